@@ -1,0 +1,59 @@
+# Build helpers shared by every layer. A layer is one folder of src/ compiled
+# into one static library; its sources are found by globbing so that adding a
+# file needs no edit here.
+
+set(BW_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+
+# bw_add_layer(<name> [QT <components>] [DEPENDS <targets>])
+# Creates target bw_<name> from src/<name>/**/*.cpp|*.h|*.qrc.
+function(bw_add_layer name)
+    cmake_parse_arguments(ARG "" "" "DEPENDS;QT;LIBS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    if(NOT sources)
+        # A layer whose folder holds no code yet still carries its links.
+        add_library(bw_${name} INTERFACE)
+        target_include_directories(bw_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+        foreach(component IN LISTS ARG_QT)
+            target_link_libraries(bw_${name} INTERFACE Qt6::${component})
+        endforeach()
+        target_link_libraries(bw_${name} INTERFACE ${ARG_DEPENDS} ${ARG_LIBS})
+        return()
+    endif()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+    add_library(bw_${name} STATIC ${sources})
+    target_include_directories(bw_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_compile_options(bw_${name} PRIVATE ${BW_WARNINGS})
+    target_compile_definitions(bw_${name} PUBLIC
+        QT_NO_CAST_FROM_BYTEARRAY QT_NO_URL_CAST_FROM_STRING QT_USE_QSTRINGBUILDER
+        BW_VERSION="${PROJECT_VERSION}")
+    foreach(component IN LISTS ARG_QT)
+        target_link_libraries(bw_${name} PUBLIC Qt6::${component})
+    endforeach()
+    target_link_libraries(bw_${name} PUBLIC ${ARG_DEPENDS} ${ARG_LIBS})
+endfunction()
+
+# bw_add_tests(<layer> [LIBS <targets>])
+# One executable per tests/<layer>/tst_*.cpp, each linked to the layer
+# library and the shared test support, run by CTest off screen.
+function(bw_add_tests layer)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+    foreach(test_source IN LISTS tests)
+        get_filename_component(test_name ${test_source} NAME_WE)
+        set(target ${layer}_${test_name})
+        add_executable(${target} ${test_source})
+        target_compile_options(${target} PRIVATE ${BW_WARNINGS})
+        target_link_libraries(${target} PRIVATE bw_${layer} bw_testsupport Qt6::Test ${ARG_LIBS})
+        add_test(NAME ${layer}/${test_name} COMMAND ${target})
+        set_tests_properties(${layer}/${test_name} PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BW_SOURCE_DIR=${PROJECT_SOURCE_DIR};BW_BINARY_DIR=${PROJECT_BINARY_DIR}"
+            TIMEOUT 600)
+    endforeach()
+endfunction()
