@@ -1,0 +1,74 @@
+#include "cntdate.h"
+
+#include <QCalendarWidget>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace bw {
+
+cntdate::cntdate(QWidget *parent)
+    : QWidget(parent), m_box(new DateBox(this)), m_button(new QToolButton(this)),
+      m_popup(new QFrame(this, Qt::Popup)), m_calendar(new QCalendarWidget(m_popup))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_box);
+    layout->addWidget(m_button);
+    setFocusProxy(m_box);
+
+    m_button->setArrowType(Qt::DownArrow);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setToolTip(tr("Choose a date (F4)"));
+
+    m_popup->setFrameShape(QFrame::Box);
+    auto *popupLayout = new QVBoxLayout(m_popup);
+    popupLayout->setContentsMargins(1, 1, 1, 1);
+    popupLayout->addWidget(m_calendar);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calendar->setGridVisible(true);
+    m_calendar->setMaximumDate(QDate(9999, 12, 31));
+
+    connect(m_button, &QToolButton::clicked, this, &cntdate::showcalendar);
+    connect(m_box, &DateBox::calendarRequested, this, &cntdate::showcalendar);
+    connect(m_box, &DateBox::valueChanged, this, [this](const QDate &date) {
+        followBox();
+        emit valueChanged(date);
+    });
+    connect(m_box, &QLineEdit::editingFinished, this, &cntdate::followBox);
+    connect(m_calendar, &QCalendarWidget::clicked, this, &cntdate::pick);
+    connect(m_calendar, &QCalendarWidget::activated, this, &cntdate::pick);
+}
+
+bool cntdate::isCalendarShown() const
+{
+    return m_popup->isVisible();
+}
+
+void cntdate::showcalendar()
+{
+    if (isCalendarShown() || !isEnabled() || m_box->isReadOnly())
+        return;
+    followBox();
+    m_popup->adjustSize();
+    m_popup->move(m_box->mapToGlobal(QPoint(0, m_box->height())));
+    m_popup->show();
+    m_calendar->setFocus(Qt::PopupFocusReason);
+}
+
+void cntdate::followBox()
+{
+    const QDate date = m_box->value();
+    m_calendar->setSelectedDate(date.isValid() ? date : QDate::currentDate());
+}
+
+void cntdate::pick(const QDate &date)
+{
+    m_popup->hide();
+    m_box->setValue(date);
+    m_box->setFocus(Qt::PopupFocusReason);
+}
+
+} // namespace bw

@@ -1,0 +1,55 @@
+#include "datebox.h"
+
+#include "daterules.h"
+
+#include "data/core/prompt.h"
+
+#include <QKeyEvent>
+
+namespace bw {
+
+DateBox::DateBox(QWidget *parent) : txtbase(parent)
+{
+    setPlaceholderText(QString());
+}
+
+void DateBox::setValue(const QDate &date)
+{
+    setText(daterules::formatdate(date));
+    take(date.isValid() ? date : QDate());
+}
+
+bool DateBox::validateentry()
+{
+    QDate date;
+    if (!daterules::parsedate(text(), &date)) {
+        prompt::notice(QStringLiteral("Invalid Date Entered"));
+        return false;
+    }
+    setText(daterules::formatdate(date));
+    take(date);
+    emit validated();
+    return true;
+}
+
+void DateBox::keyPressEvent(QKeyEvent *event)
+{
+    const bool f4 = event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier;
+    const bool altDown = event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier);
+    if (f4 || altDown) {
+        event->accept();
+        emit calendarRequested();
+        return;
+    }
+    txtbase::keyPressEvent(event);
+}
+
+void DateBox::take(const QDate &date)
+{
+    if (date == m_value)
+        return;
+    m_value = date;
+    emit valueChanged(date);
+}
+
+} // namespace bw
