@@ -1,0 +1,316 @@
+#include "monthcalendar.h"
+
+#include "itemrow.h"
+#include "overflowlist.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+
+namespace bw {
+
+namespace {
+constexpr int navMargin = 2;
+
+int navHeight(const QWidget *w, const QToolButton *button)
+{
+    return qMax(button->sizeHint().height(), w->fontMetrics().height()) + 2 * navMargin;
+}
+} // namespace
+
+MonthCalendar::MonthCalendar(QWidget *parent)
+    : QWidget(parent), m_previous(new QToolButton(this)), m_next(new QToolButton(this)),
+      m_title(new QLabel(this)), m_overflow(new OverflowList(this))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_previous->setArrowType(Qt::LeftArrow);
+    m_previous->setToolTip(tr("Previous month"));
+    m_next->setArrowType(Qt::RightArrow);
+    m_next->setToolTip(tr("Next month"));
+    m_title->setAlignment(Qt::AlignCenter);
+    QFont titleFont = m_title->font();
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+    connect(m_previous, &QToolButton::clicked, this, &MonthCalendar::previousMonth);
+    connect(m_next, &QToolButton::clicked, this, &MonthCalendar::nextMonth);
+    connect(m_overflow, &OverflowList::itemClicked, this,
+            [this](int row) { runClick(m_overflow->item(row), m_overflow); });
+    connect(m_overflow, &OverflowList::itemRightClicked, this,
+            [this](int row) { runRightClick(m_overflow->item(row), m_overflow->day(), m_overflow); });
+
+    const QDate today = QDate::currentDate();
+    m_grid.setMonth(today.year(), today.month(), m_firstDay);
+    m_title->setText(QLocale().standaloneMonthName(today.month()) + u' ' + QString::number(today.year()));
+}
+
+QSize MonthCalendar::sizeHint() const
+{
+    return QSize(7 * 120, 6 * 90 + navHeight(this, m_previous));
+}
+
+QSize MonthCalendar::minimumSizeHint() const
+{
+    const int row = itemrow::height(fontMetrics());
+    return QSize(7 * 60, 6 * (fontMetrics().height() + row + 2) + navHeight(this, m_previous));
+}
+
+void MonthCalendar::clearItems()
+{
+    m_items.clear();
+    scheduleRefresh();
+}
+
+void MonthCalendar::addItem(CalendarItem item)
+{
+    m_items.add(std::move(item));
+    scheduleRefresh();
+}
+
+QList<CalendarItem> MonthCalendar::itemsOn(const QDate &day) const
+{
+    QList<CalendarItem> list;
+    const QList<int> positions = m_items.on(day);
+    list.reserve(positions.size());
+    for (int i : positions)
+        list.append(m_items.at(i));
+    return list;
+}
+
+void MonthCalendar::showMonth(int year, int month)
+{
+    if (!QDate(year, month, 1).isValid())
+        return;
+    m_overflow->hide();
+    m_grid.setMonth(year, month, m_firstDay);
+    m_title->setText(QLocale().standaloneMonthName(month) + u' ' + QString::number(year));
+    emit monthChanged(year, month);
+    scheduleRefresh();
+}
+
+void MonthCalendar::nextMonth()
+{
+    const QDate next = QDate(year(), month(), 1).addMonths(1);
+    if (next.isValid())
+        showMonth(next.year(), next.month());
+}
+
+void MonthCalendar::previousMonth()
+{
+    const QDate previous = QDate(year(), month(), 1).addMonths(-1);
+    if (previous.isValid())
+        showMonth(previous.year(), previous.month());
+}
+
+void MonthCalendar::setFirstDayOfWeek(Qt::DayOfWeek day)
+{
+    m_firstDay = day;
+    showMonth(year(), month());
+}
+
+void MonthCalendar::scheduleRefresh()
+{
+    update();
+    if (m_refreshPending)
+        return;
+    // Many items are usually added in a row: the page is rebuilt once after them.
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, &MonthCalendar::refresh);
+}
+
+void MonthCalendar::refresh()
+{
+    m_refreshPending = false;
+    if (m_overflow->isVisible())
+        m_overflow->refill(itemsOn(m_overflow->day()));
+    update();
+    emit redrawn();
+}
+
+void MonthCalendar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutPage();
+}
+
+void MonthCalendar::layoutPage()
+{
+    const int nav = navHeight(this, m_previous);
+    const QSize button = m_previous->sizeHint();
+    m_previous->setGeometry(navMargin, navMargin, button.width(), nav - 2 * navMargin);
+    m_next->setGeometry(width() - navMargin - button.width(), navMargin, button.width(), nav - 2 * navMargin);
+    m_title->setGeometry(button.width() + 2 * navMargin, 0, qMax(0, width() - 2 * (button.width() + 2 * navMargin)),
+                         nav);
+    const int text = fontMetrics().height() + 2;
+    m_grid.setArea(QRect(0, nav, width(), height() - nav), text, text, itemrow::height(fontMetrics()));
+}
+
+QRect MonthCalendar::itemRect(const QDate &day, int position) const
+{
+    if (!m_grid.inMonth(day) || position < 0 || position >= m_grid.shownItems(m_items.countOn(day)))
+        return QRect();
+    return m_grid.rowRect(day, position);
+}
+
+QRect MonthCalendar::moreRect(const QDate &day) const
+{
+    const int count = m_items.countOn(day);
+    if (!m_grid.inMonth(day) || !m_grid.overflows(count))
+        return QRect();
+    return m_grid.rowRect(day, m_grid.shownItems(count));
+}
+
+void MonthCalendar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    const QLocale locale;
+    for (int column = 0; column < 7; ++column) {
+        const int weekday = (int(m_firstDay) - 1 + column) % 7 + 1;
+        painter.drawText(m_grid.weekdayRect(column), Qt::AlignCenter, locale.dayName(weekday, QLocale::ShortFormat));
+    }
+    for (QDate day = m_grid.firstShown(); day <= m_grid.lastShown(); day = day.addDays(1))
+        paintDay(painter, day);
+}
+
+void MonthCalendar::paintDay(QPainter &painter, const QDate &day)
+{
+    const QRect cell = m_grid.cellRect(day);
+    const bool inMonth = m_grid.inMonth(day);
+    painter.fillRect(cell, inMonth ? palette().color(QPalette::Base) : palette().color(QPalette::AlternateBase));
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(cell.adjusted(0, 0, -1, -1));
+
+    QRect number(cell.left() + 3, cell.top() + 1, cell.width() - 6, fontMetrics().height());
+    QFont font = painter.font();
+    font.setBold(day == QDate::currentDate());
+    painter.setFont(font);
+    painter.setPen(palette().color(inMonth ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    painter.drawText(number, Qt::AlignRight | Qt::AlignVCenter, QString::number(day.day()));
+    font.setBold(false);
+    painter.setFont(font);
+    if (day == m_selected && inMonth) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.drawRect(cell.adjusted(1, 1, -2, -2));
+    }
+    if (!inMonth)
+        return;
+
+    painter.setPen(palette().color(QPalette::Text));
+    const QList<int> positions = m_items.on(day);
+    const int shown = m_grid.shownItems(int(positions.size()));
+    for (int slot = 0; slot < shown; ++slot)
+        itemrow::paint(painter, m_grid.rowRect(day, slot), m_items.at(positions.at(slot)));
+    if (shown < positions.size()) {
+        const QRect more = m_grid.rowRect(day, shown).adjusted(4, 0, -4, 0);
+        painter.setPen(palette().color(QPalette::Link));
+        painter.drawText(more, Qt::AlignLeft | Qt::AlignVCenter,
+                         tr("%n more...", nullptr, int(positions.size()) - shown));
+    }
+}
+
+MonthCalendar::Hit MonthCalendar::hitAt(const QPoint &pos) const
+{
+    Hit hit;
+    const QDate day = m_grid.dateAt(pos);
+    // Days of the neighbouring months are shown for orientation only.
+    if (!day.isValid() || !m_grid.inMonth(day))
+        return hit;
+    hit.day = day;
+    const int slot = m_grid.slotAt(day, pos);
+    if (slot < 0)
+        return hit;
+    const QList<int> positions = m_items.on(day);
+    const int shown = m_grid.shownItems(int(positions.size()));
+    if (slot < shown) {
+        const int index = positions.at(slot);
+        const auto part = itemrow::partAt(m_grid.rowRect(day, slot), m_items.at(index), fontMetrics(), pos);
+        if (part != itemrow::Part::None) {
+            hit.item = index;
+            hit.part = int(part);
+        }
+    } else if (slot == shown && shown < positions.size()) {
+        hit.more = true;
+    }
+    return hit;
+}
+
+void MonthCalendar::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_swallowRelease) {
+        // The release that ends a double-click belongs to it.
+        m_swallowRelease = false;
+        return;
+    }
+    const Hit hit = hitAt(event->position().toPoint());
+    if (!hit.day.isValid())
+        return;
+    if (event->button() == Qt::LeftButton) {
+        m_selected = hit.day;
+        update();
+        if (hit.more) {
+            openOverflow(hit.day);
+            return;
+        }
+        emit dayClicked(hit.day);
+        if (hit.item >= 0 && hit.part == int(itemrow::Part::Background))
+            runClick(m_items.at(hit.item), this);
+    } else if (event->button() == Qt::RightButton) {
+        if (hit.item >= 0)
+            runRightClick(m_items.at(hit.item), hit.day, this);
+        else
+            emit dayRightClicked(hit.day);
+    }
+}
+
+void MonthCalendar::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_swallowRelease = true;
+    const Hit hit = hitAt(event->position().toPoint());
+    if (!hit.day.isValid() || hit.more)
+        return;
+    if (hit.item < 0) {
+        emit dayDoubleClicked(hit.day);
+        return;
+    }
+    // A single click on the background has run the action already.
+    if (hit.part == int(itemrow::Part::Picture) || hit.part == int(itemrow::Part::Caption))
+        runClick(m_items.at(hit.item), this);
+}
+
+void MonthCalendar::openOverflow(const QDate &day)
+{
+    const QRect cell = m_grid.cellRect(day);
+    if (cell.isNull())
+        return;
+    m_overflow->showDay(day, itemsOn(day), mapToGlobal(cell.topLeft()));
+}
+
+// Actions may reload the calendar or close its screen: they get a copy of
+// the item, and nothing of the calendar is touched once it is gone.
+void MonthCalendar::runClick(const CalendarItem &item, QWidget *window)
+{
+    const CalendarItem copy = item;
+    QPointer<MonthCalendar> self(this);
+    QPointer<QWidget> target(window);
+    emit itemClicked(copy, window);
+    if (self && target && copy.clickAction)
+        copy.clickAction(target);
+}
+
+void MonthCalendar::runRightClick(const CalendarItem &item, const QDate &day, QWidget *window)
+{
+    const CalendarItem copy = item;
+    QPointer<MonthCalendar> self(this);
+    QPointer<QWidget> target(window);
+    emit itemRightClicked(copy, day, window);
+    if (self && target && copy.rightClickAction)
+        copy.rightClickAction(day, target);
+}
+
+} // namespace bw

@@ -1,0 +1,237 @@
+#include "data/core/prompt.h"
+#include "framework/controls/clockedit.h"
+#include "framework/controls/cntdate.h"
+#include "framework/controls/datebox.h"
+#include "framework/controls/daterange.h"
+#include "framework/controls/daterules.h"
+#include "framework/controls/datetimepicker.h"
+
+#include <QCalendarWidget>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace bw;
+
+class TestDateControls : public QObject {
+    Q_OBJECT
+private slots:
+    void parseTypedDate_data();
+    void parseTypedDate();
+    void dateBoxKeepsRefusedText();
+    void dropDownCalendarFollowsBox();
+    void throughDateReadsAsLastDay();
+    void checkdates_data();
+    void checkdates();
+    void pickerPartsEmptiness();
+    void timePartOnlyWithDate();
+    void pickerHookAfterEachChange();
+    void pickerPartsColoured();
+};
+
+void TestDateControls::parseTypedDate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("slashes") << "03/02/2015" << true << QDate(2015, 3, 2);
+    QTest::newRow("short parts") << "3/2/2015" << true << QDate(2015, 3, 2);
+    QTest::newRow("dashes") << "12-31-9999" << true << QDate(9999, 12, 31);
+    QTest::newRow("digits only") << "03022015" << true << QDate(2015, 3, 2);
+    QTest::newRow("two-digit year recent") << "3/2/15" << true << QDate(2015, 3, 2);
+    QTest::newRow("two-digit year last century") << "7/4/76" << true << QDate(1976, 7, 4);
+    QTest::newRow("two-digit year near future") << "1/1/35" << true << QDate(2035, 1, 1);
+    QTest::newRow("blank") << "   " << true << QDate();
+    QTest::newRow("no such day") << "02/30/2015" << false << QDate();
+    QTest::newRow("words") << "tomorrow" << false << QDate();
+}
+
+void TestDateControls::parseTypedDate()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(QDate, date);
+    QDate parsed;
+    QCOMPARE(daterules::parsedate(text, &parsed, QDate(2024, 6, 1)), ok);
+    QCOMPARE(parsed, date);
+}
+
+void TestDateControls::dateBoxKeepsRefusedText()
+{
+    ScopedScriptedPrompter prompter;
+    DateBox box;
+    QCOMPARE(box.text(), QString());
+    box.setValue(QDate(2015, 3, 2));
+    QCOMPARE(box.text(), QStringLiteral("03/02/2015"));
+    box.setText(QStringLiteral("02/30/2015"));
+    QVERIFY(!box.validateentry());
+    QCOMPARE(box.text(), QStringLiteral("02/30/2015"));
+    QCOMPARE(box.value(), QDate(2015, 3, 2));
+    QCOMPARE(prompter.notices(), QStringList{QStringLiteral("Invalid Date Entered")});
+    box.setText(QStringLiteral("2/28/15"));
+    QVERIFY(box.validateentry());
+    QCOMPARE(box.text(), QStringLiteral("02/28/2015"));
+    box.clear();
+    QVERIFY(box.validateentry());
+    QVERIFY(box.isEmpty());
+    QCOMPARE(box.text(), QString());
+}
+
+void TestDateControls::dropDownCalendarFollowsBox()
+{
+    cntdate picker;
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    picker.setValue(QDate(2015, 3, 2));
+    QCOMPARE(picker.calendar()->selectedDate(), QDate(2015, 3, 2));
+
+    QTest::keyClick(picker.txtDate(), Qt::Key_F4);
+    QVERIFY(picker.isCalendarShown());
+    // A second request while it is shown changes nothing.
+    QTest::keyClick(picker.txtDate(), Qt::Key_Down, Qt::AltModifier);
+    QVERIFY(picker.isCalendarShown());
+
+    QSignalSpy changed(&picker, &cntdate::valueChanged);
+    emit picker.calendar()->clicked(QDate(2015, 3, 20));
+    QVERIFY(!picker.isCalendarShown());
+    QCOMPARE(picker.value(), QDate(2015, 3, 20));
+    QCOMPARE(picker.txtDate()->text(), QStringLiteral("03/20/2015"));
+    QCOMPARE(changed.size(), 1);
+
+    picker.txtDate()->setText(QStringLiteral("04/01/2015"));
+    QVERIFY(picker.txtDate()->validateentry());
+    QCOMPARE(picker.calendar()->selectedDate(), QDate(2015, 4, 1));
+
+    picker.setCobjmode(QStringLiteral("M"));
+    QCOMPARE(picker.txtDate()->cobjmode(), QStringLiteral("M"));
+}
+
+void TestDateControls::throughDateReadsAsLastDay()
+{
+    daterange range;
+    QCOMPARE(range.dthrough(), QDate::currentDate());
+    QVERIFY(!range.dfrom().isValid());
+    range.txtThrough()->clear();
+    QVERIFY(range.txtThrough()->validateentry());
+    QCOMPARE(range.dthrough(), QDate(9999, 12, 31));
+    QCOMPARE(range.txtThrough()->text(), QStringLiteral("12/31/9999"));
+}
+
+void TestDateControls::checkdates_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("through");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("reversed") << QDate(2015, 3, 1) << QDate(2015, 2, 28) << false;
+    QTest::newRow("same day") << QDate(2015, 3, 1) << QDate(2015, 3, 1) << true;
+    QTest::newRow("no lower limit") << QDate() << QDate(2015, 2, 28) << true;
+    QTest::newRow("no upper limit") << QDate(2015, 3, 1) << QDate() << true;
+}
+
+void TestDateControls::checkdates()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, through);
+    QFETCH(bool, ok);
+    ScopedScriptedPrompter prompter;
+    QWidget window;
+    auto *range = new daterange(&window);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    range->txtThrough()->setFocus();
+    range->setDfrom(from);
+    range->setDthrough(through);
+
+    QCOMPARE(range->checkdates(), ok);
+    QCOMPARE(range->dthrough(), through.isValid() ? through : QDate(9999, 12, 31));
+    QCOMPARE(prompter.asked().size(), ok ? 0 : 1);
+    if (!ok) {
+        const Message &m = prompter.asked().constFirst();
+        QCOMPARE(m.text, QStringLiteral("From Date cannot be greater than To Date."));
+        QCOMPARE(m.title, QStringLiteral("Problem With Dates"));
+        QCOMPARE(m.icon, Icon::Exclamation);
+        QTRY_VERIFY(range->txtFrom()->hasFocus());
+    }
+}
+
+void TestDateControls::pickerPartsEmptiness()
+{
+    DateTimePicker picker;
+    QVERIFY(picker.isEmpty() && picker.isDateEmpty() && picker.isTimeEmpty());
+    picker.setValue(QDateTime(QDate(2015, 3, 2), QTime(19, 30, 0, 250)));
+    QVERIFY(!picker.isDateEmpty() && !picker.isTimeEmpty());
+    QCOMPARE(picker.value(), QDateTime(QDate(2015, 3, 2), QTime(19, 30)));
+    QCOMPARE(picker.timePart()->displayText(), QStringLiteral("19:30:00"));
+
+    picker.timePart()->setTime(QTime());
+    QVERIFY(!picker.isDateEmpty());
+    QVERIFY(picker.isTimeEmpty());
+    QVERIFY(picker.isEmpty());
+    QVERIFY(!picker.value().isValid());
+
+    picker.setValue(QDateTime());
+    QVERIFY(picker.isDateEmpty() && picker.isTimeEmpty());
+}
+
+void TestDateControls::timePartOnlyWithDate()
+{
+    DateTimePicker picker;
+    QVERIFY(!picker.timePart()->isEnabled());
+    picker.datePart()->setValue(QDate(2015, 3, 2));
+    QVERIFY(picker.timePart()->isEnabled());
+    picker.timePart()->setText(QStringLiteral("0800"));
+    QVERIFY(picker.timePart()->validateentry());
+    QCOMPARE(picker.value(), QDateTime(QDate(2015, 3, 2), QTime(8, 0)));
+
+    // Clearing the date takes the time with it.
+    picker.datePart()->txtDate()->clear();
+    QVERIFY(picker.datePart()->txtDate()->validateentry());
+    QVERIFY(picker.isTimeEmpty());
+    QVERIFY(!picker.timePart()->isEnabled());
+
+    picker.setEnabled(false);
+    picker.setValue(QDateTime(QDate(2015, 3, 2), QTime(9, 0)));
+    QVERIFY(!picker.timePart()->isEnabled());
+    picker.setEnabled(true);
+    QVERIFY(picker.timePart()->isEnabled());
+}
+
+void TestDateControls::pickerHookAfterEachChange()
+{
+    ScopedScriptedPrompter prompter;
+    DateTimePicker picker;
+    QSignalSpy changed(&picker, &DateTimePicker::valueChanged);
+    const QDateTime start(QDate(2015, 3, 2), QTime(19, 30));
+    picker.setValue(start);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toDateTime(), start);
+    picker.setValue(start);
+    QCOMPARE(changed.size(), 1);
+
+    picker.timePart()->setText(QStringLiteral("22:00:00"));
+    QVERIFY(picker.timePart()->validateentry());
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed.at(1).at(0).toDateTime(), QDateTime(QDate(2015, 3, 2), QTime(22, 0)));
+
+    picker.timePart()->setText(QStringLiteral("25:00:00"));
+    QVERIFY(!picker.timePart()->validateentry());
+    QCOMPARE(prompter.notices(), QStringList{QStringLiteral("Invalid Time Entered")});
+    QCOMPARE(changed.size(), 3);
+    QVERIFY(!changed.at(2).at(0).toDateTime().isValid());
+}
+
+void TestDateControls::pickerPartsColoured()
+{
+    DateTimePicker picker;
+    const QColor paleYellow(255, 255, 128);
+    picker.setDateColor(paleYellow);
+    picker.setTimeColor(Qt::white);
+    QCOMPARE(picker.datePart()->txtDate()->palette().color(QPalette::Base), paleYellow);
+    QCOMPARE(picker.timePart()->palette().color(QPalette::Base), QColor(Qt::white));
+    picker.setCobjmode(QStringLiteral("M"));
+    QCOMPARE(picker.datePart()->cobjmode(), QStringLiteral("M"));
+    QCOMPARE(picker.timePart()->cobjmode(), QStringLiteral("M"));
+}
+
+QTEST_MAIN(TestDateControls)
+#include "tst_datecontrols.moc"
