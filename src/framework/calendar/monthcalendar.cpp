@@ -3,7 +3,9 @@
 #include "itemrow.h"
 #include "overflowlist.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QStyleHints>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -61,6 +63,7 @@ QSize MonthCalendar::minimumSizeHint() const
 void MonthCalendar::clearItems()
 {
     m_items.clear();
+    m_singleClickItem = -1;
     scheduleRefresh();
 }
 
@@ -238,11 +241,16 @@ MonthCalendar::Hit MonthCalendar::hitAt(const QPoint &pos) const
     return hit;
 }
 
+void MonthCalendar::mousePressEvent(QMouseEvent *event)
+{
+    m_inDoubleClick = false;
+    QWidget::mousePressEvent(event);
+}
+
 void MonthCalendar::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_swallowRelease) {
-        // The release that ends a double-click belongs to it.
-        m_swallowRelease = false;
+    if (m_inDoubleClick) {
+        m_inDoubleClick = false;
         return;
     }
     const Hit hit = hitAt(event->position().toPoint());
@@ -256,8 +264,11 @@ void MonthCalendar::mouseReleaseEvent(QMouseEvent *event)
             return;
         }
         emit dayClicked(hit.day);
-        if (hit.item >= 0 && hit.part == int(itemrow::Part::Background))
+        if (hit.item >= 0 && hit.part == int(itemrow::Part::Background)) {
+            m_singleClickItem = hit.item;
+            m_singleClickTime = event->timestamp();
             runClick(m_items.at(hit.item), this);
+        }
     } else if (event->button() == Qt::RightButton) {
         if (hit.item >= 0)
             runRightClick(m_items.at(hit.item), hit.day, this);
@@ -270,7 +281,7 @@ void MonthCalendar::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    m_swallowRelease = true;
+    m_inDoubleClick = true;
     const Hit hit = hitAt(event->position().toPoint());
     if (!hit.day.isValid() || hit.more)
         return;
@@ -278,8 +289,12 @@ void MonthCalendar::mouseDoubleClickEvent(QMouseEvent *event)
         emit dayDoubleClicked(hit.day);
         return;
     }
-    // A single click on the background has run the action already.
-    if (hit.part == int(itemrow::Part::Picture) || hit.part == int(itemrow::Part::Caption))
+    const bool background = hit.part == int(itemrow::Part::Background);
+    const bool ranBySingleClick =
+        background && hit.item == m_singleClickItem
+        && event->timestamp() - m_singleClickTime <= quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    m_singleClickItem = -1;
+    if (!ranBySingleClick)
         runClick(m_items.at(hit.item), this);
 }
 

@@ -61,6 +61,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
@@ -88,7 +89,12 @@ private:
     QLabel *m_title;
     OverflowList *m_overflow;
     bool m_refreshPending = false;
-    bool m_swallowRelease = false;
+    // The release that ends a double-click belongs to it.
+    bool m_inDoubleClick = false;
+    // The item whose background a single click ran, and when: the
+    // double-click made of that click must not run it again.
+    int m_singleClickItem = -1;
+    quint64 m_singleClickTime = 0;
 };
 
 } // namespace bw
