@@ -9,6 +9,7 @@
 #include <QCalendarWidget>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace bw;
 
@@ -18,6 +19,7 @@ private slots:
     void parseTypedDate_data();
     void parseTypedDate();
     void dateBoxKeepsRefusedText();
+    void refusingBoxesDoNotPullFocusBackAndForth();
     void dropDownCalendarFollowsBox();
     void throughDateReadsAsLastDay();
     void checkdates_data();
@@ -74,6 +76,30 @@ void TestDateControls::dateBoxKeepsRefusedText()
     QVERIFY(box.validateentry());
     QVERIFY(box.isEmpty());
     QCOMPARE(box.text(), QString());
+}
+
+void TestDateControls::refusingBoxesDoNotPullFocusBackAndForth()
+{
+    ScopedScriptedPrompter prompter;
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *first = new DateBox(&window);
+    auto *second = new DateBox(&window);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    first->setFocus();
+    QTRY_VERIFY(first->hasFocus());
+    first->setText(QStringLiteral("13/45/2015"));
+    second->setText(QStringLiteral("not a date"));
+    QTest::keyClick(first, Qt::Key_Tab);
+    QTRY_VERIFY(first->hasFocus());
+    QTest::qWait(50);
+    QVERIFY(first->hasFocus());
+    QCOMPARE(prompter.notices().size(), 1);
+    QCOMPARE(first->text(), QStringLiteral("13/45/2015"));
 }
 
 void TestDateControls::dropDownCalendarFollowsBox()

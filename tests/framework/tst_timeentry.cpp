@@ -173,6 +173,7 @@ void TestTimeEntry::refusedTimeKeepsFocusAcceptedLets()
     QTest::keyClick(time, Qt::Key_Tab);
     QTRY_VERIFY(time->hasFocus());
     QCOMPARE(prompter.notices(), QStringList{invalidTime});
+    QTRY_COMPARE(time->selectedText(), time->displayText()); // the whole text is selected on entry
     QCOMPARE(time->displayText(), QStringLiteral("  :  "));
 
     typeInto(time, QStringLiteral("745"));

@@ -1,9 +1,17 @@
 #include "txtbase.h"
 
 #include <QFocusEvent>
+#include <QPointer>
 #include <QTimer>
 
 namespace bw {
+
+namespace {
+// The box taking the focus back after a refusal: the box that loses the
+// focus to it is not checked then, or two refusing boxes would pull the
+// focus back and forth.
+QPointer<txtbase> g_reclaiming;
+} // namespace
 
 txtbase::txtbase(QWidget *parent) : QLineEdit(parent) {}
 
@@ -49,8 +57,15 @@ void txtbase::focusOutEvent(QFocusEvent *event)
     // Switching to another window or opening a menu is not leaving the box.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
-    if (!validateentry())
-        QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
+    if (g_reclaiming && g_reclaiming != this)
+        return;
+    if (!validateentry()) {
+        QTimer::singleShot(0, this, [this] {
+            g_reclaiming = this;
+            setFocus(Qt::OtherFocusReason);
+            g_reclaiming = nullptr;
+        });
+    }
 }
 
 } // namespace bw
