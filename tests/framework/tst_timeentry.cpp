@@ -47,6 +47,7 @@ private slots:
     void storedValueShownThroughMask_data();
     void storedValueShownThroughMask();
     void changingColonModeKeepsTime();
+    void enterTakesTheEntry();
     void refusedTimeKeepsFocusAcceptedLets();
     void monthDay_data();
     void monthDay();
@@ -150,6 +151,24 @@ void TestTimeEntry::changingColonModeKeepsTime()
     QCOMPARE(box.value(), QStringLiteral("07:45"));
     box.setLstripcolon(true);
     QCOMPARE(box.value(), QStringLiteral("0745"));
+}
+
+void TestTimeEntry::enterTakesTheEntry()
+{
+    ScopedScriptedPrompter prompter;
+    txttime box;
+    box.setL24hrformat(false);
+    box.setLstripcolon(false);
+    QSignalSpy returned(&box, &QLineEdit::returnPressed);
+    typeInto(&box, QStringLiteral("8"));
+    QTest::keyClick(&box, Qt::Key_Return);
+    QCOMPARE(box.value(), QStringLiteral("08:00"));
+    QCOMPARE(returned.size(), 1);
+    typeInto(&box, QStringLiteral("13"));
+    QTest::keyClick(&box, Qt::Key_Return);
+    QCOMPARE(box.value(), QString());
+    QCOMPARE(returned.size(), 1); // a refused entry keeps the key from a default button
+    QCOMPARE(prompter.notices(), QStringList{invalidTime});
 }
 
 void TestTimeEntry::refusedTimeKeepsFocusAcceptedLets()

@@ -15,6 +15,7 @@ class CalendarItems {
 public:
     void clear();
     void add(CalendarItem item);
+    void reserve(int count) { m_items.reserve(size_t(count)); }
     int count() const { return int(m_items.size()); }
     const CalendarItem &at(int index) const { return m_items.at(size_t(index)); }
     // Positions of the items of a day, in the order they were added.

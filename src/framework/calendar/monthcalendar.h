@@ -24,6 +24,8 @@ public:
 
     void clearItems();
     void addItem(CalendarItem item);
+    // Room for that many items, when a caller knows how many it will add.
+    void reserveItems(int count) { m_items.reserve(count); }
     int itemCount() const { return m_items.count(); }
     const CalendarItems &items() const { return m_items; }
     QList<CalendarItem> itemsOn(const QDate &day) const;

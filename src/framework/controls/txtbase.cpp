@@ -1,6 +1,7 @@
 #include "txtbase.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 
@@ -41,6 +42,16 @@ QString txtbase::maskedvalue() const
     if (m_unmasked || m_mask.isFree())
         return text();
     return m_mask.storedValue(shownText());
+}
+
+void txtbase::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !validateentry()) {
+        selectAll();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void txtbase::focusInEvent(QFocusEvent *event)

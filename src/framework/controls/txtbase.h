@@ -36,6 +36,9 @@ protected:
     // The text as shown, blanks of untyped positions included.
     QString shownText() const;
 
+    // Enter takes the entry as leaving does, so that a default button it
+    // triggers sees the checked value; a refused entry keeps the key.
+    void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
