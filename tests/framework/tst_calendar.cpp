@@ -314,6 +314,13 @@ void TestCalendar::actionMayReloadTheCalendar()
     QCOMPARE(clicked.at(0).at(0).value<CalendarItem>().key, 5);
     QCOMPARE(m_calendar->itemCount(), 1);
     QCOMPARE(m_calendar->itemsOn(day).at(0).key, 6);
+
+    // A day click heard elsewhere may empty the calendar before the item's action.
+    connect(m_calendar, &MonthCalendar::dayClicked, m_calendar, [this] { m_calendar->clearItems(); });
+    QTest::mouseClick(m_calendar, Qt::LeftButton, {}, QPoint(row.right() - 4, row.center().y()));
+    QCOMPARE(m_calendar->itemCount(), 0);
+    QCOMPARE(clicked.size(), 2);
+    QCOMPARE(clicked.at(1).at(0).value<CalendarItem>().key, 6);
 }
 
 void TestCalendar::monthByMonth()

@@ -263,12 +263,16 @@ void MonthCalendar::mouseReleaseEvent(QMouseEvent *event)
             openOverflow(hit.day);
             return;
         }
+        const bool background = hit.item >= 0 && hit.part == int(itemrow::Part::Background);
+        // Whoever hears of the day click may reload the items: keep the item first.
+        const CalendarItem item = background ? m_items.at(hit.item) : CalendarItem();
+        QPointer<MonthCalendar> self(this);
         emit dayClicked(hit.day);
-        if (hit.item >= 0 && hit.part == int(itemrow::Part::Background)) {
-            m_singleClickItem = hit.item;
-            m_singleClickTime = event->timestamp();
-            runClick(m_items.at(hit.item), this);
-        }
+        if (!self || !background)
+            return;
+        m_singleClickItem = hit.item;
+        m_singleClickTime = event->timestamp();
+        runClick(item, this);
     } else if (event->button() == Qt::RightButton) {
         if (hit.item >= 0)
             runRightClick(m_items.at(hit.item), hit.day, this);
