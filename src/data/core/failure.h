@@ -10,6 +10,7 @@ namespace bw {
 // error log keeps these numbers; the handler decides by them.
 namespace err {
 constexpr int FileNotFound = 1;
+constexpr int VariableNotFound = 12;
 constexpr int IndexMismatch = 19;
 constexpr int RecordNotInIndex = 20;
 constexpr int FileInUse = 108;
@@ -18,6 +19,7 @@ constexpr int IndexDamaged = 114;
 constexpr int TableNotAccessible = 1152;
 constexpr int TriggerFailed = 1539;
 constexpr int InvalidDatabase = 1561;
+constexpr int UpdateConflict = 1585;
 constexpr int IndexFileMissing = 1707;
 constexpr int TableCorrupted = 2091;
 } // namespace err

@@ -1,0 +1,163 @@
+#include "columnstore.h"
+
+#include "data/values/decimal.h"
+#include "data/values/fieldvalue.h"
+
+#include <QAnyStringView>
+#include <QDate>
+#include <QDateTime>
+#include <QUtf8StringView>
+
+#include <cstring>
+#include <limits>
+
+namespace bw {
+
+namespace {
+constexpr qint64 kNullStamp = std::numeric_limits<qint64>::min();
+constexpr qint64 kMsPerDay = 86400000;
+
+qint64 encode(FieldType type, int decimals, const QVariant &v)
+{
+    switch (type) {
+    case FieldType::Integer: return v.toLongLong();
+    case FieldType::Decimal: return v.value<Decimal>().unitsAt(decimals);
+    case FieldType::Logical: return v.toBool() ? 1 : 0;
+    case FieldType::Date: {
+        const QDate d = v.toDate();
+        return d.isValid() ? d.toJulianDay() : 0;
+    }
+    case FieldType::DateTime: {
+        const QDateTime d = v.toDateTime();
+        return d.isValid() ? d.date().toJulianDay() * kMsPerDay + d.time().msecsSinceStartOfDay() : kNullStamp;
+    }
+    default: return 0;
+    }
+}
+
+QVariant decode(FieldType type, int decimals, qint64 n)
+{
+    switch (type) {
+    case FieldType::Integer: return QVariant::fromValue(n);
+    case FieldType::Decimal: return QVariant::fromValue(Decimal(n, decimals));
+    case FieldType::Logical: return n != 0;
+    case FieldType::Date: return n == 0 ? QDate() : QDate::fromJulianDay(n);
+    case FieldType::DateTime:
+        if (n == kNullStamp)
+            return QDateTime();
+        return QDateTime(QDate::fromJulianDay(n / kMsPerDay), QTime::fromMSecsSinceStartOfDay(int(n % kMsPerDay)));
+    default: return QVariant();
+    }
+}
+} // namespace
+
+void ColumnStore::reset(const QList<Field> &fields)
+{
+    m_columns.clear();
+    m_columns.resize(size_t(fields.size()));
+    for (int i = 0; i < fields.size(); ++i) {
+        m_columns[size_t(i)].type = fields[i].type;
+        m_columns[size_t(i)].decimals = fields[i].decimals;
+    }
+    m_rows = 0;
+}
+
+void ColumnStore::clear()
+{
+    for (Column &c : m_columns) {
+        c.numbers.clear();
+        c.offsets.clear();
+        c.lengths.clear();
+        c.arena.clear();
+    }
+    m_rows = 0;
+}
+
+int ColumnStore::appendRow()
+{
+    for (Column &c : m_columns) {
+        if (isText(c.type)) {
+            c.offsets.push_back(0);
+            c.lengths.push_back(0);
+        } else {
+            c.numbers.push_back(c.type == FieldType::DateTime ? kNullStamp : 0);
+        }
+    }
+    return m_rows++;
+}
+
+void ColumnStore::setRow(int row, const QVariantList &values)
+{
+    for (int f = 0; f < int(m_columns.size()) && f < values.size(); ++f)
+        set(row, f, values[f]);
+}
+
+QVariant ColumnStore::get(int row, int field) const
+{
+    const Column &c = m_columns[size_t(field)];
+    if (isText(c.type)) {
+        const quint32 length = c.lengths[size_t(row)];
+        return length == 0 ? QString()
+                           : QString::fromUtf8(c.arena.constData() + c.offsets[size_t(row)], qsizetype(length));
+    }
+    return decode(c.type, c.decimals, c.numbers[size_t(row)]);
+}
+
+void ColumnStore::set(int row, int field, const QVariant &value)
+{
+    Column &c = m_columns[size_t(field)];
+    if (!isText(c.type)) {
+        c.numbers[size_t(row)] = encode(c.type, c.decimals, value);
+        return;
+    }
+    const QByteArray text = value.toString().toUtf8();
+    const quint32 oldLength = c.lengths[size_t(row)];
+    if (quint32(text.size()) <= oldLength) {
+        // Shorter or equal text is written over the old one in place.
+        if (!text.isEmpty())
+            std::memcpy(c.arena.data() + c.offsets[size_t(row)], text.constData(), size_t(text.size()));
+    } else {
+        c.offsets[size_t(row)] = quint32(c.arena.size());
+        c.arena.append(text);
+    }
+    c.lengths[size_t(row)] = quint32(text.size());
+}
+
+int ColumnStore::compareRows(int a, int b, int field, bool caseless, KeyPart::Kind kind) const
+{
+    const Column &c = m_columns[size_t(field)];
+    if (!isText(c.type)) {
+        const qint64 x = c.numbers[size_t(a)], y = c.numbers[size_t(b)];
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (kind == KeyPart::Clock12) {
+        const int r = QString::compare(fieldvalue::clock12Key(get(a, field).toString()),
+                                       fieldvalue::clock12Key(get(b, field).toString()));
+        return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    }
+    const QUtf8StringView x(c.arena.constData() + c.offsets[size_t(a)], qsizetype(c.lengths[size_t(a)]));
+    const QUtf8StringView y(c.arena.constData() + c.offsets[size_t(b)], qsizetype(c.lengths[size_t(b)]));
+    int r = 0;
+    if (caseless) {
+        r = QAnyStringView::compare(x, y, Qt::CaseInsensitive);
+    } else {
+        // UTF-8 byte order is code point order.
+        const size_t n = size_t(qMin(x.size(), y.size()));
+        r = n ? std::memcmp(x.data(), y.data(), n) : 0;
+        if (r == 0)
+            r = x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
+    }
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+qsizetype ColumnStore::memoryBytes() const
+{
+    qsizetype total = 0;
+    for (const Column &c : m_columns)
+        total += qsizetype(c.numbers.capacity() * sizeof(qint64) + c.offsets.capacity() * sizeof(quint32)
+                           + c.lengths.capacity() * sizeof(quint32))
+            + c.arena.capacity();
+    return total;
+}
+
+} // namespace bw

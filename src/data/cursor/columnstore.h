@@ -1,0 +1,43 @@
+#pragma once
+
+#include "data/schema/field.h"
+#include "data/schema/tag.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QVariant>
+
+#include <vector>
+
+namespace bw {
+
+// Field values of many rows, one typed column per field: numbers, keys,
+// dates and flags as 64-bit integers, text as UTF-8 in one arena per column.
+// Much smaller than a QVariant per value, and compared without converting.
+class ColumnStore {
+public:
+    void reset(const QList<Field> &fields);
+    void clear();
+    int rowCount() const { return m_rows; }
+    int appendRow(); // with blank values
+    void setRow(int row, const QVariantList &values); // canonical values
+    QVariant get(int row, int field) const;
+    void set(int row, int field, const QVariant &value);
+    int compareRows(int a, int b, int field, bool caseless, KeyPart::Kind kind) const;
+    qsizetype memoryBytes() const;
+
+private:
+    struct Column {
+        FieldType type = FieldType::Text;
+        int decimals = 0;
+        std::vector<qint64> numbers;
+        std::vector<quint32> offsets;
+        std::vector<quint32> lengths;
+        QByteArray arena;
+    };
+    static bool isText(FieldType type) { return type == FieldType::Text || type == FieldType::Memo; }
+    std::vector<Column> m_columns;
+    int m_rows = 0;
+};
+
+} // namespace bw

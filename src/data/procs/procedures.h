@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+namespace bw {
+
+class DataSession;
+
+// The table procedures every screen uses, in the caller's data session and,
+// unless an alias is given, on its selected alias. Refusals are told to the
+// user through the prompter and returned as false or 0.
+
+// Opens each table of a comma-separated list, creating a missing table from
+// the metadata. A name already open as an alias is skipped.
+bool usetable(DataSession &ds, const QString &tables, const QString &alias = QString(), bool exclusive = false);
+// The next key of a table from the key table; 0 when none could be reserved.
+qint64 newid(DataSession &ds, const QString &table, const QString &keyField = QString());
+void setbuff(DataSession &ds, int mode, const QString &alias = QString());
+int getbuff(DataSession &ds, const QString &alias = QString());
+// Whether the table (path without extension) or file can be used exclusively now.
+bool excl_used(const QString &tablePath);
+bool excl_file(const QString &fileName);
+// A fresh full file name in the temp folder, without its last four characters.
+QString get_tempname(const QString &extension = QStringLiteral(".DBF"));
+// Go to a record number of the selected alias, or past the end.
+void GoRec(DataSession &ds, int recno);
+void GoRec(DataSession &ds, int recno, const QString &alias);
+// Leave a deleted row for its neighbour.
+void GoNext(DataSession &ds, const QString &alias = QString());
+// Remove every row of an open cursor without asking.
+void zapit(DataSession &ds, const QString &cursor);
+// Runs a query (positional ? parameters) into a cursor of that alias,
+// refilling it in place when it is open.
+bool safeselect(DataSession &ds, const QString &sql, const QString &alias, const QVariantList &params = {});
+
+// Commits buffered changes of an alias in table buffering, resolving
+// conflicts with other users' changes. Without arguments: every changed row
+// of the selected alias.
+bool dalmupdate(DataSession &ds);
+bool dalmupdate(DataSession &ds, bool allRows, bool force = false, const QString &alias = QString());
+// Field-by-field merge of the current row of pcalias() after a conflict.
+void HandleUpdateConflict(DataSession &ds);
+// Appends an entry to RIFailures.log in the program folder.
+void LogRIFailure(bool suppressMessage = true, const QString &alias = QString());
+// The alias dalmupdate is committing.
+QString &pcalias();
+
+} // namespace bw

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "relation.h"
+#include "tabledef.h"
+
+#include <QHash>
+#include <QList>
+
+namespace bw {
+
+// The single description of the database: every table with its fields and
+// tags, every relation with its integrity rules. Tables are created from it,
+// maintenance checks structures and rebuilds indexes from it, and it is
+// shipped as the metadata tables.
+class Schema {
+public:
+    Schema(QList<TableDef> tables, QList<Relation> relations);
+
+    // The studio database.
+    static const Schema &brindle();
+
+    const QList<TableDef> &tables() const { return m_tables; } // alphabetical
+    const QList<Relation> &relations() const { return m_relations; }
+    const TableDef *table(const QString &name) const;          // case-insensitive
+    QList<Relation> childRelations(const QString &parentTable) const;
+    QList<Relation> parentRelations(const QString &childTable) const;
+    // A field of that name in any table (first in table order), for typing
+    // the columns of query results.
+    const Field *anyField(const QString &name) const;
+
+private:
+    QList<TableDef> m_tables;
+    QList<Relation> m_relations;
+    QHash<QString, int> m_byName;
+    QHash<QString, const Field *> m_fields;
+};
+
+} // namespace bw

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "data/schema/field.h"
+
+#include <QSqlError>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QSqlDatabase;
+
+namespace bw {
+
+class UsageLockBackend;
+struct StoreSettings;
+
+// What a store failure means to the layer above.
+enum class StoreError { None, Busy, Corrupt, ReadOnly, Constraint, Other };
+
+// The differences between database engines, one subclass per engine. The
+// store asks the dialect instead of testing which driver it runs on.
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+
+    virtual QString driverName() const = 0;
+    // Starts a transaction that takes the write lock at once.
+    virtual QString beginWrite() const = 0;
+    // Appended to a SELECT that must lock the rows it reads.
+    virtual QString forUpdate() const = 0;
+    virtual QString rowIdColumn() const = 0;
+    virtual QString columnType(const Field &field) const = 0;
+    virtual QString blankLiteral(const Field &field) const = 0;
+    // a equals b, nulls included.
+    virtual QString nullSafeEquals(const QString &a, const QString &b) const = 0;
+
+    // Values as they are bound and as they come back.
+    virtual QVariant toStorage(const Field &field, const QVariant &value) const = 0;
+    virtual QVariant fromStorage(const Field &field, const QVariant &stored) const = 0;
+
+    // Names of the base tables of the database.
+    virtual QString listTablesSql() const = 0;
+    virtual QString listIndexesSql() const = 0; // one bound table name; rows: index name
+    virtual QString renameTableSql(const QString &from, const QString &to) const = 0;
+
+    // Connection set-up after open (journal mode, timeouts).
+    virtual bool configure(QSqlDatabase &db, const StoreSettings &settings, QString *error) const = 0;
+    // Connection options and names before open.
+    virtual void prepare(QSqlDatabase &db, const StoreSettings &settings) const = 0;
+    virtual StoreError classify(const QSqlError &error) const = 0;
+
+    virtual std::unique_ptr<UsageLockBackend> usageLocks(QSqlDatabase &db,
+                                                         const StoreSettings &settings) const = 0;
+
+    static std::unique_ptr<Dialect> create(const StoreSettings &settings);
+
+    static QString quoted(const QString &identifier);
+};
+
+} // namespace bw

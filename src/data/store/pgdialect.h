@@ -1,0 +1,29 @@
+#pragma once
+
+#include "dialect.h"
+
+namespace bw {
+
+// PostgreSQL for a studio whose machines share one server: exact numeric
+// amounts, real dates and booleans, advisory locks for exclusive use.
+class PgDialect : public Dialect {
+public:
+    QString driverName() const override { return QStringLiteral("QPSQL"); }
+    QString beginWrite() const override { return QStringLiteral("BEGIN"); }
+    QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString rowIdColumn() const override { return QStringLiteral("\"bw_rowid\" BIGSERIAL PRIMARY KEY"); }
+    QString columnType(const Field &field) const override;
+    QString blankLiteral(const Field &field) const override;
+    QString nullSafeEquals(const QString &a, const QString &b) const override;
+    QVariant toStorage(const Field &field, const QVariant &value) const override;
+    QVariant fromStorage(const Field &field, const QVariant &stored) const override;
+    QString listTablesSql() const override;
+    QString listIndexesSql() const override;
+    QString renameTableSql(const QString &from, const QString &to) const override;
+    bool configure(QSqlDatabase &db, const StoreSettings &settings, QString *error) const override;
+    void prepare(QSqlDatabase &db, const StoreSettings &settings) const override;
+    StoreError classify(const QSqlError &error) const override;
+    std::unique_ptr<UsageLockBackend> usageLocks(QSqlDatabase &db, const StoreSettings &settings) const override;
+};
+
+} // namespace bw

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "dialect.h"
+#include "storedrow.h"
+#include "storesettings.h"
+#include "usagelockbackend.h"
+#include "usagelocks.h"
+
+#include "data/schema/schema.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace bw {
+
+// The only code that writes SQL, always with bound parameters. Each table
+// `t` of the schema is kept in `t_rows` with the identity `bw_rowid`, the row
+// version `bw_rowver` and the deleted mark `bw_deleted`; the view `t` shows
+// the live rows only, so that plain queries never see deleted rows.
+class Store {
+public:
+    explicit Store(StoreSettings settings, const Schema &schema = Schema::brindle());
+    ~Store();
+    Store(const Store &) = delete;
+    Store &operator=(const Store &) = delete;
+
+    // The store of the application: opened on first use from the shared
+    // settings (the SQLite file of the data folder unless set otherwise).
+    // nullptr when it cannot be opened; the failure went to the handler.
+    static Store *shared();
+    static void setSharedSettings(const StoreSettings &settings);
+    static StoreSettings sharedSettings();
+    static void closeShared();
+    // Whether `store` is still the live store it was when `serial` was read;
+    // cursors outliving a closed store test this before they touch it.
+    static bool alive(const Store *store, int serial);
+    int serial() const { return m_serial; }
+
+    bool open(QString *error = nullptr);
+    bool isOpen() const { return m_open; }
+    void close();
+    const StoreSettings &settings() const { return m_settings; }
+    const Dialect &dialect() const { return *m_dialect; }
+    const Schema &schema() const { return m_schema; }
+    QSqlDatabase database() const { return m_db; }
+    UsageLocks &usage() { return *m_usage; }
+    QString lastError() const { return m_lastError; }
+    StoreError lastErrorKind() const { return m_lastKind; }
+
+    static QString rowsTable(const QString &table);
+
+    // Tables.
+    bool hasTable(const QString &table);
+    QStringList tables();                                   // schema-style names
+    QStringList storedFields(const QString &table);         // lower case, table order
+    bool createTable(const TableDef &def);
+    bool dropTable(const QString &table);
+    bool renameTable(const QString &from, const QString &to, const TableDef &def);
+    bool addField(const TableDef &def, const Field &field);
+    bool hasIndexes(const QString &table);
+    bool createIndexes(const TableDef &def);
+    bool dropIndexes(const QString &table);
+    // The description of a stored table: the schema's when it has one,
+    // otherwise read from its columns.
+    TableDef describe(const QString &table);
+
+    // Rows. `sinceVersion` > 0 reads only rows written after that version.
+    bool loadRows(const TableDef &def, qint64 sinceVersion, const std::function<void(StoredRow &&)> &sink);
+    bool readRow(const TableDef &def, qint64 rowid, StoredRow *row);
+    // Count of stored rows (deleted ones included) and the highest version.
+    bool tableState(const QString &table, qint64 *count, qint64 *maxVersion);
+    // Reads, compares and writes one row in one transaction. Without force a
+    // row written by another copy since it was read is a conflict.
+    WriteOutcome writeRow(const TableDef &def, RowWrite &row, bool force);
+    // Appends rows without buffering (generators, copies, default rows).
+    bool insertRows(const TableDef &def, const QList<StoredRow> &rows, bool keepIdentity = false);
+    bool zap(const QString &table);
+    // Physically removes deleted rows.
+    bool pack(const QString &table);
+
+    // Keys. The next automatic key of a table, reserved at once.
+    qint64 reserveAutoKey(const TableDef &def);
+    // The key table: the next key of `name` (upper case), 0 on failure.
+    qint64 incrementKeyTable(const QString &name, bool *busy = nullptr);
+    bool liveRowExists(const QString &table, const QString &field, const QVariant &value);
+
+    // Queries: positional `?` parameters only.
+    QueryResult select(const QString &sql, const QVariantList &params = {});
+    bool execute(const QString &sql, const QVariantList &params = {});
+
+private:
+    friend class IntegrityRules;
+    bool exec(QSqlQuery &q, const QString &sql, const QVariantList &params);
+    bool beginWrite();
+    bool commitWrite();
+    void rollbackWrite();
+    qint64 nextVersion(const QString &table);
+    bool createView(const TableDef &def);
+    QString selectList(const TableDef &def) const;
+    void fail(const QSqlError &error);
+    WriteOutcome writeRowOnce(const TableDef &def, RowWrite &row, bool force);
+    QString validate(const TableDef &def, const RowWrite &row) const;
+
+    StoreSettings m_settings;
+    const Schema &m_schema;
+    std::unique_ptr<Dialect> m_dialect;
+    std::unique_ptr<UsageLocks> m_usage;
+    QSqlDatabase m_db;
+    QString m_connection;
+    bool m_open = false;
+    QString m_lastError;
+    StoreError m_lastKind = StoreError::None;
+    QStringList m_tableCache;
+    int m_serial = 0;
+};
+
+} // namespace bw

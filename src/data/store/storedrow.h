@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace bw {
+
+// One row as the store holds it: identity, row version, deleted mark and
+// the field values in the order of the table description.
+struct StoredRow {
+    qint64 rowid = 0;
+    qint64 version = 0;
+    bool deleted = false;
+    QVariantList values;
+};
+
+// One buffered row to be written in one transaction.
+struct RowWrite {
+    qint64 rowid = 0;          // 0 for a new row
+    qint64 readVersion = 0;    // row version when the row was buffered
+    QVariantList oldValues;    // values as they were read
+    QVariantList values;       // proposed values
+    QList<bool> changed;       // fields this copy changed
+    bool deleted = false;
+    bool deletedChanged = false;
+};
+
+enum class WriteStatus { Ok, Conflict, Integrity, Busy, Failed };
+
+struct WriteOutcome {
+    WriteStatus status = WriteStatus::Ok;
+    qint64 rowid = 0;
+    qint64 version = 0;
+    QString message;
+    int errorNumber = 0;
+    StoredRow current; // the stored row, when it was read
+};
+
+// Rows and column names of a query.
+struct QueryResult {
+    bool ok = false;
+    QString error;
+    QStringList columns;
+    QList<QVariantList> rows;
+};
+
+} // namespace bw

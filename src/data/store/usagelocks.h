@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+
+namespace bw {
+
+class UsageLockBackend;
+
+// The usage locks of this process on the tables of one store, counted per
+// table so that several data sessions may have one table open.
+class UsageLocks {
+public:
+    explicit UsageLocks(std::unique_ptr<UsageLockBackend> backend);
+    ~UsageLocks();
+
+    // Shared use; false when another copy uses the table exclusively.
+    bool acquire(const QString &table);
+    void release(const QString &table);
+    // Exclusive use; false at once while anyone else (another copy, or
+    // another data session of this one) has the table open.
+    bool acquireExclusive(const QString &table);
+    void releaseExclusive(const QString &table);
+    bool canUseExclusively(const QString &table);
+    int sharedCount(const QString &table) const { return m_shared.value(table.toLower()); }
+
+    static quint32 slotOf(const QString &table);
+
+private:
+    std::unique_ptr<UsageLockBackend> m_backend;
+    QHash<QString, int> m_shared;
+    QHash<QString, int> m_exclusive;
+};
+
+} // namespace bw

@@ -1,0 +1,226 @@
+#include "fieldvalue.h"
+
+#include "decimal.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <cmath>
+
+namespace bw::fieldvalue {
+
+namespace {
+QString rtrimmed(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return end == text.size() ? text : text.left(end);
+}
+
+Decimal toDecimal(const QVariant &value, int decimals, bool *ok)
+{
+    *ok = true;
+    if (!value.isValid() || value.isNull())
+        return Decimal(0, decimals);
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        return value.value<Decimal>().rounded(decimals);
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return Decimal::fromInt(value.toLongLong()).rounded(decimals);
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (!std::isfinite(d)) {
+            *ok = false;
+            return Decimal(0, decimals);
+        }
+        // Through the decimal text, so that 0.1 stays 0.1.
+        return Decimal::fromString(QString::number(d, 'f', Decimal::MaxScale)).rounded(decimals);
+    }
+    default: {
+        const auto parsed = Decimal::parse(value.toString());
+        if (!parsed) {
+            *ok = false;
+            return Decimal(0, decimals);
+        }
+        return parsed->rounded(decimals);
+    }
+    }
+}
+} // namespace
+
+QString isoDate(const QDate &date)
+{
+    return date.isValid() ? date.toString(Qt::ISODate) : QString();
+}
+
+QString isoDateTime(const QDateTime &stamp)
+{
+    return stamp.isValid() ? stamp.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) : QString();
+}
+
+QDate parseDate(const QString &input, bool *ok)
+{
+    const QString text = input.trimmed();
+    *ok = true;
+    if (text.isEmpty() || text == QLatin1String("/  /") || text == QLatin1String("  /  /"))
+        return QDate();
+    for (const char *format : {"yyyy-MM-dd", "MM/dd/yyyy", "M/d/yyyy", "yyyyMMdd"}) {
+        const QDate d = QDate::fromString(text.left(10), QLatin1String(format));
+        if (d.isValid())
+            return d;
+    }
+    *ok = false;
+    return QDate();
+}
+
+QDateTime parseDateTime(const QString &input, bool *ok)
+{
+    const QString text = input.trimmed();
+    *ok = true;
+    if (text.isEmpty())
+        return QDateTime();
+    for (const char *format : {"yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
+                               "MM/dd/yyyy hh:mm:ss AP", "MM/dd/yyyy HH:mm:ss", "yyyy-MM-ddTHH:mm"}) {
+        const QDateTime d = QDateTime::fromString(text, QLatin1String(format));
+        if (d.isValid())
+            return d;
+    }
+    const QDateTime iso = QDateTime::fromString(text, Qt::ISODate);
+    if (iso.isValid())
+        return QDateTime(iso.date(), iso.time());
+    *ok = false;
+    return QDateTime();
+}
+
+QVariant normalize(const Field &field, const QVariant &value, bool *okOut)
+{
+    bool ok = true;
+    QVariant result;
+    const bool empty = !value.isValid() || value.isNull();
+    switch (field.type) {
+    case FieldType::Integer:
+        if (empty) {
+            result = QVariant::fromValue(qint64(0));
+        } else if (value.metaType() == QMetaType::fromType<Decimal>()) {
+            result = QVariant::fromValue(value.value<Decimal>().toInt());
+        } else if (value.metaType().id() == QMetaType::Double) {
+            result = QVariant::fromValue(qint64(std::llround(value.toDouble())));
+        } else {
+            const QString text = value.toString().trimmed();
+            const qint64 n = text.isEmpty() ? 0 : text.toLongLong(&ok);
+            result = QVariant::fromValue(ok ? n : qint64(0));
+        }
+        break;
+    case FieldType::Text:
+        result = empty ? QString() : rtrimmed(value.toString());
+        break;
+    case FieldType::Memo:
+        result = empty ? QString() : value.toString();
+        break;
+    case FieldType::Decimal:
+        result = QVariant::fromValue(toDecimal(value, field.decimals, &ok));
+        break;
+    case FieldType::Logical:
+        if (value.metaType().id() == QMetaType::QString) {
+            const QString t = value.toString().trimmed().toUpper();
+            result = t == QLatin1String("T") || t == QLatin1String("TRUE") || t == QLatin1String("Y")
+                || t == QLatin1String(".T.") || t == QLatin1String("1");
+        } else {
+            result = empty ? false : value.toBool();
+        }
+        break;
+    case FieldType::Date:
+        if (empty)
+            result = QDate();
+        else if (value.metaType().id() == QMetaType::QDate)
+            result = value.toDate();
+        else if (value.metaType().id() == QMetaType::QDateTime)
+            result = value.toDateTime().date();
+        else
+            result = parseDate(value.toString(), &ok);
+        break;
+    case FieldType::DateTime:
+        if (empty) {
+            result = QDateTime();
+        } else if (value.metaType().id() == QMetaType::QDateTime) {
+            const QDateTime d = value.toDateTime();
+            result = d.isValid() ? QDateTime(d.date(), QTime(d.time().hour(), d.time().minute(), d.time().second()))
+                                 : QDateTime();
+        } else if (value.metaType().id() == QMetaType::QDate) {
+            result = value.toDate().startOfDay();
+        } else {
+            result = parseDateTime(value.toString(), &ok);
+        }
+        break;
+    }
+    if (!ok)
+        result = field.blank();
+    if (okOut)
+        *okOut = ok;
+    return result;
+}
+
+int compare(const Field &field, const QVariant &a, const QVariant &b, bool caseless)
+{
+    switch (field.type) {
+    case FieldType::Integer: {
+        const qint64 x = a.toLongLong(), y = b.toLongLong();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case FieldType::Text:
+    case FieldType::Memo: {
+        const int c = QString::compare(a.toString(), b.toString(),
+                                       caseless ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    case FieldType::Decimal: {
+        const auto c = a.value<Decimal>() <=> b.value<Decimal>();
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    case FieldType::Logical:
+        return int(a.toBool()) - int(b.toBool());
+    case FieldType::Date: {
+        const qint64 x = a.toDate().isValid() ? a.toDate().toJulianDay() : 0;
+        const qint64 y = b.toDate().isValid() ? b.toDate().toJulianDay() : 0;
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case FieldType::DateTime: {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        if (!x.isValid() || !y.isValid())
+            return int(x.isValid()) - int(y.isValid());
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    }
+    return 0;
+}
+
+bool equal(const Field &field, const QVariant &a, const QVariant &b)
+{
+    if (field.type == FieldType::Text || field.type == FieldType::Memo)
+        return a.toString() == b.toString();
+    return compare(field, a, b) == 0;
+}
+
+QString display(const Field &field, const QVariant &value)
+{
+    switch (field.type) {
+    case FieldType::Decimal: return value.value<Decimal>().toString(field.decimals);
+    case FieldType::Logical: return value.toBool() ? QStringLiteral(".T.") : QStringLiteral(".F.");
+    case FieldType::Date: return value.toDate().toString(QStringLiteral("MM/dd/yyyy"));
+    case FieldType::DateTime: return value.toDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss AP"));
+    default: return value.toString();
+    }
+}
+
+QString clock12Key(const QString &text)
+{
+    return text.startsWith(QLatin1String("12")) ? QLatin1String("00") + text.mid(2) : text;
+}
+
+} // namespace bw::fieldvalue
