@@ -60,6 +60,11 @@ QList<CallLevel> activeCallLevels()
     return levels;
 }
 
+const CallLevel *innermostCallLevel() noexcept
+{
+    return t_levels.empty() ? nullptr : &t_levels.back();
+}
+
 QString callStackText()
 {
     const QString program = QCoreApplication::instance()

@@ -27,6 +27,10 @@ public:
 // Active levels of the calling thread, innermost first.
 QList<CallLevel> activeCallLevels();
 
+// The innermost level of the calling thread or nullptr; allocates nothing,
+// so a fatal-signal report may call it.
+const CallLevel *innermostCallLevel() noexcept;
+
 // Text block per level, innermost first, in the error logs' format.
 QString callStackText();
 

@@ -1,0 +1,86 @@
+#include "errorhooks.h"
+
+#include "datafolderdb.h"
+#include "integrityfailurelog.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace bw {
+
+ErrorHooks &errorHooks()
+{
+    static ErrorHooks hooks;
+    return hooks;
+}
+
+namespace errorhooks {
+
+void endApplication(int code)
+{
+    if (errorHooks().endApplication) {
+        errorHooks().endApplication(code);
+        return;
+    }
+    std::fflush(nullptr);
+    if (QCoreApplication::instance())
+        QCoreApplication::exit(code);
+    else
+        std::exit(code);
+}
+
+bool printErrorReport(const QString &table, int row)
+{
+    return errorHooks().printErrorReport && errorHooks().printErrorReport(table, row);
+}
+
+bool openLink(const QString &link)
+{
+    if (errorHooks().openLink)
+        return errorHooks().openLink(link);
+    return QDesktopServices::openUrl(QUrl(link, QUrl::StrictMode));
+}
+
+QString supportAddress()
+{
+    const QString address = errorHooks().supportAddress ? errorHooks().supportAddress().trimmed() : QString();
+    return address.isEmpty() ? QString::fromLatin1(DefaultSupportEmail) : address;
+}
+
+QString studioName()
+{
+    return errorHooks().studioName ? errorHooks().studioName()
+                                   : datafolderdb::firstSystemName(datafolderdb::path());
+}
+
+QString selectedTableFile()
+{
+    return errorHooks().selectedTableFile ? errorHooks().selectedTableFile() : QString();
+}
+
+void logIntegrityFailure(const QString &alias)
+{
+    if (errorHooks().logIntegrityFailure)
+        errorHooks().logIntegrityFailure(alias);
+    else
+        integrityfailurelog::append(alias);
+}
+
+QStringList validateDatabase()
+{
+    return errorHooks().validateDatabase ? errorHooks().validateDatabase()
+                                         : datafolderdb::check(datafolderdb::path());
+}
+
+void reopenRepaired(const QString &file)
+{
+    if (errorHooks().reopenRepaired)
+        errorHooks().reopenRepaired(file);
+}
+
+} // namespace errorhooks
+} // namespace bw

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace bw {
+
+// What the error handler needs from the rest of the program. Start-up sets
+// these to the real pieces (report engine, shell open, settings, store);
+// every hook has a working default so the handler never depends on them.
+struct ErrorHooks {
+    // Ends the application after the logs were written. Default: leaves the
+    // event loop with code 1, or exits the process when there is none.
+    std::function<void(int code)> endApplication;
+    // Prints row `row` (0-based) of the error-log table with the layout
+    // rpterr.frx to a printer the user picks. False when the layout cannot
+    // be found. Unset: the layout counts as not found.
+    std::function<bool(const QString &errorLogTable, int row)> printErrorReport;
+    // Opens a mail link in the user's mail program ("open" action).
+    // Default: the desktop's handler of mailto links.
+    std::function<bool(const QString &link)> openLink;
+    // The technical-support address. Default: DefaultSupportEmail.
+    std::function<QString()> supportAddress;
+    // The trimmed name of the first row of the `system` table, empty when
+    // there is none. Default: read from the SQLite database of the data folder.
+    std::function<QString()> studioName;
+    // The file of the table selected when the error happened, or empty.
+    std::function<QString()> selectedTableFile;
+    // Appends an entry to the integrity-failure log.
+    // Default: IntegrityFailureLog::append with the selected alias unknown.
+    std::function<void(const QString &alias)> logIntegrityFailure;
+    // Findings of a check of the database catalogue (one line each).
+    // Default: SQLite integrity and foreign-key checks of the data folder's database.
+    std::function<QStringList()> validateDatabase;
+    // Opens a repaired table or database again for the running screens.
+    std::function<void(const QString &file)> reopenRepaired;
+};
+
+ErrorHooks &errorHooks();
+
+// The settings key of the technical-support address in the "BRINDLE"
+// section of brindle.ini, and its value when the key is missing.
+inline constexpr const char *SupportEmailKey = "SUPPORTEMAIL";
+inline constexpr const char *DefaultSupportEmail = "support@brindlework.example";
+
+namespace errorhooks {
+// The hooks with their defaults filled in where unset.
+void endApplication(int code);
+bool printErrorReport(const QString &table, int row);
+bool openLink(const QString &link);
+QString supportAddress();
+QString studioName();
+QString selectedTableFile();
+void logIntegrityFailure(const QString &alias);
+QStringList validateDatabase();
+void reopenRepaired(const QString &file);
+} // namespace errorhooks
+
+} // namespace bw
