@@ -64,7 +64,11 @@ QVariant PgDialect::toStorage(const Field &field, const QVariant &value) const
         return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
                            : QVariant(QMetaType::fromType<QString>());
     }
-    default: return v.toString();
+    default: {
+        // An empty text is stored as '', never as null.
+        const QString text = v.toString();
+        return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+    }
     }
 }
 
@@ -135,7 +139,8 @@ void PgDialect::prepare(QSqlDatabase &db, const StoreSettings &settings) const
         else if (keyword == QLatin1String("user"))
             db.setUserName(value);
         else if (keyword != QLatin1String("password"))
-            options << keyword + QLatin1Char('=') + value;
+            options << keyword + QLatin1Char('=')
+                    + (value.contains(QLatin1Char(' ')) ? QLatin1Char('\'') + value + QLatin1Char('\'') : value);
     }
     if (!options.contains(QStringLiteral("connect_timeout"), Qt::CaseInsensitive))
         options << QStringLiteral("connect_timeout=10");

@@ -65,7 +65,11 @@ QVariant SqliteDialect::toStorage(const Field &field, const QVariant &value) con
         const QDateTime d = v.toDateTime();
         return d.isValid() ? QVariant(fieldvalue::isoDateTime(d)) : QVariant(QMetaType::fromType<QString>());
     }
-    default: return v.toString();
+    default: {
+        // An empty text is stored as '', never as null.
+        const QString text = v.toString();
+        return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+    }
     }
 }
 

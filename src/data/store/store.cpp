@@ -179,6 +179,13 @@ void Store::fail(const QSqlError &error)
 
 bool Store::exec(QSqlQuery &q, const QString &sql, const QVariantList &params)
 {
+    // Statements without values run directly: PostgreSQL cannot prepare DDL.
+    if (params.isEmpty()) {
+        if (q.exec(sql))
+            return true;
+        fail(q.lastError());
+        return false;
+    }
     if (!q.prepare(sql)) {
         fail(q.lastError());
         return false;

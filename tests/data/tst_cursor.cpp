@@ -1,0 +1,346 @@
+#include "databackend.h"
+
+#include "data/core/prompt.h"
+#include "data/procs/procedures.h"
+#include "data/values/decimal.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace bw;
+
+class TestCursor : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase_data() { test::addBackends(); }
+    void recordNumbersAndNewRows();
+    void orderSeekAndRange();
+    void deletedRowsInvisible();
+    void bufferingStates();
+    void revertAndFirstModified();
+    void exactAmountsRoundTrip();
+    void refreshShowsOthersChanges();
+    void signalsForBoundWidgets();
+    void freeCursorOrders();
+
+private:
+    static void addArtists(DataSession &ds, const QStringList &names);
+};
+
+void TestCursor::addArtists(DataSession &ds, const QStringList &names)
+{
+    QVERIFY(usetable(ds, QStringLiteral("artist")));
+    Cursor *c = ds.cursor(QStringLiteral("artist"));
+    c->setBufferMode(5);
+    for (const QString &name : names) {
+        QVERIFY(c->append());
+        QVERIFY(c->setValue(QStringLiteral("artist_nme"), name));
+        QVERIFY(c->setValue(QStringLiteral("ctry_cde"), QStringLiteral("US")));
+    }
+    QVERIFY(dalmupdate(ds, true));
+}
+
+void TestCursor::recordNumbersAndNewRows()
+{
+    BW_BACKEND(backend);
+    DataSession ds;
+    addArtists(ds, {QStringLiteral("Zed"), QStringLiteral("Abba")});
+    Cursor *c = ds.cursor(QStringLiteral("artist"));
+    QCOMPARE(c->reccount(), 2);
+    QVERIFY(c->append());
+    QVERIFY(c->recno() < 1);
+    QCOMPARE(c->fieldState(c->fieldIndex(QStringLiteral("artist_nme"))), 3);
+    const qint64 key = c->value(QStringLiteral("artist_pk")).toLongLong();
+    QCOMPARE(key, qint64(3)); // reserved at append
+    QCOMPARE(c->revert(true), 1);
+    QCOMPARE(c->count(), 2);
+    // The abandoned key leaves a gap.
+    QVERIFY(c->append());
+    QCOMPARE(c->value(QStringLiteral("artist_pk")).toLongLong(), qint64(4));
+    QVERIFY(c->setValue(QStringLiteral("artist_nme"), QStringLiteral("Mid")));
+    QVERIFY(dalmupdate(ds, false));
+    QCOMPARE(c->recno(), 3);
+    QCOMPARE(c->reccount(), 3);
+
+    DataSession other;
+    QVERIFY(usetable(other, QStringLiteral("artist")));
+    Cursor *o = other.cursor(QStringLiteral("artist"));
+    QCOMPARE(o->count(), 3);
+    QVERIFY(o->goRecno(2));
+    QCOMPARE(o->value(QStringLiteral("artist_nme")).toString(), QStringLiteral("Abba"));
+    QVERIFY(!o->goRecno(9));
+    QVERIFY(o->eof());
+    QCOMPARE(o->recno(), 4);
+}
+
+void TestCursor::orderSeekAndRange()
+{
+    BW_BACKEND(backend);
+    DataSession ds;
+    addArtists(ds, {QStringLiteral("delta"), QStringLiteral("Alpha"), QStringLiteral("charlie"), QStringLiteral("Bravo")});
+    Cursor *c = ds.cursor(QStringLiteral("artist"));
+    QVERIFY(c->setOrder(QStringLiteral("ARTIST_NME")));
+    QStringList seen;
+    for (c->goTop(); !c->eof(); c->skip())
+        seen << c->value(QStringLiteral("artist_nme")).toString();
+    QCOMPARE(seen, (QStringList{"Alpha", "Bravo", "charlie", "delta"}));
+    QVERIFY(c->setOrder(QStringLiteral("artist_nme"), true));
+    c->goTop();
+    QCOMPARE(c->value(QStringLiteral("artist_nme")).toString(), QStringLiteral("delta"));
+    QVERIFY(c->seek(QStringLiteral("BRA")));
+    QCOMPARE(c->value(QStringLiteral("artist_nme")).toString(), QStringLiteral("Bravo"));
+    QVERIFY(!c->seek(QStringLiteral("Echo")));
+    QVERIFY(c->eof());
+    QVERIFY(!c->setOrder(QStringLiteral("nosuchtag")));
+
+    // Rows of one session through the SESS_TIME prefix.
+    QVERIFY(usetable(ds, QStringLiteral("sess_type,session,sess_time")));
+    Cursor *types = ds.cursor(QStringLiteral("sess_type"));
+    types->setBufferMode(5);
+    QVERIFY(types->append());
+    QVERIFY(dalmupdate(ds, true, false, QStringLiteral("sess_type")));
+    Cursor *sessions = ds.cursor(QStringLiteral("session"));
+    sessions->setBufferMode(5);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(sessions->append());
+        sessions->setValue(QStringLiteral("artist_fk"), 1);
+        sessions->setValue(QStringLiteral("sesstyp_fk"), 1);
+    }
+    QVERIFY(dalmupdate(ds, true, false, QStringLiteral("session")));
+    Cursor *times = ds.cursor(QStringLiteral("sess_time"));
+    times->setBufferMode(5);
+    const QList<int> owners{2, 1, 2, 3, 2};
+    for (int i = 0; i < owners.size(); ++i) {
+        QVERIFY(times->append());
+        times->setValue(QStringLiteral("session_fk"), owners[i]);
+        times->setValue(QStringLiteral("stordr_seq"), 10 - i);
+    }
+    QVERIFY(dalmupdate(ds, true, false, QStringLiteral("sess_time")));
+    QVERIFY(times->setOrder(QStringLiteral("SESS_TIME")));
+    times->setRange({2});
+    QCOMPARE(times->count(), 3);
+    QList<qint64> order;
+    for (times->goTop(); !times->eof(); times->skip())
+        order << times->value(QStringLiteral("stordr_seq")).toLongLong();
+    QCOMPARE(order, (QList<qint64>{6, 8, 10}));
+    times->setRange({7});
+    QCOMPARE(times->count(), 0);
+    QVERIFY(times->eof() && times->bof());
+    times->clearRange();
+    QCOMPARE(times->count(), 5);
+
+    // Sessions in time order: 12:30 PM comes before 01:00 PM.
+    DataSession free;
+    TableDef def = *Schema::brindle().table(QStringLiteral("session"));
+    Cursor *list = free.createCursor(QStringLiteral("tmpSession"), def);
+    const QStringList times12{QStringLiteral("01:00"), QStringLiteral("12:30"), QStringLiteral("11:00")};
+    for (const QString &t : times12)
+        list->appendValues({0, 0, 0, 0, QDate(2024, 5, 1), t, QStringLiteral("PM")});
+    QVERIFY(list->setOrder(QStringLiteral("SESSDT")));
+    list->goTop();
+    QCOMPARE(list->value(QStringLiteral("sess_tme")).toString(), QStringLiteral("12:30"));
+}
+
+void TestCursor::deletedRowsInvisible()
+{
+    BW_BACKEND(backend);
+    DataSession ds;
+    addArtists(ds, {QStringLiteral("Keep"), QStringLiteral("Gone")});
+    Cursor *c = ds.cursor(QStringLiteral("artist"));
+    QVERIFY(c->setOrder(QStringLiteral("artist_nme")));
+    QVERIFY(c->seek(QStringLiteral("Gone")));
+    QVERIFY(c->deleteRow());
+    QVERIFY(c->isDeleted());
+    QCOMPARE(c->count(), 1);
+    QVERIFY(dalmupdate(ds, false));
+    QVERIFY(!c->seek(QStringLiteral("Gone")));
+
+    DataSession other;
+    QVERIFY(usetable(other, QStringLiteral("artist")));
+    Cursor *o = other.cursor(QStringLiteral("artist"));
+    QCOMPARE(o->count(), 1);
+    QCOMPARE(o->reccount(), 2);
+    QVERIFY(safeselect(other, QStringLiteral("SELECT artist_nme FROM artist ORDER BY artist_nme"),
+                       QStringLiteral("curlist")));
+    QCOMPARE(other.cursor(QStringLiteral("curlist"))->count(), 1);
+    QCOMPARE(backend.store().select(QStringLiteral("SELECT count(*) FROM artist")).rows.value(0).value(0).toInt(), 1);
+    o->setShowDeleted(true);
+    QCOMPARE(o->count(), 2);
+    QVERIFY(o->setOrder(QStringLiteral("artist_nme")));
+    QVERIFY(o->seek(QStringLiteral("Gone")));
+    o->setBufferMode(5);
+    QVERIFY(o->recall());
+    QVERIFY(dalmupdate(other, false));
+    o->setShowDeleted(false);
+    QCOMPARE(o->count(), 2);
+}
+
+void TestCursor::bufferingStates()
+{
+    BW_BACKEND(backend);
+    DataSession ds;
+    addArtists(ds, {QStringLiteral("One")});
+    Cursor *c = ds.cursor(QStringLiteral("artist"));
+    c->goTop();
+    const int name = c->fieldIndex(QStringLiteral("artist_nme"));
+    QCOMPARE(c->fieldState(name), 1);
+    QVERIFY(c->setValue(name, QStringLiteral("Two")));
+    QCOMPARE(c->fieldState(name), 2);
+    QCOMPARE(c->oldValue(name).toString(), QStringLiteral("One"));
+    QCOMPARE(c->currentValue(name).toString(), QStringLiteral("One"));
+    QCOMPARE(c->value(name).toString(), QStringLiteral("Two"));
+    QVERIFY(c->setValue(name, QStringLiteral("One")));
+    QCOMPARE(c->fieldState(name), 1);
+    QVERIFY(!c->hasPending());
+
+    // Row buffering commits when the row is left.
+    c->setBufferMode(3);
+    QVERIFY(c->setValue(name, QStringLiteral("Three")));
+    c->goEnd();
+    QVERIFY(!c->hasPending());
+    QCOMPARE(c->currentValue(name).toString(), QString()); // no row
+    c->goTop();
+    QCOMPARE(c->currentValue(name).toString(), QStringLiteral("Three"));
+
+    // Mode 1 writes at once.
+    c->setBufferMode(1);
+    QVERIFY(c->setValue(name, QStringLiteral("Four")));
+    QVERIFY(!c->hasPending());
+    QCOMPARE(c->currentValue(name).toString(), QStringLiteral("Four"));
+
+    // Modes 2 to 5 hold rows; leaving table buffering with pending rows is refused.
+    c->setBufferMode(5);
+    QVERIFY(c->setValue(name, QStringLiteral("Five")));
+    QVERIFY(c->append());
+    QVERIFY(!c->setBufferMode(1));
+    QCOMPARE(getbuff(ds), 5);
+    setbuff(ds, 1);
+    QCOMPARE(getbuff(ds), 1);
+    QVERIFY(!c->hasPending());
+    QCOMPARE(c->count(), 1);
+}
+
+void TestCursor::revertAndFirstModified()
+{
+    BW_BACKEND(backend);
+    DataSession ds;
+    addArtists(ds, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    Cursor *c = ds.cursor(QStringLiteral("artist"));
+    QCOMPARE(c->firstModified(), 0);
+    QVERIFY(c->goRecno(2));
+    c->setValue(QStringLiteral("city_nme"), QStringLiteral("Austin"));
+    QVERIFY(c->goRecno(3));
+    c->setValue(QStringLiteral("city_nme"), QStringLiteral("Boston"));
+    QCOMPARE(c->firstModified(), 2);
+    QCOMPARE(c->firstModified(2), 3);
+    QCOMPARE(c->firstModified(3), 0);
+    QCOMPARE(c->revert(false), 1);
+    QCOMPARE(c->firstModified(), 2);
+    QCOMPARE(c->revert(true), 1);
+    QVERIFY(!c->hasPending());
+    QVERIFY(c->goRecno(2));
+    QCOMPARE(c->value(QStringLiteral("city_nme")).toString(), QString());
+}
+
+void TestCursor::exactAmountsRoundTrip()
+{
+    BW_BACKEND(backend);
+    DataSession ds;
+    QVERIFY(usetable(ds, QStringLiteral("inv_item")));
+    Cursor *c = ds.cursor(QStringLiteral("inv_item"));
+    c->setBufferMode(5);
+    const QStringList amounts{QStringLiteral("0.10"), QStringLiteral("-1234567.89"), QStringLiteral("99999999.99")};
+    for (const QString &a : amounts) {
+        QVERIFY(c->append());
+        QVERIFY(c->setValue(QStringLiteral("item_amt"), QVariant::fromValue(Decimal::fromString(a))));
+    }
+    QVERIFY(dalmupdate(ds, true));
+    DataSession other;
+    QVERIFY(usetable(other, QStringLiteral("inv_item")));
+    Cursor *o = other.cursor(QStringLiteral("inv_item"));
+    QStringList read;
+    for (o->goTop(); !o->eof(); o->skip())
+        read << o->value(QStringLiteral("item_amt")).value<Decimal>().toString(2);
+    QCOMPARE(read, amounts);
+    QVERIFY(safeselect(other, QStringLiteral("SELECT sum(item_amt) AS item_amt FROM inv_item"), QStringLiteral("tot")));
+    QCOMPARE(other.cursor(QStringLiteral("tot"))->value(0).value<Decimal>().toString(2), QStringLiteral("98765432.20"));
+}
+
+void TestCursor::refreshShowsOthersChanges()
+{
+    BW_BACKEND(backend);
+    DataSession ds;
+    addArtists(ds, {QStringLiteral("First")});
+    Cursor *c = ds.cursor(QStringLiteral("artist"));
+    // Another copy of the program: its own store connection.
+    Store second(backend.store().settings());
+    QVERIFY(second.open());
+    DataSession ds2;
+    ds2.setStore(&second);
+    QVERIFY(usetable(ds2, QStringLiteral("artist")));
+    Cursor *c2 = ds2.cursor(QStringLiteral("artist"));
+    c2->setBufferMode(5);
+    c2->goTop();
+    c2->setValue(QStringLiteral("city_nme"), QStringLiteral("Nashville"));
+    QVERIFY(c2->append());
+    c2->setValue(QStringLiteral("artist_nme"), QStringLiteral("Second"));
+    QVERIFY(dalmupdate(ds2, true));
+    QCOMPARE(c->count(), 1);
+    QVERIFY(c->refresh());
+    QCOMPARE(c->count(), 2);
+    c->goTop();
+    QCOMPARE(c->value(QStringLiteral("city_nme")).toString(), QStringLiteral("Nashville"));
+    // The refresh interval makes navigation pick changes up by itself.
+    c2->goTop();
+    c2->setValue(QStringLiteral("city_nme"), QStringLiteral("Memphis"));
+    QVERIFY(dalmupdate(ds2, true));
+    c->setRefreshInterval(0);
+    c->goTop();
+    QCOMPARE(c->value(QStringLiteral("city_nme")).toString(), QStringLiteral("Nashville"));
+    ds2.closeAll();
+}
+
+void TestCursor::signalsForBoundWidgets()
+{
+    BW_BACKEND(backend);
+    DataSession ds;
+    addArtists(ds, {QStringLiteral("A"), QStringLiteral("B")});
+    Cursor *c = ds.cursor(QStringLiteral("artist"));
+    QSignalSpy moved(c, &Cursor::recordMoved);
+    QSignalSpy changed(c, &Cursor::valueChanged);
+    QSignalSpy reset(c, &Cursor::rowsReset);
+    c->goTop();
+    c->skip();
+    QCOMPARE(moved.count(), 2);
+    c->setValue(QStringLiteral("city_nme"), QStringLiteral("X"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toInt(), c->fieldIndex(QStringLiteral("city_nme")));
+    c->setOrder(QStringLiteral("artist_nme"));
+    QCOMPARE(reset.count(), 1);
+}
+
+void TestCursor::freeCursorOrders()
+{
+    DataSession ds;
+    TableDef def;
+    def.name = QStringLiteral("tmpwork");
+    def.fields = {Field{QStringLiteral("name"), FieldType::Text, 20, 0, false, {}, {}},
+                  Field{QStringLiteral("qty"), FieldType::Decimal, 8, 2, false, {}, {}}};
+    Cursor *c = ds.createCursor(QStringLiteral("tmpWork"), def);
+    QVERIFY(c->addTag(Tag{QStringLiteral("QTY"), QStringLiteral("qty"), {KeyPart{QStringLiteral("qty")}},
+                          TagType::Regular, true, {}, QStringLiteral("MACHINE")}));
+    c->appendValues({QStringLiteral("b"), QStringLiteral("2.5")});
+    c->appendValues({QStringLiteral("a"), QStringLiteral("10")});
+    c->appendValues({QStringLiteral("c"), QStringLiteral("-1")});
+    QVERIFY(c->setOrder(QStringLiteral("qty")));
+    c->goTop();
+    QCOMPARE(c->value(0).toString(), QStringLiteral("c"));
+    QVERIFY(c->seek(QVariant::fromValue(Decimal::fromString("10.00"))));
+    QCOMPARE(c->value(0).toString(), QStringLiteral("a"));
+    c->setFilter([](const RowView &row) { return row.value(1).value<Decimal>() > Decimal(); });
+    QCOMPARE(c->count(), 2);
+    QCOMPARE(ds.selectedAlias(), QStringLiteral("tmpWork"));
+}
+
+QTEST_GUILESS_MAIN(TestCursor)
+#include "tst_cursor.moc"
