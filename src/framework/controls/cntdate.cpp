@@ -42,6 +42,14 @@ cntdate::cntdate(QWidget *parent)
     connect(m_calendar, &QCalendarWidget::activated, this, &cntdate::pick);
 }
 
+// The box loses the focus while the container is taken down; what it says
+// then must not reach a container that is half gone.
+cntdate::~cntdate()
+{
+    disconnect(m_box, nullptr, this, nullptr);
+    disconnect(m_calendar, nullptr, this, nullptr);
+}
+
 bool cntdate::isCalendarShown() const
 {
     return m_popup->isVisible();

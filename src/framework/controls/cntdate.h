@@ -18,6 +18,7 @@ class cntdate : public QWidget {
     Q_PROPERTY(QString cobjmode READ cobjmode WRITE setCobjmode)
 public:
     explicit cntdate(QWidget *parent = nullptr);
+    ~cntdate() override;
 
     DateBox *txtDate() const { return m_box; }
     QCalendarWidget *calendar() const { return m_calendar; }

@@ -33,6 +33,13 @@ daterange::daterange(QWidget *parent)
     connect(m_throughBox, &DateBox::validated, this, &daterange::validated);
 }
 
+// The boxes may report a last check while the range is taken down.
+daterange::~daterange()
+{
+    disconnect(m_fromBox, nullptr, this, nullptr);
+    disconnect(m_throughBox, nullptr, this, nullptr);
+}
+
 void daterange::setDfrom(const QDate &date)
 {
     m_fromBox->setValue(date);

@@ -16,6 +16,7 @@ class daterange : public QWidget {
     Q_OBJECT
 public:
     explicit daterange(QWidget *parent = nullptr);
+    ~daterange() override;
 
     QDate dfrom() const { return m_from; }
     void setDfrom(const QDate &date);

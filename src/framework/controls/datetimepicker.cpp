@@ -30,6 +30,13 @@ DateTimePicker::DateTimePicker(QWidget *parent)
     connect(m_time, &ClockEdit::valueChanged, this, &DateTimePicker::partsChanged);
 }
 
+// Parts may report a last change while the picker is taken down.
+DateTimePicker::~DateTimePicker()
+{
+    disconnect(m_date, nullptr, this, nullptr);
+    disconnect(m_time, nullptr, this, nullptr);
+}
+
 QDateTime DateTimePicker::value() const
 {
     if (isDateEmpty() || isTimeEmpty())

@@ -17,6 +17,7 @@ class DateTimePicker : public QWidget {
     Q_PROPERTY(QString cobjmode READ cobjmode WRITE setCobjmode)
 public:
     explicit DateTimePicker(QWidget *parent = nullptr);
+    ~DateTimePicker() override;
 
     cntdate *datePart() const { return m_date; }
     ClockEdit *timePart() const { return m_time; }
