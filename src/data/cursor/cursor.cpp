@@ -1035,6 +1035,9 @@ int Cursor::revert(bool allRows)
         m_pending.remove(pos);
     }
     rebuild(keep);
+    // Reverted rows show what is stored now, others' changes included.
+    if (m_kind == Kind::Table)
+        refresh();
     emit rowsReset();
     emit recordMoved();
     return int(positions.size());

@@ -6,6 +6,7 @@
 #include "data/values/fieldvalue.h"
 
 #include <QAtomicInteger>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlField>
@@ -26,8 +27,9 @@ struct SharedStore {
 
 QHash<const Store *, int> &liveStores()
 {
-    static QHash<const Store *, int> instance;
-    return instance;
+    // Never destroyed: stores held by other statics end after it.
+    static auto *instance = new QHash<const Store *, int>;
+    return *instance;
 }
 
 SharedStore &sharedState()
@@ -78,6 +80,12 @@ Store *Store::shared()
         return nullptr;
     }
     state.store = std::move(store);
+    // Closed with the application, while Qt's database registry still exists.
+    static bool routineAdded = false;
+    if (!routineAdded && QCoreApplication::instance()) {
+        qAddPostRoutine(&Store::closeShared);
+        routineAdded = true;
+    }
     return state.store.get();
 }
 

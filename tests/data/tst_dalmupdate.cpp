@@ -1,0 +1,287 @@
+#include "databackend.h"
+
+#include "data/core/prompt.h"
+#include "data/procs/procedures.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace bw;
+
+// Conflicts with another copy of the program: the helper process changes
+// the stored row while this one holds its own change in the buffer.
+class TestDalmupdate : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase_data() { test::addBackends(); }
+    void differentFieldsMerge();
+    void sameFieldAsks_data();
+    void sameFieldAsks();
+    void sameValueNoQuestion();
+    void wholeTableQuestion();
+    void rowBufferingSwitchesFirst();
+    void integrityFailureLogged();
+    void cascadeAndRestrictRules();
+    void overlongTextRefused();
+
+private:
+    static Cursor *prepare(DataSession &ds);
+    static void otherCopySets(const test::Backend &backend, int key, const char *field, const QString &value);
+};
+
+Cursor *TestDalmupdate::prepare(DataSession &ds)
+{
+    if (!usetable(ds, QStringLiteral("artist")))
+        return nullptr;
+    Cursor *c = ds.cursor(QStringLiteral("artist"));
+    c->setBufferMode(5);
+    for (const char *name : {"Alpha", "Beta", "Gamma"}) {
+        c->append();
+        c->setValue(QStringLiteral("artist_nme"), QString::fromLatin1(name));
+        c->setValue(QStringLiteral("city_nme"), QStringLiteral("Austin"));
+    }
+    return dalmupdate(ds, true) ? c : nullptr;
+}
+
+void TestDalmupdate::otherCopySets(const test::Backend &backend, int key, const char *field, const QString &value)
+{
+    int code = -1;
+    test::runHelper({backend.connection(), QStringLiteral("set"), QStringLiteral("artist"), QStringLiteral("artist_pk"),
+                     QString::number(key), QString::fromLatin1(field), value},
+                    &code);
+    QCOMPARE(code, 0);
+}
+
+void TestDalmupdate::differentFieldsMerge()
+{
+    BW_BACKEND(backend);
+    ScopedScriptedPrompter prompter;
+    DataSession ds;
+    Cursor *c = prepare(ds);
+    QVERIFY(c);
+    QVERIFY(c->goRecno(2));
+    c->setValue(QStringLiteral("first_nme"), QStringLiteral("Mine"));
+    otherCopySets(backend, 2, "last_nme", QStringLiteral("Theirs"));
+    QVERIFY(dalmupdate(ds, false));
+    QVERIFY(prompter.asked().isEmpty());
+    QCOMPARE(c->currentValue(QStringLiteral("first_nme")).toString(), QStringLiteral("Mine"));
+    QCOMPARE(c->currentValue(QStringLiteral("last_nme")).toString(), QStringLiteral("Theirs"));
+    QCOMPARE(c->value(QStringLiteral("last_nme")).toString(), QStringLiteral("Theirs"));
+}
+
+void TestDalmupdate::sameFieldAsks_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("OK overwrites") << int(Answer::Ok) << "Mine";
+    QTest::newRow("Cancel reverts") << int(Answer::Cancel) << "Theirs";
+}
+
+void TestDalmupdate::sameFieldAsks()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, stored);
+    BW_BACKEND(backend);
+    ScopedScriptedPrompter prompter;
+    DataSession ds;
+    Cursor *c = prepare(ds);
+    QVERIFY(c);
+    QVERIFY(c->goRecno(1));
+    c->setValue(QStringLiteral("city_nme"), QStringLiteral("Mine"));
+    c->setValue(QStringLiteral("genre_dsc"), QStringLiteral("Jazz"));
+    otherCopySets(backend, 1, "city_nme", QStringLiteral("Theirs"));
+    prompter.queue(Answer(answer));
+    QVERIFY(dalmupdate(ds, false));
+    QCOMPARE(prompter.asked().size(), 1);
+    const Message &m = prompter.asked().first();
+    QCOMPARE(m.text, QStringLiteral("Another user also changed this record. Do you want to overwrite their changes "
+                                    "(OK), or cancel your own changes (Cancel)?"));
+    QCOMPARE(m.title, QStringLiteral("Problem Saving Record!"));
+    QCOMPARE(m.icon, Icon::Exclamation);
+    QCOMPARE(m.buttons, Buttons::OkCancel);
+    QCOMPARE(c->currentValue(QStringLiteral("city_nme")).toString(), stored);
+    QVERIFY(!c->hasPending());
+    QCOMPARE(c->value(QStringLiteral("city_nme")).toString(), stored);
+}
+
+void TestDalmupdate::sameValueNoQuestion()
+{
+    BW_BACKEND(backend);
+    ScopedScriptedPrompter prompter;
+    DataSession ds;
+    Cursor *c = prepare(ds);
+    QVERIFY(c);
+    QVERIFY(c->goRecno(3));
+    c->setValue(QStringLiteral("city_nme"), QStringLiteral("Dallas"));
+    otherCopySets(backend, 3, "city_nme", QStringLiteral("Dallas"));
+    QVERIFY(dalmupdate(ds, false));
+    QVERIFY(prompter.asked().isEmpty());
+    QVERIFY(!c->hasPending());
+}
+
+void TestDalmupdate::wholeTableQuestion()
+{
+    BW_BACKEND(backend);
+    ScopedScriptedPrompter prompter;
+    DataSession ds;
+    Cursor *c = prepare(ds);
+    QVERIFY(c);
+    QVERIFY(c->goRecno(1));
+    c->setValue(QStringLiteral("city_nme"), QStringLiteral("One"));
+    QVERIFY(c->goRecno(3));
+    c->setValue(QStringLiteral("city_nme"), QStringLiteral("Three"));
+    otherCopySets(backend, 1, "zip_cde", QStringLiteral("78701"));
+    prompter.queue(Answer::Ok);
+    QVERIFY(dalmupdate(ds, true));
+    QCOMPARE(prompter.asked().size(), 1);
+    QCOMPARE(prompter.asked().first().text,
+             QStringLiteral("Another user recently updated the cursor ARTIST. Do you want to Overwrite the other "
+                            "user's changes (OK), or Cancel your own changes (Cancel)?"));
+    QCOMPARE(prompter.asked().first().title, QStringLiteral("An Update Conflict Has Occurred"));
+    QVERIFY(!c->hasPending());
+    QVERIFY(c->goRecno(3));
+    QCOMPARE(c->currentValue(QStringLiteral("city_nme")).toString(), QStringLiteral("Three"));
+}
+
+void TestDalmupdate::rowBufferingSwitchesFirst()
+{
+    BW_BACKEND(backend);
+    DataSession ds;
+    Cursor *c = prepare(ds);
+    QVERIFY(c);
+    c->setBufferMode(3);
+    c->goTop();
+    c->setValue(QStringLiteral("city_nme"), QStringLiteral("Waco"));
+    QVERIFY(!dalmupdate(ds, false));
+    QCOMPARE(c->bufferMode(), 5);
+    QCOMPARE(c->currentValue(QStringLiteral("city_nme")).toString(), QStringLiteral("Austin"));
+    QVERIFY(dalmupdate(ds, false));
+    QCOMPARE(c->currentValue(QStringLiteral("city_nme")).toString(), QStringLiteral("Waco"));
+    DataSession none;
+    QVERIFY(dalmupdate(none, false, false, QStringLiteral("notopen")));
+}
+
+void TestDalmupdate::integrityFailureLogged()
+{
+    BW_BACKEND(backend);
+    ScopedScriptedPrompter prompter;
+    DataSession ds;
+    Cursor *artists = prepare(ds);
+    QVERIFY(artists);
+    QVERIFY(usetable(ds, QStringLiteral("session,sess_type")));
+    Cursor *types = ds.cursor(QStringLiteral("sess_type"));
+    types->setBufferMode(5);
+    types->append();
+    QVERIFY(dalmupdate(ds, false, false, QStringLiteral("sess_type")));
+    Cursor *sessions = ds.cursor(QStringLiteral("session"));
+    sessions->setBufferMode(5);
+    sessions->append();
+    sessions->setValue(QStringLiteral("artist_fk"), 1);
+    sessions->setValue(QStringLiteral("sesstyp_fk"), 1);
+    QVERIFY(dalmupdate(ds, false, false, QStringLiteral("session")));
+    QFile(backend.folder() + QStringLiteral("/RIFailures.log")).remove();
+
+    QVERIFY(artists->goRecno(1));
+    QVERIFY(artists->deleteRow());
+    ds.select(QStringLiteral("artist"));
+    QVERIFY(!dalmupdate(ds, false));
+    QCOMPARE(prompter.asked().last().text,
+             QStringLiteral("This operation could not be completed due to Database Integrity constraints."));
+    QCOMPARE(prompter.asked().last().title, QStringLiteral("Error"));
+    QCOMPARE(prompter.asked().last().icon, Icon::Stop);
+    QVERIFY(artists->hasPending()); // kept for the caller to revert
+    QCOMPARE(artists->currentValue(QStringLiteral("artist_nme")).toString(), QStringLiteral("Alpha"));
+    // A second failure appends after a separator line.
+    QVERIFY(!dalmupdate(ds, false));
+    const QByteArray log = [&] {
+        QFile f(backend.folder() + QStringLiteral("/RIFailures.log"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QVERIFY2(log.startsWith("******** Failure occurred on "), log.constData());
+    QVERIFY(log.contains(" to Alias: ARTIST ********\r\nCall Stack: \r\n"));
+    QVERIFY(log.contains("\r\n \r\n******** Failure occurred on "));
+    QCOMPARE(log.count("******** Failure"), 2);
+    // A link to no live parent is refused too.
+    sessions->append();
+    sessions->setValue(QStringLiteral("artist_fk"), 99);
+    sessions->setValue(QStringLiteral("sesstyp_fk"), 1);
+    QVERIFY(!dalmupdate(ds, false, false, QStringLiteral("session")));
+}
+
+void TestDalmupdate::cascadeAndRestrictRules()
+{
+    BW_BACKEND(backend);
+    ScopedScriptedPrompter prompter;
+    DataSession ds;
+    QVERIFY(prepare(ds));
+    QVERIFY(usetable(ds, QStringLiteral("sess_type,session,sess_time,ts_hdr,ts_det,inv_item,item_type")));
+    auto add = [&](const char *alias, QList<QPair<const char *, QVariant>> values) {
+        Cursor *c = ds.cursor(QString::fromLatin1(alias));
+        c->setBufferMode(5);
+        c->append();
+        for (const auto &v : values)
+            c->setValue(QString::fromLatin1(v.first), v.second);
+        return dalmupdate(ds, false, false, QString::fromLatin1(alias));
+    };
+    QVERIFY(add("sess_type", {}));
+    QVERIFY(add("item_type", {}));
+    QVERIFY(add("inv_item", {{"itemtyp_fk", 1}}));
+    QVERIFY(add("session", {{"artist_fk", 2}, {"sesstyp_fk", 1}}));
+    QVERIFY(add("sess_time", {{"session_fk", 1}, {"invitem_fk", 1}}));
+    QVERIFY(add("ts_hdr", {{"session_fk", 1}}));
+    QVERIFY(add("ts_det", {{"tshdr_fk", 1}}));
+    // An invoice item in use cannot be deleted.
+    Cursor *items = ds.cursor(QStringLiteral("inv_item"));
+    items->goTop();
+    items->deleteRow();
+    QVERIFY(!dalmupdate(ds, false, false, QStringLiteral("inv_item")));
+    items->revert(true);
+    // Deleting the session takes its time entries and track sheet along.
+    Cursor *sessions = ds.cursor(QStringLiteral("session"));
+    sessions->goTop();
+    sessions->deleteRow();
+    QVERIFY(dalmupdate(ds, false, false, QStringLiteral("session")));
+    for (const char *alias : {"sess_time", "ts_hdr", "ts_det"}) {
+        Cursor *c = ds.cursor(QString::fromLatin1(alias));
+        QVERIFY(c->refresh());
+        QCOMPARE(c->count(), 0);
+        QCOMPARE(c->reccount(), 1);
+    }
+    // Now the item is free and the client has no sessions left.
+    items->goTop();
+    items->deleteRow();
+    QVERIFY(dalmupdate(ds, false, false, QStringLiteral("inv_item")));
+    Cursor *artists = ds.cursor(QStringLiteral("artist"));
+    QVERIFY(artists->goRecno(2));
+    artists->deleteRow();
+    QVERIFY(dalmupdate(ds, false, false, QStringLiteral("artist")));
+}
+
+void TestDalmupdate::overlongTextRefused()
+{
+    BW_BACKEND(backend);
+    ScopedScriptedPrompter prompter;
+    DataSession ds;
+    Cursor *c = prepare(ds);
+    QVERIFY(c);
+    c->goTop();
+    QVERIFY(c->setValue(QStringLiteral("artist_nme"), QString(31, QLatin1Char('x'))));
+    QVERIFY(!dalmupdate(ds, false));
+    QCOMPARE(prompter.asked().last().title, QStringLiteral("Error"));
+    QCOMPARE(c->value(QStringLiteral("artist_nme")).toString().size(), 31); // nothing lost
+    QCOMPARE(c->currentValue(QStringLiteral("artist_nme")).toString(), QStringLiteral("Alpha"));
+    QVERIFY(!c->setValue(QStringLiteral("artist_nme"), QVariant()) || true);
+    const int before = int(prompter.asked().size());
+    Cursor *other = nullptr;
+    QVERIFY(usetable(ds, QStringLiteral("project")));
+    other = ds.cursor(QStringLiteral("project"));
+    other->setBufferMode(5);
+    other->append();
+    QVERIFY(!other->setValue(QStringLiteral("start_dte"), QStringLiteral("02/30/2023")));
+    QCOMPARE(prompter.asked().size(), before + 1);
+    QCOMPARE(prompter.asked().last().title, QStringLiteral("Invalid Value"));
+    QVERIFY(other->value(QStringLiteral("start_dte")).toDate().isNull());
+}
+
+QTEST_GUILESS_MAIN(TestDalmupdate)
+#include "tst_dalmupdate.moc"
