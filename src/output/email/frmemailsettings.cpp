@@ -1,0 +1,165 @@
+#include "output/email/frmemailsettings.h"
+
+#include "data/core/callstack.h"
+#include "data/core/prompt.h"
+#include "output/email/emailsettings.h"
+#include "output/email/mailmessage.h"
+#include "output/email/passwordvault.h"
+#include "output/email/smtpsender.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace bw::output {
+
+frmemailsettings::frmemailsettings(QWidget *parent)
+    : QDialog(parent)
+    , txtServer(new QLineEdit(this))
+    , spnPort(new QSpinBox(this))
+    , cboSecurity(new QComboBox(this))
+    , txtUser(new QLineEdit(this))
+    , txtPassword(new QLineEdit(this))
+    , txtSenderName(new QLineEdit(this))
+    , txtSenderAddress(new QLineEdit(this))
+    , edtSignature(new QPlainTextEdit(this))
+    , cmdTest(new QPushButton(QStringLiteral("Send &Test Message"), this))
+    , cmdOK(new QPushButton(QStringLiteral("OK"), this))
+    , cmdCancel(new QPushButton(QStringLiteral("Cancel"), this))
+{
+    setObjectName(QStringLiteral("frmemailsettings"));
+    setWindowTitle(QStringLiteral("E-mail Settings"));
+    setModal(true);
+    spnPort->setRange(1, 65535);
+    cboSecurity->addItems({QStringLiteral("STARTTLS"), QStringLiteral("TLS"),
+                           QStringLiteral("None (mail server on this computer only)")});
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setPlaceholderText(QStringLiteral("kept in the desktop keyring; leave empty to keep"));
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("SMTP Server:"), txtServer);
+    form->addRow(QStringLiteral("Port:"), spnPort);
+    form->addRow(QStringLiteral("Security:"), cboSecurity);
+    form->addRow(QStringLiteral("User Name:"), txtUser);
+    form->addRow(QStringLiteral("Password:"), txtPassword);
+    form->addRow(QStringLiteral("Sender Name:"), txtSenderName);
+    form->addRow(QStringLiteral("Sender Address:"), txtSenderAddress);
+    form->addRow(QStringLiteral("Signature:"), edtSignature);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cmdTest);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    cmdOK->setDefault(true);
+
+    const EmailSettings s = EmailSettings::load();
+    txtServer->setText(s.server);
+    spnPort->setValue(s.port);
+    cboSecurity->setCurrentIndex(int(s.security));
+    txtUser->setText(s.userName);
+    txtSenderName->setText(s.senderName);
+    txtSenderAddress->setText(s.senderAddress);
+    edtSignature->setPlainText(s.signature);
+
+    connect(cboSecurity, &QComboBox::activated, this, &frmemailsettings::securityChosen);
+    connect(cmdTest, &QPushButton::clicked, this, &frmemailsettings::dotest);
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        if (dosave())
+            accept();
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmemailsettings::securityChosen(int index)
+{
+    // The usual port of each kind of connection.
+    const int ports[] = {587, 465, 25};
+    if (index >= 0 && index < 3)
+        spnPort->setValue(ports[index]);
+}
+
+EmailSettings frmemailsettings::settings() const
+{
+    EmailSettings s;
+    s.server = txtServer->text().trimmed();
+    s.port = spnPort->value();
+    s.security = MailSecurity(qBound(0, cboSecurity->currentIndex(), 2));
+    s.userName = txtUser->text().trimmed();
+    s.senderName = txtSenderName->text().trimmed();
+    s.senderAddress = txtSenderAddress->text().trimmed();
+    s.signature = edtSignature->toPlainText();
+    return s;
+}
+
+bool frmemailsettings::keepPassword(const EmailSettings &s)
+{
+    const QString typed = txtPassword->text();
+    if (typed.isEmpty() || s.userName.isEmpty())
+        return true;
+    QString why;
+    if (!PasswordVault::instance().store(s.account(), typed, &why))
+        prompt::messagebox(QStringLiteral("The password could not be kept in the desktop keyring (%1). It is kept "
+                                          "only until Brindlework ends and will be asked again after that.")
+                               .arg(why),
+                           QStringLiteral("E-mail Settings"), Icon::Information);
+    txtPassword->clear();
+    return true;
+}
+
+bool frmemailsettings::dosave()
+{
+    BW_SCOPE();
+    const EmailSettings s = settings();
+    if (!s.senderAddress.isEmpty() && !isMailAddress(s.senderAddress)) {
+        prompt::messagebox(QStringLiteral("\"%1\" is not an e-mail address.").arg(s.senderAddress),
+                           QStringLiteral("E-mail Settings"), Icon::Exclamation);
+        return false;
+    }
+    if (s.security == MailSecurity::None && !s.server.isEmpty() && !s.isLoopbackServer()) {
+        prompt::messagebox(QStringLiteral("A connection without encryption is allowed only to a mail server on this "
+                                          "computer. Please choose STARTTLS or TLS."),
+                           QStringLiteral("E-mail Settings"), Icon::Exclamation);
+        return false;
+    }
+    QString error;
+    if (!s.save(&error)) {
+        prompt::messagebox(error, QStringLiteral("E-mail Settings"), Icon::Stop);
+        return false;
+    }
+    return keepPassword(s);
+}
+
+bool frmemailsettings::dotest()
+{
+    BW_SCOPE();
+    if (!dosave())
+        return false;
+    const EmailSettings s = settings();
+    QString password;
+    if (!s.userName.isEmpty() && !PasswordVault::instance().passwordFor(s.account(), &password))
+        return false;
+    MailMessage m;
+    m.recipients = {s.senderAddress};
+    m.subject = QStringLiteral("Brindlework test message");
+    m.body = QStringLiteral("This message was sent from Brindlework to test the e-mail settings.");
+    const SendResult result = sendMail(s, password, m);
+    if (!result.ok) {
+        if (result.loginRefused)
+            PasswordVault::instance().forget(s.account());
+        prompt::messagebox(result.error, QStringLiteral("E-mail Not Sent"), Icon::Exclamation);
+        return false;
+    }
+    prompt::messagebox(QStringLiteral("A test message was sent to %1.").arg(s.senderAddress),
+                       QStringLiteral("E-mail Settings"), Icon::Information);
+    return true;
+}
+
+} // namespace bw::output

@@ -1,0 +1,40 @@
+#include "output/email/mailmessage.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace bw::output {
+
+bool isMailAddress(const QString &address)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[^\\s@<>,;\"]+@[^\\s@<>,;\"]+\\.[^\\s@<>,;\"]+$"));
+    return pattern.match(address).hasMatch();
+}
+
+QStringList MailMessage::splitAddresses(const QString &text)
+{
+    QStringList out;
+    for (const QString &part : text.split(QRegularExpression(QStringLiteral("[,;]")))) {
+        const QString address = part.trimmed();
+        if (!address.isEmpty())
+            out.append(address);
+    }
+    return out;
+}
+
+QString MailMessage::problem() const
+{
+    if (recipients.isEmpty())
+        return QStringLiteral("Please enter at least one recipient.");
+    for (const QString &address : recipients)
+        if (!isMailAddress(address))
+            return QStringLiteral("\"%1\" is not an e-mail address.").arg(address);
+    if (subject.contains(QLatin1Char('\r')) || subject.contains(QLatin1Char('\n')))
+        return QStringLiteral("The subject must be a single line.");
+    for (const QString &file : attachments)
+        if (!QFileInfo(file).isFile())
+            return QStringLiteral("The attachment %1 no longer exists.").arg(file);
+    return {};
+}
+
+} // namespace bw::output

@@ -1,0 +1,236 @@
+#include "output/print/cntprint.h"
+
+#include "data/core/callstack.h"
+#include "data/core/prompt.h"
+#include "framework/context/contextvalues.h"
+#include "output/email/emailcomponent.h"
+#include "output/engine/layoutlocator.h"
+#include "output/engine/reportbuilder.h"
+#include "output/print/filteredrows.h"
+#include "output/print/outputhooks.h"
+#include "output/print/printsession.h"
+#include "output/print/reportpreview.h"
+#include "output/writers/biff5writer.h"
+#include "output/writers/pdfexport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace bw::output {
+
+namespace {
+
+const QString LastPdfPath = QStringLiteral("gcLastPDFPath");
+
+QString withExtension(const QString &file, const QString &extension)
+{
+    const QFileInfo info(file);
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? name.left(dot) : name;
+    return info.dir().filePath(base + QLatin1Char('.') + extension);
+}
+
+// Restores the current folder when a run ends, however it ends.
+class FolderKeeper {
+public:
+    FolderKeeper()
+        : m_folder(QDir::currentPath())
+    {
+    }
+    ~FolderKeeper() { QDir::setCurrent(m_folder); }
+    FolderKeeper(const FolderKeeper &) = delete;
+    FolderKeeper &operator=(const FolderKeeper &) = delete;
+
+private:
+    QString m_folder;
+};
+
+} // namespace
+
+cntprint::cntprint(PrintSession &session, QWidget *parent)
+    : QFrame(parent)
+    , Lblbase1(new QLabel(QStringLiteral("Send Report To:"), this))
+    , Cboprint(new QComboBox(this))
+    , chkOpenViewer(new QCheckBox(QStringLiteral("Open in Default Viewer?"), this))
+    , m_session(session)
+{
+    setObjectName(QStringLiteral("cntprint"));
+    setFrameShape(QFrame::NoFrame);
+    Lblbase1->setObjectName(QStringLiteral("Lblbase1"));
+    Cboprint->setObjectName(QStringLiteral("Cboprint"));
+    chkOpenViewer->setObjectName(QStringLiteral("chkOpenViewer"));
+    Cboprint->addItems({QStringLiteral("Preview"), QStringLiteral("Printer"), QStringLiteral("PDF"),
+                        QStringLiteral("Export to Excel")});
+    chkOpenViewer->setChecked(true);
+    chkOpenViewer->setEnabled(false);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Lblbase1);
+    layout->addWidget(Cboprint);
+    layout->addWidget(chkOpenViewer);
+    connect(Cboprint, &QComboBox::activated, this, &cntprint::destinationChosen);
+
+    const QVariant last = context::value(LastPdfPath);
+    if (last.metaType().id() == QMetaType::QString && !last.toString().isEmpty())
+        cpdfpath = last.toString();
+}
+
+void cntprint::setDestination(int position)
+{
+    Cboprint->setCurrentIndex(qBound(1, position, 4) - 1);
+    destinationChosen(Cboprint->currentIndex());
+}
+
+int cntprint::destination() const
+{
+    return Cboprint->currentIndex() + 1;
+}
+
+void cntprint::destinationChosen(int index)
+{
+    const int position = index + 1;
+    chkOpenViewer->setEnabled(position == Pdf || position == Excel);
+    if (position != ndestination)
+        cfilename.clear();
+}
+
+bool cntprint::processreport()
+{
+    BW_SCOPE();
+    if (creportfile.trimmed().isEmpty()) {
+        prompt::messagebox(QStringLiteral("Please set the cReportFile property."), QString());
+        return false;
+    }
+    const LayoutLocation layout = layouts::locate(creportfile);
+    if (layout.path.isEmpty()) {
+        prompt::messagebox(QStringLiteral("The file %1 does not exist.").arg(layout.fileName), QString());
+        return false;
+    }
+    m_layoutPath = layout.path;
+    const int position = destination();
+    bool done = false;
+    {
+        FolderKeeper folder;
+        done = (position == Pdf || position == Excel) ? toFile(position, layout.path) : previewreport();
+    }
+    cfilename.clear();
+    return done;
+}
+
+bool cntprint::toFile(int position, const QString &layoutPath)
+{
+    const QString extension = position == Pdf ? QStringLiteral("pdf") : QStringLiteral("xls");
+    if (cfilename.isEmpty()) {
+        const QString before = QDir::currentPath();
+        if (!cpdfpath.isEmpty() && QFileInfo(cpdfpath).isDir())
+            QDir::setCurrent(cpdfpath);
+        const QString chosen = hooks().askSaveFileName(extension);
+        if (!chosen.isEmpty()) {
+            cfilename = QFileInfo(chosen).absoluteFilePath();
+            context::set(LastPdfPath, QFileInfo(cfilename).absolutePath());
+        }
+        QDir::setCurrent(before);
+    }
+    if (cfilename.isEmpty()) {
+        prompt::messagebox(QStringLiteral("You must specify a file name to continue."),
+                           QStringLiteral("No File Name Specified"), Icon::Exclamation);
+        return false;
+    }
+    const QString file = withExtension(cfilename, extension);
+    return position == Pdf ? writePdfFile(layoutPath, file) : writeExcelFile(file);
+}
+
+bool cntprint::writePdfFile(const QString &layoutPath, const QString &file)
+{
+    BW_SCOPE();
+    const bool keepClosed = !chkOpenViewer->isChecked() || lemail;
+    const ReportRows *rows = m_session.selectedRows();
+    bool written = false;
+    QString error;
+    if (!rows) {
+        error = QStringLiteral("No cursor is selected to print.");
+    } else if (auto report = buildReport(layoutPath, *rows, context::text(QStringLiteral("pcHeading")), &error)) {
+        written = writePdf(*report, file, QFileInfo(layoutPath).completeBaseName(), &error);
+    }
+    if (!written) {
+        // The writer refusing its parameters is silent by design; a
+        // layout or disk failure is not, or the user would look for a file
+        // that was never written.
+        prompt::messagebox(QStringLiteral("Error: %1").arg(error), QStringLiteral("Error"), Icon::Stop);
+    } else {
+        m_lastOutput = file;
+        if (!keepClosed)
+            hooks().openFile(file);
+    }
+    if (lemail && emailcomponent::available()) {
+        ContextScope scope;
+        scope.declare(QStringLiteral("pcAttachment"), written ? file : QString());
+        if (!context::isDeclared(QStringLiteral("plAddressBook")))
+            scope.declare(QStringLiteral("plAddressBook"), false);
+        scope.declare(QStringLiteral("pcTempRun"), QStringLiteral("do form frmemail"));
+        emailcomponent::run();
+    }
+    return written;
+}
+
+bool cntprint::writeExcelFile(const QString &file)
+{
+    BW_SCOPE();
+    const ReportRows *rows = m_session.selectedRows();
+    if (!rows) {
+        prompt::messagebox(QStringLiteral("Error: No cursor is selected to export."), QStringLiteral("Error"),
+                           Icon::Stop);
+        return false;
+    }
+    const Biff5Result result = writeBiff5(*rows, file, m_session.selectedAlias());
+    if (!result.ok) {
+        prompt::messagebox(QStringLiteral("Error: %1").arg(result.error), QStringLiteral("Error"), Icon::Stop);
+        return false;
+    }
+    m_lastOutput = file;
+    if (result.cutCells > 0)
+        prompt::notice(QStringLiteral("%1 text values were longer than the 255 characters an Excel 5.0 cell "
+                                      "holds and were cut.")
+                           .arg(result.cutCells));
+    if (chkOpenViewer->isChecked())
+        hooks().openFile(file);
+    return true;
+}
+
+bool cntprint::previewreport()
+{
+    BW_SCOPE();
+    const ReportRows *rows = m_session.selectedRows();
+    if (!rows) {
+        prompt::messagebox(QStringLiteral("No matching records found."), QStringLiteral("No Matching Records"),
+                           Icon::Information);
+        return false;
+    }
+    FilteredRows filtered(*rows);
+    const QString forClause = context::text(QStringLiteral("pcForClause")).trimmed();
+    QString error;
+    if (!forClause.isEmpty() && !filtered.apply(forClause, &error)) {
+        prompt::messagebox(QStringLiteral("Error: %1").arg(error), QStringLiteral("Error"), Icon::Stop);
+        return false;
+    }
+    if (filtered.rowCount() == 0) {
+        prompt::messagebox(QStringLiteral("No matching records found."), QStringLiteral("No Matching Records"),
+                           Icon::Information);
+        return false;
+    }
+    auto report = buildReport(m_layoutPath, filtered, context::text(QStringLiteral("pcHeading")), &error);
+    if (!report) {
+        prompt::messagebox(QStringLiteral("Error: %1").arg(error), QStringLiteral("Error"), Icon::Stop);
+        return false;
+    }
+    const QString heading = context::text(QStringLiteral("pcHeading"));
+    showPreview(*report, heading.isEmpty() ? QFileInfo(m_layoutPath).completeBaseName() : heading);
+    return true;
+}
+
+} // namespace bw::output

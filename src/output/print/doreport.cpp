@@ -1,0 +1,44 @@
+#include "output/print/doreport.h"
+
+#include "data/core/appfolders.h"
+#include "data/core/callstack.h"
+#include "data/procs/procedures.h"
+#include "framework/context/contextvalues.h"
+#include "output/print/cntprint.h"
+#include "output/print/dataprintsession.h"
+#include "output/print/outputhooks.h"
+#include "output/print/printsession.h"
+
+namespace bw::output {
+
+void doreport(PrintSession &session)
+{
+    BW_SCOPE();
+    const QString selected = session.selectedAlias();
+    {
+        cntprint container(session);
+        container.setDestination(context::flag(QStringLiteral("plpdf")) ? cntprint::Pdf : cntprint::Preview);
+        container.lemail = context::flag(QStringLiteral("plemail"));
+        if (context::flag(QStringLiteral("plrandomfilename")))
+            container.cfilename = get_tempname(QStringLiteral(".pdf"));
+        container.creportfile = context::text(QStringLiteral("pcReport"));
+        container.cpdfpath = appFolders().pdfspath;
+        hooks().disableToolbar();
+        container.processreport();
+    }
+    try {
+        hooks().enableToolbar();
+    } catch (...) {
+        // The toolbar may be gone when the application is closing.
+    }
+    if (!selected.isEmpty() && session.isOpen(selected))
+        session.select(selected);
+}
+
+void doreport(DataSession &session)
+{
+    DataPrintSession view(session);
+    doreport(view);
+}
+
+} // namespace bw::output
