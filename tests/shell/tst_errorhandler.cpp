@@ -15,6 +15,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QUrl>
 
 using namespace bw;
 
@@ -205,7 +206,8 @@ void TestErrorHandler::contactAnsweredYesPrintsAndMails()
     QCOMPARE(prompter.asked().at(1).icon, Icon::Exclamation);
     QCOMPARE(hooks.links.size(), 1);
     QVERIFY(hooks.links.first().startsWith("mailto:support@brindlework.example?Subject=%20Application%20Error%20Attached&Body="));
-    QVERIFY(hooks.links.first().endsWith("%0D%0Abrindlework.exe%20-%20" + logtime::dateText(QDate::currentDate()).toUtf8().toPercentEncoding() + "%20%0D%0A"));
+    const QString date = QString::fromLatin1(QUrl::toPercentEncoding(logtime::dateText(QDate::currentDate())));
+    QVERIFY(hooks.links.first().endsWith("%0D%0Abrindlework.exe%20-%20" + date + "%20%0D%0A"));
 
     // With a report engine the row just written is printed instead.
     QList<int> printed;

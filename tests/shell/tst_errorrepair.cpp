@@ -33,7 +33,7 @@ void makeDatabase(const QString &file, int rows)
         q.prepare("INSERT INTO sessions (sess_pk, sess_nme) VALUES (?, ?)");
         for (int i = 1; i <= rows; ++i) {
             q.addBindValue(i);
-            q.addBindValue(QString("session %1 ").arg(i) + QString(100, u'x'));
+            q.addBindValue(QString(QString("session %1 ").arg(i) + QString(100, u'x')));
             QVERIFY(q.exec());
         }
         db.commit();
