@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QUrl>
 
 namespace bw::output {
@@ -25,6 +27,10 @@ OutputHooks defaults()
     };
     h.disableToolbar = [] {};
     h.enableToolbar = [] {};
+    h.choosePrinter = [](QPrinter &printer) {
+        QPrintDialog dialog(&printer);
+        return dialog.exec() == QDialog::Accepted;
+    };
     return h;
 }
 

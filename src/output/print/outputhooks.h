@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QPrinter;
+
 namespace bw::output {
 
 // What report output asks of the layers above it. The shell replaces the
@@ -19,6 +21,9 @@ struct OutputHooks {
     // Disables every toolbar button but Exit, and enables them again.
     std::function<void()> disableToolbar;
     std::function<void()> enableToolbar;
+    // Lets the user pick and set up the printer; false when cancelled.
+    // Default: the toolkit's printer dialog.
+    std::function<bool(QPrinter &printer)> choosePrinter;
 };
 
 OutputHooks &hooks();

@@ -1,0 +1,79 @@
+#include "data/core/appfolders.h"
+#include "data/core/prompt.h"
+#include "data/dbf/dbftable.h"
+#include "output/engine/shippedlayouts.h"
+#include "output/print/errorreport.h"
+#include "output/print/outputhooks.h"
+#include "tempworkdir.h"
+
+#include <QDateTime>
+#include <QPrinter>
+#include <QTest>
+
+using namespace bw;
+using namespace bw::output;
+using bw::test::TempWorkDir;
+using bw::test::runTool;
+
+class ErrorReportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void printsOneErrorRow();
+    void missingLayoutIsReported();
+};
+
+void ErrorReportTest::printsOneErrorRow()
+{
+    TempWorkDir dir;
+    appFolders().reptpath = dir.filePath(QStringLiteral("reports"));
+    appFolders().custpath = dir.filePath(QStringLiteral("custom"));
+    QString error;
+    QVERIFY2(shippedlayouts::install(appFolders().reptpath, &error), qPrintable(error));
+    QVERIFY(shippedlayouts::names().contains(QStringLiteral("rpterr.frx")));
+
+    const QString table = dir.filePath(QStringLiteral("errorlog.dbf"));
+    DbfTable log = DbfTable::create(table, {DbfField::numeric(QStringLiteral("NUMBER"), 10),
+                                            DbfField::text(QStringLiteral("MESSAGE"), 120),
+                                            DbfField::text(QStringLiteral("PROGRAM"), 60)});
+    QVERIFY2(log.isOpen(), qPrintable(log.errorString()));
+    QVERIFY(log.append({{QStringLiteral("NUMBER"), 1}, {QStringLiteral("MESSAGE"), QStringLiteral("first")},
+                        {QStringLiteral("PROGRAM"), QStringLiteral("a")}}));
+    QVERIFY(log.append({{QStringLiteral("NUMBER"), 1705},
+                        {QStringLiteral("MESSAGE"), QStringLiteral("File access is denied <sessions>")},
+                        {QStringLiteral("PROGRAM"), QStringLiteral("frmsessions.dosave")}}));
+    log.close();
+
+    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+    hooks().choosePrinter = [&pdf](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    ScopedScriptedPrompter prompter;
+    QVERIFY(printErrorReport(table, 1));
+    resetHooks();
+    QVERIFY(prompter.asked().isEmpty());
+    bool ok = false;
+    const QString text = QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf,
+                                                                                  QStringLiteral("-")}, &ok));
+    QVERIFY(ok);
+    QVERIFY(text.contains(QStringLiteral("Error Report")));
+    QVERIFY(text.contains(QStringLiteral("1705")));
+    QVERIFY(text.contains(QStringLiteral("File access is denied <sessions>")));
+    QVERIFY(text.contains(QStringLiteral("frmsessions.dosave")));
+    QVERIFY(!text.contains(QStringLiteral("first")));
+    QVERIFY(text.contains(QStringLiteral("Page 1 of 1")));
+    appFolders() = AppFolders();
+}
+
+void ErrorReportTest::missingLayoutIsReported()
+{
+    TempWorkDir dir;
+    appFolders().reptpath = dir.path();
+    appFolders().custpath = dir.path();
+    QVERIFY(!printErrorReport(dir.filePath(QStringLiteral("errorlog.dbf")), 0));
+    appFolders() = AppFolders();
+}
+
+QTEST_MAIN(ErrorReportTest)
+#include "tst_errorreport.moc"
