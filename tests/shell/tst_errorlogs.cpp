@@ -4,16 +4,17 @@
 #include "shell/error/clipcallstack.h"
 #include "shell/error/errorcase.h"
 #include "shell/error/errorlogtext.h"
-#include "shell/error/integrityfailurelog.h"
 #include "shell/error/logtime.h"
 #include "shell/error/programfiles.h"
 
 #include "data/core/callstack.h"
+#include "data/procs/procedures.h"
 
 #include "support/tempworkdir.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace bw;
@@ -92,23 +93,31 @@ void TestErrorLogs::errorLogEntry()
 
 void TestErrorLogs::integrityFailureLog()
 {
-    const QDateTime when(QDate(2025, 1, 31), QTime(23, 59, 58));
-    const QString stack = "           Level: 1\r\n";
-    QCOMPARE(integrityfailurelog::entry(when, "invoice", stack, false),
-             "******** Failure occurred on 01/31/2025 11:59:58 PM to Alias: INVOICE ********\r\n"
-             "Call Stack: \r\n" + stack + "\r\n");
-    QCOMPARE(integrityfailurelog::entry(when, "c_items", stack, true),
-             " \r\n******** Failure occurred on 01/31/2025 11:59:58 PM to Alias: C_ITEMS ********\r\n"
-             "Call Stack: \r\n" + stack + "\r\n");
-
     test::TempWorkDir dir;
     test::ErrorHandlerFixture hooks(dir.path());
-    QVERIFY(integrityfailurelog::append("sessions"));
-    QVERIFY(integrityfailurelog::append("sessions"));
+    const auto logInside = [] {
+        BW_SCOPE_NAMED("frminvoice.dodelete");
+        const QString stack = clipcallstack();
+        LogRIFailure(true, "invoice");
+        return stack;
+    };
+    const QString stack = logInside();
+    logInside();
     const QString text = QString::fromUtf8(dir.read("RIFailures.log"));
-    QCOMPARE(text.count(" \r\n******** Failure occurred on "), 1);
-    QVERIFY(text.startsWith("******** Failure occurred on "));
-    QCOMPARE(text.count("to Alias: SESSIONS ********\r\nCall Stack: \r\n"), 2);
+    const QRegularExpression heading("^\\*{8} Failure occurred on (\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d [AP]M) "
+                                     "to Alias: INVOICE \\*{8}\r\n", QRegularExpression::MultilineOption);
+    QRegularExpressionMatchIterator found = heading.globalMatch(text);
+    QStringList times;
+    while (found.hasNext())
+        times << found.next().captured(1);
+    QCOMPARE(times.size(), 2);
+    const auto entry = [&stack](const QString &time) -> QString {
+        return "******** Failure occurred on " + time + " to Alias: INVOICE ********\r\n"
+               "Call Stack: \r\n" + stack + "\r\n";
+    };
+    QCOMPARE(text, entry(times[0]) + " \r\n" + entry(times[1]));
+    QVERIFY(stack.startsWith("           Level: 1\r\n"));
+    QVERIFY(stack.contains("    Mod/Obj Name: frminvoice.dodelete\r\n"));
 }
 
 void TestErrorLogs::programFileList()

@@ -1,7 +1,8 @@
 #include "errorhooks.h"
 
 #include "datafolderdb.h"
-#include "integrityfailurelog.h"
+
+#include "data/procs/procedures.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -67,7 +68,7 @@ void logIntegrityFailure(const QString &alias)
     if (errorHooks().logIntegrityFailure)
         errorHooks().logIntegrityFailure(alias);
     else
-        integrityfailurelog::append(alias);
+        LogRIFailure(true, alias);
 }
 
 QStringList validateDatabase()

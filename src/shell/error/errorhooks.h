@@ -28,8 +28,8 @@ struct ErrorHooks {
     std::function<QString()> studioName;
     // The file of the table selected when the error happened, or empty.
     std::function<QString()> selectedTableFile;
-    // Appends an entry to the integrity-failure log.
-    // Default: IntegrityFailureLog::append with the selected alias unknown.
+    // Appends an entry to the integrity-failure log for `alias` (empty:
+    // the selected one). Default: the data layer's LogRIFailure.
     std::function<void(const QString &alias)> logIntegrityFailure;
     // Findings of a check of the database catalogue (one line each).
     // Default: SQLite integrity and foreign-key checks of the data folder's database.
