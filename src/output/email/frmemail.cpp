@@ -6,8 +6,7 @@
 #include "output/email/desktopmail.h"
 #include "output/email/emailsettings.h"
 #include "output/email/mailmessage.h"
-#include "output/email/passwordvault.h"
-#include "output/email/smtpsender.h"
+#include "output/email/sendwithsettings.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -110,19 +109,11 @@ bool frmemail::dosend()
                            QStringLiteral("E-mail"), Icon::Exclamation);
         return false;
     }
-    QString password;
-    PasswordVault &vault = PasswordVault::instance();
-    if (!settings.userName.isEmpty() && !vault.passwordFor(settings.account(), &password))
-        return false;
     cmdSend->setEnabled(false);
-    const SendResult result = sendMail(settings, password, m);
+    const bool sent = sendWithSettings(settings, m);
     cmdSend->setEnabled(true);
-    if (!result.ok) {
-        if (result.loginRefused)
-            vault.forget(settings.account());
-        prompt::messagebox(result.error, QStringLiteral("E-mail Not Sent"), Icon::Exclamation);
+    if (!sent)
         return false;
-    }
     prompt::notice(QStringLiteral("The message was sent."));
     accept();
     return true;

@@ -5,7 +5,7 @@
 #include "output/email/emailsettings.h"
 #include "output/email/mailmessage.h"
 #include "output/email/passwordvault.h"
-#include "output/email/smtpsender.h"
+#include "output/email/sendwithsettings.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -143,20 +143,12 @@ bool frmemailsettings::dotest()
     if (!dosave())
         return false;
     const EmailSettings s = settings();
-    QString password;
-    if (!s.userName.isEmpty() && !PasswordVault::instance().passwordFor(s.account(), &password))
-        return false;
     MailMessage m;
     m.recipients = {s.senderAddress};
     m.subject = QStringLiteral("Brindlework test message");
     m.body = QStringLiteral("This message was sent from Brindlework to test the e-mail settings.");
-    const SendResult result = sendMail(s, password, m);
-    if (!result.ok) {
-        if (result.loginRefused)
-            PasswordVault::instance().forget(s.account());
-        prompt::messagebox(result.error, QStringLiteral("E-mail Not Sent"), Icon::Exclamation);
+    if (!sendWithSettings(s, m))
         return false;
-    }
     prompt::messagebox(QStringLiteral("A test message was sent to %1.").arg(s.senderAddress),
                        QStringLiteral("E-mail Settings"), Icon::Information);
     return true;
