@@ -1,0 +1,255 @@
+// Data-layer benchmark: generates studio data, then times cursor operations
+// against the same reads done with plain queries, on SQLite and (when
+// BW_BENCH_PG names a server) PostgreSQL, and prints the figures side by side.
+//
+//   bench_datalayer [realistic|large]
+//   bench_datalayer --keys <connection> <count>   (child process of the key test)
+
+#include "generator.h"
+
+#include "data/core/appfolders.h"
+#include "data/core/prompt.h"
+#include "data/procs/procedures.h"
+#include "data/session/datasession.h"
+#include "data/store/store.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace bw;
+
+namespace {
+
+struct Figure {
+    QString name;
+    double cursorMs = 0;
+    double plainMs = -1;
+};
+
+double timed(const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void plainWalk(Store &store, const QString &sql, const QVariantList &params = {})
+{
+    QSqlQuery q(store.database());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant &p : params)
+        q.addBindValue(p);
+    q.exec();
+    const int columns = q.record().count();
+    while (q.next())
+        for (int i = 0; i < columns; ++i)
+            q.value(i);
+}
+
+QList<Figure> run(Store &store, const QString &connection, const char *program, qint64 *memory, qint64 *share)
+{
+    QList<Figure> figures;
+    DataSession ds;
+    ds.setStore(&store);
+    Cursor *c = nullptr;
+    figures << Figure{QStringLiteral("open session cursor and walk"), timed([&] {
+                          usetable(ds, QStringLiteral("session"));
+                          c = ds.cursor(QStringLiteral("session"));
+                          for (c->goTop(); !c->eof(); c->skip())
+                              for (int f = 0; f < c->fieldCount(); ++f)
+                                  c->value(f);
+                      }),
+                      timed([&] { plainWalk(store, QStringLiteral("SELECT * FROM session_rows ORDER BY bw_rowid")); })};
+    *memory = c->memoryBytes();
+    figures << Figure{QStringLiteral("set order SESSDT and walk"), timed([&] {
+                          c->setOrder(QStringLiteral("SESSDT"), true);
+                          for (c->goTop(); !c->eof(); c->skip())
+                              c->value(4);
+                      }),
+                      timed([&] {
+                          plainWalk(store, QStringLiteral("SELECT sess_dte FROM session_rows WHERE bw_deleted = 0 "
+                                                          "ORDER BY sess_dte DESC, ampm_cde DESC, sess_tme DESC"));
+                      })};
+    const int n = c->reccount();
+    figures << Figure{QStringLiteral("1000 seeks on session_pk"), timed([&] {
+                          c->setOrder(QStringLiteral("session_pk"));
+                          for (int i = 1; i <= 1000; ++i)
+                              c->seek(qint64(1 + (i * 7919) % n));
+                      }),
+                      timed([&] {
+                          QSqlQuery q(store.database());
+                          q.prepare(QStringLiteral("SELECT * FROM session_rows WHERE session_pk = ?"));
+                          for (int i = 1; i <= 1000; ++i) {
+                              q.addBindValue(qint64(1 + (i * 7919) % n));
+                              q.exec();
+                              q.next();
+                          }
+                      })};
+    usetable(ds, QStringLiteral("sess_time"));
+    Cursor *t = ds.cursor(QStringLiteral("sess_time"));
+    t->setOrder(QStringLiteral("SESS_TIME"));
+    figures << Figure{QStringLiteral("1000 key ranges on sess_time"), timed([&] {
+                          for (int i = 1; i <= 1000; ++i) {
+                              t->setRange({qint64(1 + (i * 7919) % n)});
+                              for (t->goTop(); !t->eof(); t->skip())
+                                  t->value(2);
+                          }
+                      }),
+                      timed([&] {
+                          QSqlQuery q(store.database());
+                          q.prepare(QStringLiteral("SELECT start_dte FROM sess_time_rows WHERE session_fk = ? "
+                                                   "AND bw_deleted = 0 ORDER BY stordr_seq, start_dte"));
+                          for (int i = 1; i <= 1000; ++i) {
+                              q.addBindValue(qint64(1 + (i * 7919) % n));
+                              q.exec();
+                              while (q.next())
+                                  q.value(0);
+                          }
+                      })};
+    c->setBufferMode(5);
+    figures << Figure{QStringLiteral("100 commits of one changed row"), timed([&] {
+                          for (int i = 0; i < 100; ++i) {
+                              c->goRecno(1 + i);
+                              c->setValue(QStringLiteral("sess_dsc"), QStringLiteral("changed %1").arg(i));
+                              dalmupdate(ds, false);
+                          }
+                      }),
+                      timed([&] {
+                          QSqlQuery q(store.database());
+                          q.prepare(QStringLiteral("UPDATE session_rows SET sess_dsc = ? WHERE bw_rowid = ?"));
+                          for (int i = 0; i < 100; ++i) {
+                              q.addBindValue(QStringLiteral("plain %1").arg(i));
+                              q.addBindValue(qint64(200 + i));
+                              q.exec();
+                          }
+                      })};
+    figures << Figure{QStringLiteral("200 newid from one process"), timed([&] {
+                          for (int i = 0; i < 200; ++i)
+                              newid(ds, QStringLiteral("bench"));
+                      })};
+    figures << Figure{QStringLiteral("8 processes x 50 newid"), timed([&] {
+                          QList<QProcess *> children;
+                          for (int i = 0; i < 8; ++i) {
+                              auto *p = new QProcess;
+                              p->start(QString::fromLocal8Bit(program),
+                                       {QStringLiteral("--keys"), connection, QStringLiteral("50")});
+                              children << p;
+                          }
+                          for (QProcess *p : children) {
+                              p->waitForFinished(600000);
+                              delete p;
+                          }
+                      })};
+    QSqlQuery q(store.database());
+    *share = -1;
+    if (store.settings().backend == StoreSettings::Backend::SQLite) {
+        if (q.exec(QStringLiteral("SELECT sum(pgsize) FROM dbstat WHERE name = 'session_rows'")) && q.next())
+            *share = q.value(0).toLongLong();
+    } else if (q.exec(QStringLiteral("SELECT pg_relation_size('session_rows')")) && q.next()) {
+        *share = q.value(0).toLongLong();
+    }
+    ds.closeAll();
+    return figures;
+}
+
+int drawKeys(const QString &connection, int count)
+{
+    StoreSettings s;
+    if (connection.startsWith(QLatin1String("pg:"))) {
+        s.backend = StoreSettings::Backend::PostgreSQL;
+        s.conninfo = connection.mid(3);
+    } else {
+        s.dataFolder = connection.mid(7);
+    }
+    s.busyTimeoutMs = 30000;
+    Store::setSharedSettings(s);
+    ScopedScriptedPrompter prompter;
+    DataSession ds;
+    for (int i = 0; i < count; ++i)
+        if (newid(ds, QStringLiteral("bench")) == 0)
+            return 1;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.value(1) == QLatin1String("--keys"))
+        return drawKeys(args.value(2), args.value(3).toInt());
+    const bool large = args.value(1) == QLatin1String("large");
+    const bench::Size size = large ? bench::Large : bench::Realistic;
+    std::printf("Data set: %s (%d clients, %d sessions, %d time entries, %d invoices, %d lines)\n",
+                large ? "large" : "realistic", size.clients, size.sessions, size.timeEntries, size.invoices, size.lines);
+
+    struct Result { QString backend; QList<Figure> figures; qint64 memory = 0, share = 0; double generateMs = 0; };
+    QList<Result> results;
+    QTemporaryDir dir;
+    StoreSettings sqlite;
+    sqlite.dataFolder = dir.path();
+    appFolders().datapath = dir.path();
+    appFolders().temppath = dir.path();
+    QList<QPair<QString, StoreSettings>> backends{{QStringLiteral("SQLite"), sqlite}};
+    const QString pg = qEnvironmentVariable("BW_BENCH_PG");
+    if (!pg.isEmpty()) {
+        StoreSettings s;
+        s.backend = StoreSettings::Backend::PostgreSQL;
+        s.conninfo = pg;
+        backends << qMakePair(QStringLiteral("PostgreSQL"), s);
+    } else {
+        std::printf("(BW_BENCH_PG not set: PostgreSQL column left out)\n");
+    }
+    for (const auto &[name, settings] : backends) {
+        Store store(settings);
+        QString error;
+        if (!store.open(&error)) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(error));
+            return 1;
+        }
+        Store::setSharedSettings(settings);
+        Result r;
+        r.backend = name;
+        r.generateMs = timed([&] {
+            if (!bench::generate(store, size, &error))
+                std::fprintf(stderr, "generator: %s\n", qPrintable(error));
+        });
+        const QString connection = settings.backend == StoreSettings::Backend::SQLite
+            ? QStringLiteral("sqlite:") + dir.path()
+            : QStringLiteral("pg:") + settings.conninfo;
+        r.figures = run(store, connection, argv[0], &r.memory, &r.share);
+        results << r;
+        Store::closeShared();
+    }
+    std::printf("\n%-34s", "operation (ms)");
+    for (const Result &r : results)
+        std::printf(" %12s %12s %6s", qPrintable(r.backend), "plain", "ratio");
+    std::printf("\n%-34s", "generate data");
+    for (const Result &r : results)
+        std::printf(" %12.1f %12s %6s", r.generateMs, "", "");
+    for (int i = 0; i < results.first().figures.size(); ++i) {
+        std::printf("\n%-34s", qPrintable(results.first().figures[i].name));
+        for (const Result &r : results) {
+            const Figure &f = r.figures[i];
+            if (f.plainMs >= 0)
+                std::printf(" %12.1f %12.1f %6.2f", f.cursorMs, f.plainMs, f.cursorMs / qMax(f.plainMs, 0.001));
+            else
+                std::printf(" %12.1f %12s %6s", f.cursorMs, "", "");
+        }
+    }
+    std::printf("\n%-34s", "session cursor memory / table (MB)");
+    for (const Result &r : results)
+        std::printf(" %12.1f %12.1f %6.2f", r.memory / 1048576.0, r.share / 1048576.0,
+                    r.share > 0 ? double(r.memory) / double(r.share) : 0.0);
+    std::printf("\nGoals: each cursor operation within 2x the plain query; memory within 2.5x the table.\n");
+    return 0;
+}
