@@ -1,6 +1,40 @@
-#include <QCoreApplication>
+#include "shell/app/commandline.h"
+#include "shell/app/shellrun.h"
+#include "shell/error/guardedapplication.h"
+#include "shell/shutdown/terminationsignals.h"
+
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    return 0;
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const bw::CommandLine line = bw::CommandLine::parse(arguments);
+    switch (line.action) {
+    case bw::CommandLine::Action::Help:
+        std::fputs(qPrintable(bw::CommandLine::helpText()), stdout);
+        return 0;
+    case bw::CommandLine::Action::Version:
+        std::fputs(qPrintable(bw::CommandLine::versionText()), stdout);
+        return 0;
+    case bw::CommandLine::Action::Error:
+        std::fprintf(stderr, "%s\n%s", qPrintable(line.error), qPrintable(bw::CommandLine::helpText()));
+        return 2;
+    case bw::CommandLine::Action::Run:
+        break;
+    }
+    QString error;
+    if (!bw::CommandLine::enterFolder(line.folder, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    // Before anything else: a termination request waits until the event
+    // loop can run the shutdown procedure.
+    bw::TerminationSignals::install();
+    bw::GuardedApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("brindlework"));
+    QApplication::setApplicationVersion(QStringLiteral(BW_VERSION));
+    bw::ShellRun run;
+    return run.run();
 }

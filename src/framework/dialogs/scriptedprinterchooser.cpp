@@ -1,0 +1,22 @@
+#include "scriptedprinterchooser.h"
+
+namespace bw {
+
+bool ScriptedPrinterChooser::choose(QPrinter &, const QString &caption)
+{
+    m_asked.append(caption);
+    return m_answers.isEmpty() ? true : m_answers.takeFirst();
+}
+
+ScopedScriptedPrinterChooser::ScopedScriptedPrinterChooser()
+    : m_previous(printdialog::installed())
+{
+    printdialog::install(this);
+}
+
+ScopedScriptedPrinterChooser::~ScopedScriptedPrinterChooser()
+{
+    printdialog::install(m_previous);
+}
+
+} // namespace bw

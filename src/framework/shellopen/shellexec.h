@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace bw {
+
+// Hands a file, web address or "mailto:" link to the desktop, which opens
+// it in the associated program. Never waits for that program. Returns a
+// value above 32 on success; 2 when a file does not exist; 31 when the
+// action is unknown or nothing is associated. Failures are shown as a
+// transient notice.
+int shellexec(const QString &target, const QString &action = QString(),
+              const QString &parameters = QString());
+
+namespace shellopen {
+constexpr int Opened = 42;
+constexpr int FileNotFound = 2;
+constexpr int OutOfMemory = 8;
+constexpr int BadProgram = 11;
+constexpr int NoAssociation = 31;
+
+// The notice shown for a result; empty on success.
+QString noticeFor(int result);
+} // namespace shellopen
+
+} // namespace bw

@@ -1,0 +1,112 @@
+#include "xtbr.h"
+
+#include "framework/app/appvalues.h"
+#include "framework/context/contextvalues.h"
+#include "framework/launcher/launcher.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace bw {
+
+xtbr::xtbr(const QString &title, QWidget *parent)
+    : QToolBar(title, parent)
+{
+}
+
+xtbr::~xtbr()
+{
+    if (app::otoolbar() == this)
+        app::setOtoolbar(nullptr);
+}
+
+QAction *xtbr::addButton(const QString &name, const QString &caption, const QIcon &icon)
+{
+    QAction *action = addAction(icon, caption);
+    action->setObjectName(name);
+    if (QWidget *w = widgetForAction(action))
+        w->setObjectName(name);
+    return action;
+}
+
+QAction *xtbr::button(const QString &name) const
+{
+    const QList<QAction *> list = actions();
+    for (QAction *action : list) {
+        if (action->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return action;
+    }
+    return nullptr;
+}
+
+void xtbr::doform(const QString &form)
+{
+    refreshtoolbar();
+    if (isactiveformmodal())
+        return;
+    Launcher::instance().doform(form);
+}
+
+void xtbr::disablebuttons()
+{
+    const QList<QAction *> list = actions();
+    for (QAction *action : list) {
+        if (action->isSeparator() || action->objectName().isEmpty())
+            continue;
+        if (!action->objectName().startsWith(QLatin1String("cmdexit"), Qt::CaseInsensitive))
+            action->setEnabled(false);
+    }
+}
+
+void xtbr::enablebuttons()
+{
+    const QList<QAction *> list = actions();
+    for (QAction *action : list) {
+        if (!action->isSeparator() && !action->objectName().isEmpty())
+            action->setEnabled(true);
+    }
+}
+
+bool xtbr::isactiveformmodal() const
+{
+    return QApplication::activeModalWidget() != nullptr;
+}
+
+void xtbr::refreshtoolbar()
+{
+}
+
+void xtbr::release()
+{
+    if (m_released)
+        return;
+    m_released = true;
+    Launcher &launcher = Launcher::instance();
+    // Every open window that is not a toolbar: the launcher's screens and
+    // any other child window of the main window.
+    const QStringList names = launcher.openScreens();
+    for (const QString &name : names)
+        launcher.drop(name);
+    if (QMdiArea *area = launcher.host()) {
+        const QList<QMdiSubWindow *> windows = area->subWindowList();
+        for (QMdiSubWindow *sub : windows) {
+            if (!sub->close())
+                sub->deleteLater();
+        }
+    }
+    const bool keepRunning = context::flag(QStringLiteral("plNoClear"));
+    if (app::otoolbar() == this)
+        app::setOtoolbar(nullptr);
+    hide();
+    deleteLater();
+    if (!keepRunning) {
+        emit endingEventLoop();
+        QCoreApplication::exit(0);
+    }
+}
+
+} // namespace bw

@@ -1,0 +1,241 @@
+#include "shellrun.h"
+
+#include "shell/mainwindow/desktoparea.h"
+#include "shell/mainwindow/frmmain.h"
+#include "shell/mainwindow/screenpos.h"
+#include "shell/menu/bwmenu.h"
+#include "shell/shutdown/shutdown.h"
+#include "shell/shutdown/terminationsignals.h"
+#include "shell/startup/frmsplash.h"
+#include "shell/startup/startup.h"
+#include "shell/startup/studiocountry.h"
+#include "shell/error/errorhandler.h"
+#include "shell/error/errorhooks.h"
+#include "shell/error/fatalsignals.h"
+#include "shell/toolbar/tbrbw.h"
+
+#include "data/core/shutdownwork.h"
+#include "data/cursor/cursor.h"
+#include "data/session/datasession.h"
+#include "framework/app/appvalues.h"
+#include "framework/controls/currentdatekeyfilter.h"
+#include "framework/dialogs/widgetfilechooser.h"
+#include "framework/dialogs/widgetprinterchooser.h"
+#include "framework/dialogs/widgetprompter.h"
+#include "framework/launcher/launcher.h"
+#include "framework/pictures/pictures.h"
+#include "framework/shellopen/shellexec.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMdiSubWindow>
+#include <QSessionManager>
+#include <QWindow>
+
+namespace bw {
+
+namespace {
+// Pending changes of the main window's own tables are dropped on shutdown;
+// each screen's tables go with the screen.
+void discardMainSession()
+{
+    DataSession &ds = DataSession::main();
+    const QStringList aliases = ds.aliases();
+    for (const QString &alias : aliases) {
+        if (Cursor *cursor = ds.cursor(alias))
+            cursor->revert(true);
+    }
+}
+} // namespace
+
+ShellOptions ShellOptions::fromEnvironment()
+{
+    ShellOptions options;
+    options.holdSplash = qEnvironmentVariable("BW_NO_SPLASH_WAIT") != QLatin1String("1");
+    return options;
+}
+
+ShellRun::ShellRun(ShellOptions options)
+    : m_options(options)
+    , m_startup(std::make_unique<Startup>())
+{
+    m_discardId = shutdownwork::add(discardMainSession);
+}
+
+ShellRun::~ShellRun()
+{
+    unbindToolbarRefresh();
+    shutdownwork::remove(m_discardId);
+    if (m_prompter && prompt::installed() == m_prompter.get())
+        prompt::install(nullptr);
+    if (m_files && filedialog::installed() == m_files.get())
+        filedialog::install(nullptr);
+    if (m_printers && printdialog::installed() == m_printers.get())
+        printdialog::install(nullptr);
+    Launcher::instance().setHost(nullptr);
+    delete app::otoolbar();
+    m_main.reset();
+}
+
+
+void ShellRun::installDialogs()
+{
+    // Tests install scripted dialogs before start-up; those stay.
+    if (!prompt::installed()) {
+        m_prompter = std::make_unique<WidgetPrompter>();
+        prompt::install(m_prompter.get());
+    }
+    if (!filedialog::installed()) {
+        m_files = std::make_unique<WidgetFileChooser>();
+        filedialog::install(m_files.get());
+    }
+    if (!printdialog::installed()) {
+        m_printers = std::make_unique<WidgetPrinterChooser>();
+        printdialog::install(m_printers.get());
+    }
+}
+
+void ShellRun::start()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    // 1. Title, caption and icon.
+    m_main = std::make_unique<frmmain>();
+    QApplication::setApplicationDisplayName(app::gcappname());
+    QApplication::setWindowIcon(picture(QStringLiteral("MIC.ICO")));
+    // 2. Run-time environment: dialogs, error handler, F3 key.
+    installDialogs();
+    on_error();
+    if (!errorHooks().openLink)
+        errorHooks().openLink = [](const QString &link) { return shellexec(link) > 32; };
+    m_f3 = new CurrentDateKeyFilter(this);
+    qApp->installEventFilter(m_f3);
+    // 3. Shutdown procedure for the close box, the desktop session's end
+    // and termination signals.
+    connect(m_main.get(), &frmmain::closeRequested, this, &ShellRun::shutdownProcedure);
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager &) { shutdownProcedure(); });
+    m_signals = new TerminationSignals(this);
+    connect(m_signals, &TerminationSignals::requested, this, &ShellRun::shutdownProcedure);
+    // 4. Splash.
+    m_splash = std::make_unique<frmsplash>();
+    m_splash->open();
+    if (m_options.holdSplash)
+        m_splash->holdUntilSeen();
+    // A step that waits for the user may meet the shutdown procedure; the
+    // start-up then stops where it is.
+    if (m_shutdownRan)
+        return;
+    // 5.-8. Folder values, settings object, section.
+    m_startup->createSettings();
+    // 9. Position of the main window.
+    m_main->createScreenPos();
+    // 10.-12. Folders, config.fpw, install steps.
+    m_startup->doinistuff();
+    fatalsignals::install(appFolders().progpath + QStringLiteral("/errorlog.log"));
+    m_startup->check_config();
+    m_startup->runInstallSteps();
+    if (m_shutdownRan)
+        return;
+    // 13. Completion store.
+    m_startup->pointCompletionStore();
+    // 14.-15. Main window and its picture.
+    Launcher::instance().setHost(m_main->desktop());
+    if (m_main->screenpos()->placement().maximised)
+        m_main->showMaximized();
+    else
+        m_main->show();
+    QCoreApplication::processEvents();
+    m_main->addimagetodesktop(picturePath(QStringLiteral("form_background_square.jpg")));
+    // 16.-17. Toolbar and menu.
+    createToolbar();
+    bwmenu(m_main.get(), m_main->desktop());
+    // 18. The studio's country.
+    if (!app::countryReader())
+        app::setCountryReader(studioCountry);
+    m_startup->readCountry();
+    if (m_shutdownRan)
+        return;
+    // 19. Splash closed.
+    m_splash->close();
+    m_splash.reset();
+    // 20. Toolbar refreshed whenever the main window or a screen becomes active.
+    bindToolbarRefresh();
+}
+
+tbrbw *ShellRun::createToolbar()
+{
+    auto *toolbar = new tbrbw(m_main.get());
+    m_main->addToolBar(Qt::LeftToolBarArea, toolbar);
+    toolbar->show();
+    app::setOtoolbar(toolbar);
+    toolbar->refreshtoolbar();
+    return toolbar;
+}
+
+tbrbw *ShellRun::toolbar() const
+{
+    return qobject_cast<tbrbw *>(app::otoolbar());
+}
+
+void ShellRun::bindToolbarRefresh()
+{
+    auto refresh = [] {
+        if (xtbr *toolbar = app::otoolbar())
+            toolbar->refreshtoolbar();
+    };
+    m_refresh.append(connect(m_main.get(), &frmmain::activated, this, refresh));
+    m_refresh.append(connect(qApp, &QGuiApplication::focusWindowChanged, this, refresh));
+    m_refresh.append(connect(m_main->desktop(), &QMdiArea::subWindowActivated, this, refresh));
+}
+
+void ShellRun::unbindToolbarRefresh()
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_refresh))
+        disconnect(c);
+    m_refresh.clear();
+}
+
+int ShellRun::exec()
+{
+    const int code = m_shutdownRan ? 0 : QApplication::exec();
+    if (!m_shutdownRan)
+        closingSteps();
+    return code;
+}
+
+int ShellRun::run()
+{
+    start();
+    return exec();
+}
+
+void ShellRun::closingSteps()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    unbindToolbarRefresh();
+    app::setPcsec(Startup::settingsSection());
+    app::setPcinifile(QDir::current().absoluteFilePath(QStringLiteral("BRINDLE.INI")));
+    if (m_main) {
+        if (ScreenPos *pos = m_main->screenpos())
+            pos->SaveSettings();
+        m_main->desktop()->removeImage();
+        m_main->setWindowIcon(QIcon());
+        m_main->setClosingNormally(true);
+    }
+}
+
+void ShellRun::shutdownProcedure()
+{
+    if (m_shutdownRan || m_closed)
+        return;
+    m_shutdownRan = true;
+    unbindToolbarRefresh();
+    brw_onshutdown(m_main.get());
+    if (m_main)
+        m_main->setClosingNormally(true);
+    QCoreApplication::exit(0);
+}
+
+} // namespace bw

@@ -1,0 +1,118 @@
+#include "bwmenu.h"
+
+#include "shell/mainwindow/desktoparea.h"
+
+#include "framework/app/appvalues.h"
+#include "framework/context/contextvalues.h"
+#include "framework/launcher/actionhooks.h"
+#include "framework/launcher/launcher.h"
+#include "framework/launcher/menucommands.h"
+#include "framework/toolbar/xtbr.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace bw {
+
+namespace {
+
+QAction *entry(QMenu *menu, const QString &text, const QString &objectName)
+{
+    QAction *action = menu->addAction(text);
+    action->setObjectName(objectName);
+    return action;
+}
+
+void hook(QMenu *menu, const QString &text, const QString &objectName, const QString &command)
+{
+    QObject::connect(entry(menu, text, objectName), &QAction::triggered, menu,
+                     [command] { actionhooks::run(command); });
+}
+
+void launch(QMenu *menu, const QString &text, const QString &objectName, const QString &screen)
+{
+    QObject::connect(entry(menu, text, objectName), &QAction::triggered, menu,
+                     [screen] { doform(screen); });
+}
+
+} // namespace
+
+void bwmenu(QMainWindow *window, DesktopArea *desktop)
+{
+    QMenuBar *bar = window->menuBar();
+    bar->clear();
+
+    QMenu *file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    hook(file, QStringLiteral("&Backup Database"), QStringLiteral("mnuBackup"),
+         menucommands::MakeDBBackup);
+    hook(file, QStringLiteral("&Database File Maintenance"), QStringLiteral("mnuMaintenance"),
+         menucommands::runmaint);
+    file->addSeparator();
+    QObject::connect(entry(file, QStringLiteral("E&xit"), QStringLiteral("mnuExit")),
+                     &QAction::triggered, file, [] { closeallforms(); });
+
+    QMenu *tools = bar->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("mnuTools"));
+    launch(tools, QStringLiteral("Studio Info"), QStringLiteral("mnuStudioInfo"),
+           QStringLiteral("frmstudioinfo"));
+    hook(tools, QStringLiteral("Configure E-mail Settings"), QStringLiteral("mnuEmailSettings"),
+         menucommands::emailsettings);
+    hook(tools, QStringLiteral("Report Designer"), QStringLiteral("mnuReportDesigner"),
+         menucommands::reportdesigner);
+
+    QMenu *windows = bar->addMenu(QStringLiteral("&Window"));
+    windows->setObjectName(QStringLiteral("mnuWindow"));
+    windows->menuAction()->setStatusTip(
+        QStringLiteral("Manipulates windows, displays Command and Data Session windows"));
+    QAction *cascade = entry(windows, QStringLiteral("Ca&scade"), QStringLiteral("mnuCascade"));
+    cascade->setStatusTip(QStringLiteral("Arranges windows as cascading tiles"));
+    QObject::connect(cascade, &QAction::triggered, desktop, &QMdiArea::cascadeSubWindows);
+    QAction *arrange = entry(windows, QStringLiteral("&Arrange All"), QStringLiteral("mnuArrangeAll"));
+    arrange->setStatusTip(QStringLiteral("Arranges windows as non-overlapping tiles"));
+    QObject::connect(arrange, &QAction::triggered, desktop, &QMdiArea::tileSubWindows);
+    windows->addSeparator();
+    windows->addSeparator();
+    QAction *cycle = entry(windows, QStringLiteral("C&ycle"), QStringLiteral("mnuCycle"));
+    cycle->setStatusTip(QStringLiteral("Cycles through all open windows"));
+    cycle->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
+    cycle->setShortcutContext(Qt::ApplicationShortcut);
+    QObject::connect(cycle, &QAction::triggered, desktop, &QMdiArea::activateNextSubWindow);
+
+    QMenu *help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    QAction *contents = entry(help, QStringLiteral("&Contents"), QStringLiteral("mnuContents"));
+    contents->setShortcut(QKeySequence(Qt::Key_F1));
+    contents->setShortcutContext(Qt::ApplicationShortcut);
+    QObject::connect(contents, &QAction::triggered, help,
+                     [] { actionhooks::run(menucommands::runthehelp); });
+    help->addSeparator();
+    hook(help, QStringLiteral("Release &Notes"), QStringLiteral("mnuReleaseNotes"),
+         menucommands::releasenotes);
+    launch(help, QStringLiteral("&About"), QStringLiteral("mnuAbout"), QStringLiteral("frmabout"));
+}
+
+void closeallforms()
+{
+    Launcher &launcher = Launcher::instance();
+    if (QMdiArea *area = launcher.host()) {
+        const QList<QMdiSubWindow *> windows = area->subWindowList(QMdiArea::CreationOrder);
+        for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+            if (!(*it)->close())
+                (*it)->deleteLater();
+        }
+    }
+    QStringList names = launcher.openScreens();
+    for (auto it = names.crbegin(); it != names.crend(); ++it)
+        launcher.drop(*it);
+    if (xtbr *toolbar = app::otoolbar())
+        toolbar->release();
+    else if (!context::flag(QStringLiteral("plNoClear")))
+        QCoreApplication::exit(0);
+}
+
+} // namespace bw

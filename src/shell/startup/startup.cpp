@@ -1,0 +1,166 @@
+#include "startup.h"
+
+#include "configfpw.h"
+
+#include "data/core/callstack.h"
+#include "data/core/failure.h"
+#include "data/core/installsteps.h"
+#include "framework/app/appvalues.h"
+#include "framework/settings/inimgr.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace bw {
+
+namespace {
+
+// Error numbers of the failures start-up reports.
+constexpr int InvalidPath = 202;
+constexpr int WriteFailed = 1105;
+
+const QString filePaths = QStringLiteral("FILE PATHS");
+
+QString currentFolder()
+{
+    return QDir::currentPath();
+}
+
+// A file of the current folder, its name matched without regard to case.
+QString findInCurrent(const QString &name)
+{
+    const QDir dir = QDir::current();
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    }
+    return QString();
+}
+
+bool createFolder(const QString &path)
+{
+    BW_SCOPE_NAMED("doinistuff");
+    return failure::guarded([&](Failure &f) {
+        if (QFileInfo(path).isDir() || QDir().mkpath(path))
+            return true;
+        f = Failure{InvalidPath, QStringLiteral("Cannot create the folder \"%1\".").arg(path),
+                    QStringLiteral("MKDIR %1").arg(path), QStringLiteral("doinistuff"), __LINE__};
+        return false;
+    });
+}
+
+} // namespace
+
+Startup::Startup() = default;
+
+Startup::~Startup()
+{
+    if (app::oini() == m_oini.get())
+        app::setOini(nullptr);
+}
+
+void Startup::createSettings()
+{
+    appFolders() = AppFolders{};
+    m_oini = std::make_unique<IniMgr>(settingsFileName());
+    app::setOini(m_oini.get());
+    app::setPcsec(settingsSection());
+}
+
+bool Startup::doinistuff()
+{
+    BW_SCOPE();
+    AppFolders &f = appFolders();
+    const QString here = currentFolder();
+    const QString sep = QStringLiteral("/");
+    struct Entry {
+        const char *key;
+        QString *value;
+        QString fallback;
+    };
+    const Entry entries[] = {
+        {"PROGPATH", &f.progpath, here.endsWith(sep) ? here : here + sep},
+        {"DATAPATH", &f.datapath, QDir(here).filePath(QStringLiteral("data"))},
+        {"REPTPATH", &f.reptpath, QDir(here).filePath(QStringLiteral("reports"))},
+        {"TEMPPATH", &f.temppath, QDir(here).filePath(QStringLiteral("temp"))},
+        {"CUSTPATH", &f.custpath, QDir(here).filePath(QStringLiteral("custom"))},
+        {"PDFSPATH", &f.pdfspath, QDir(here).filePath(QStringLiteral("pdfs"))},
+    };
+    for (const Entry &e : entries) {
+        const QString key = QString::fromLatin1(e.key);
+        *e.value = m_oini ? m_oini->GetValue(filePaths, key) : QString();
+        if (e.value->isEmpty()) {
+            *e.value = e.fallback;
+            if (m_oini)
+                m_oini->SetValue(filePaths, key, e.fallback);
+        }
+    }
+    bool ok = createFolder(f.temppath);
+    ok = createFolder(f.custpath) && ok;
+    ok = createFolder(f.pdfspath) && ok;
+    return ok;
+}
+
+bool Startup::check_config()
+{
+    BW_SCOPE();
+    const QString existing = findInCurrent(QString::fromLatin1(configfpw::FileName));
+    if (!existing.isEmpty())
+        return true;
+    const QString path = QDir::current().filePath(QString::fromLatin1(configfpw::FileName));
+    const QByteArray content = configfpw::content(appFolders().temppath);
+    return failure::guarded([&](Failure &fail) {
+        QSaveFile file(path);
+        file.setDirectWriteFallback(true);
+        if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
+            return true;
+        fail = Failure{WriteFailed,
+                       QStringLiteral("Cannot write the file \"%1\": %2").arg(path, file.errorString()),
+                       QStringLiteral("check_config"), QStringLiteral("check_config"), __LINE__};
+        return false;
+    });
+}
+
+bool Startup::runInstallSteps()
+{
+    BW_SCOPE();
+    const QString marker = findInCurrent(installMarker());
+    if (marker.isEmpty())
+        return false;
+    // Files named without a folder by the steps are also looked for in "data".
+    QDir::addSearchPath(QStringLiteral("files"), QDir::current().filePath(QStringLiteral("data")));
+    bool allDone = true;
+    const QList<InstallStep> steps = installsteps::all();
+    for (const InstallStep &step : steps) {
+        if (step.run && !step.run())
+            allDone = false;
+    }
+    if (allDone) {
+        failure::guarded([&](Failure &fail) {
+            if (QFile::remove(marker) || !QFileInfo::exists(marker))
+                return true;
+            fail = Failure{WriteFailed, QStringLiteral("Cannot delete the file \"%1\".").arg(marker),
+                           QStringLiteral("DELETE FILE %1").arg(installMarker()),
+                           QStringLiteral("runInstallSteps"), __LINE__};
+            return false;
+        });
+    }
+    return true;
+}
+
+void Startup::pointCompletionStore()
+{
+    // Folder values are joined to file names with one separator.
+    app::setAutocompstore(appFolders().progpath + QStringLiteral("/autocomp.dbf"));
+}
+
+void Startup::readCountry()
+{
+    const app::CountryReader reader = app::countryReader();
+    app::setGccountry(reader ? reader() : QString());
+}
+
+} // namespace bw
