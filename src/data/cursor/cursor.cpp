@@ -10,6 +10,18 @@
 
 namespace bw {
 
+namespace {
+// An immediate write (unbuffered mode) that failed goes to the error handler.
+void reportWriteFailure(const CommitResult &result, const char *procedure)
+{
+    Failure failure;
+    failure.number = result.errorNumber;
+    failure.message = result.message;
+    failure.procedure = QLatin1String(procedure);
+    failure::report(failure);
+}
+} // namespace
+
 Cursor::Cursor(Store *store, TableDef def, const QString &alias, QObject *parent)
     : QObject(parent), m_store(store), m_def(std::move(def)), m_alias(alias), m_kind(Kind::Table),
       m_storeSerial(store ? store->serial() : 0)
@@ -703,11 +715,7 @@ bool Cursor::setValue(int field, const QVariant &input)
         const CommitResult result = commitPos(pos, true);
         if (!result.ok()) {
             dropPending(pos);
-            Failure failure;
-            failure.number = result.errorNumber;
-            failure.message = result.message;
-            failure.procedure = QStringLiteral("Cursor::setValue");
-            failure::report(failure);
+            reportWriteFailure(result, "Cursor::setValue");
             return false;
         }
     }
@@ -779,11 +787,7 @@ bool Cursor::deleteRow()
             const int index = indexOfPos(pos);
             m_index = index >= 0 ? index : m_index;
             emit rowsReset();
-            Failure failure;
-            failure.number = result.errorNumber;
-            failure.message = result.message;
-            failure.procedure = QStringLiteral("Cursor::deleteRow");
-            failure::report(failure);
+            reportWriteFailure(result, "Cursor::deleteRow");
             return false;
         }
     }
@@ -811,11 +815,7 @@ bool Cursor::recall()
         const CommitResult result = commitPos(pos, true);
         if (!result.ok()) {
             dropPending(pos);
-            Failure failure;
-            failure.number = result.errorNumber;
-            failure.message = result.message;
-            failure.procedure = QStringLiteral("Cursor::recall");
-            failure::report(failure);
+            reportWriteFailure(result, "Cursor::recall");
             return false;
         }
     }
@@ -870,11 +870,7 @@ bool Cursor::append()
     if (m_mode == 1) {
         const CommitResult result = commitPos(pos, true);
         if (!result.ok()) {
-            Failure failure;
-            failure.number = result.errorNumber;
-            failure.message = result.message;
-            failure.procedure = QStringLiteral("Cursor::append");
-            failure::report(failure);
+            reportWriteFailure(result, "Cursor::append");
             return false;
         }
     }
