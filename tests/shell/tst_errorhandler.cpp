@@ -6,6 +6,8 @@
 #include "shell/error/logtime.h"
 
 #include "data/core/callstack.h"
+#include "framework/app/appvalues.h"
+#include "framework/settings/inimgr.h"
 #include "data/core/prompt.h"
 #include "data/dbf/dbftable.h"
 
@@ -53,6 +55,7 @@ private slots:
     void subjectNamesTheStudio_data();
     void subjectNamesTheStudio();
     void mailLinkCannotGainHeaders();
+    void supportAddressIsASetting();
     void unreadableErrorLogIsSetAside();
     void failureInsideHandlerIsNotHandledAgain();
 };
@@ -278,6 +281,29 @@ void TestErrorHandler::mailLinkCannotGainHeaders()
     QCOMPARE(link.count(u'?'), 1);
     QVERIFY(!link.contains(u'#') && !link.contains(u'\r') && !link.contains(u'\n') && !link.contains(u' '));
     QVERIFY(link.contains("Message%3A%20a%26cc%3Devil%40x.example%3Fbcc%3Dy%23z%0D%0ATo%3A%20z%0D%0AProgram%20%3Ap%0D%0A"));
+}
+
+void TestErrorHandler::supportAddressIsASetting()
+{
+    test::TempWorkDir dir;
+    test::ErrorHandlerFixture hooks(dir.path());
+    dir.write("brindle.ini", "[BRINDLE]\r\nSUPPORTEMAIL=desk@studio.example\r\n");
+    IniMgr ini(dir.filePath("brindle.ini"));
+    app::setOini(&ini);
+    ScopedScriptedPrompter prompter;
+    prompter.queue({Answer::No, Answer::Yes});
+    on_error();
+    failIn(Failure{5, "x", "", "", 0});
+    QVERIFY(hooks.links.value(0).startsWith("mailto:desk@studio.example?"));
+
+    // Without the key the default is used and written back.
+    dir.write("brindle.ini", "[BRINDLE]\r\n");
+    prompter.queue({Answer::No, Answer::Yes});
+    on_error();
+    failIn(Failure{5, "x", "", "", 0});
+    app::setOini(nullptr);
+    QVERIFY(hooks.links.value(1).startsWith("mailto:support@brindlework.example?"));
+    QCOMPARE(ini.GetValue("BRINDLE", "SUPPORTEMAIL"), QStringLiteral("support@brindlework.example"));
 }
 
 void TestErrorHandler::unreadableErrorLogIsSetAside()

@@ -3,6 +3,8 @@
 #include "datafolderdb.h"
 
 #include "data/procs/procedures.h"
+#include "framework/app/appvalues.h"
+#include "framework/settings/inimgr.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -48,8 +50,21 @@ bool openLink(const QString &link)
 
 QString supportAddress()
 {
-    const QString address = errorHooks().supportAddress ? errorHooks().supportAddress().trimmed() : QString();
-    return address.isEmpty() ? QString::fromLatin1(DefaultSupportEmail) : address;
+    if (errorHooks().supportAddress) {
+        const QString address = errorHooks().supportAddress().trimmed();
+        return address.isEmpty() ? QString::fromLatin1(DefaultSupportEmail) : address;
+    }
+    // The settings file's value; a missing key is written back with the
+    // default so that a studio sees where to change it.
+    IniMgr *ini = app::oini();
+    const QString section = QStringLiteral("BRINDLE");
+    const QString key = QString::fromLatin1(SupportEmailKey);
+    const QString address = ini ? ini->GetValue(section, key).trimmed() : QString();
+    if (!address.isEmpty())
+        return address;
+    if (ini)
+        ini->SetValue(section, key, QString::fromLatin1(DefaultSupportEmail));
+    return QString::fromLatin1(DefaultSupportEmail);
 }
 
 QString studioName()

@@ -21,7 +21,8 @@ struct ErrorHooks {
     // Opens a mail link in the user's mail program ("open" action).
     // Default: the desktop's handler of mailto links.
     std::function<bool(const QString &link)> openLink;
-    // The technical-support address. Default: DefaultSupportEmail.
+    // The technical-support address. Default: SUPPORTEMAIL of the "BRINDLE"
+    // section of the settings file, DefaultSupportEmail when missing.
     std::function<QString()> supportAddress;
     // The trimmed name of the first row of the `system` table, empty when
     // there is none. Default: read from the SQLite database of the data folder.
