@@ -54,14 +54,18 @@ bool PagedReport::render(QString *error)
     return true;
 }
 
-std::unique_ptr<QTextDocument> PagedReport::makeDocument(const QString &html) const
+std::unique_ptr<QTextDocument> PagedReport::makeDocument(const QString &html, qreal pageHeight) const
 {
     auto document = std::make_unique<QTextDocument>();
     document->documentLayout()->setPaintDevice(m_device);
     document->setDocumentMargin(0);
     document->setDefaultStyleSheet(m_layout.style);
+    // The page size is set before the content so that it is laid out once.
+    if (pageHeight > 0)
+        document->setPageSize(QSizeF(m_paintRect.width(), pageHeight));
+    else
+        document->setTextWidth(m_paintRect.width());
     document->setHtml(html);
-    document->setTextWidth(m_paintRect.width());
     return document;
 }
 
@@ -93,9 +97,7 @@ void PagedReport::layoutFor(QPagedPaintDevice *device)
         m_headerHeight *= scale;
         m_footerHeight *= scale;
     }
-    m_body = makeDocument(m_bodyHtml);
-    m_body->setPageSize(QSizeF(m_paintRect.width(),
-                               m_paintRect.height() - m_headerHeight - m_footerHeight));
+    m_body = makeDocument(m_bodyHtml, m_paintRect.height() - m_headerHeight - m_footerHeight);
 }
 
 int PagedReport::pageCount() const

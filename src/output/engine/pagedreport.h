@@ -41,7 +41,7 @@ public:
 
 private:
     QString pageHtml(const std::string &part, int page, int pages) const;
-    std::unique_ptr<QTextDocument> makeDocument(const QString &html) const;
+    std::unique_ptr<QTextDocument> makeDocument(const QString &html, qreal pageHeight = 0) const;
 
     ReportLayout m_layout;
     ReportData m_data;
