@@ -1,0 +1,161 @@
+#include "cbobw.h"
+
+#include "displaymode.h"
+#include "refreshcontrols.h"
+
+#include "framework/binding/fieldbinding.h"
+#include "framework/binding/sessionowner.h"
+#include "framework/context/contextvalues.h"
+#include "framework/launcher/launcher.h"
+#include "framework/lookup/mnucombo.h"
+
+#include "data/session/datasession.h"
+
+#include <QContextMenuEvent>
+
+namespace bw {
+
+namespace {
+
+bool samekey(const QVariant &a, const QVariant &b)
+{
+    const bool blankA = !a.isValid() || a.isNull();
+    const bool blankB = !b.isValid() || b.isNull();
+    if (blankA || blankB)
+        return blankA == blankB;
+    return a.toString().trimmed() == b.toString().trimmed();
+}
+
+} // namespace
+
+cbobw::cbobw(QWidget *parent)
+    : QComboBox(parent)
+{
+    setEditable(false);
+    connect(this, &QComboBox::currentIndexChanged, this, &cbobw::indexchanged);
+    connect(this, &QComboBox::activated, this, &cbobw::followselection);
+}
+
+QString cbobw::controlsource() const
+{
+    return FieldBinding::controlsource(this);
+}
+
+void cbobw::setControlsource(const QString &source)
+{
+    FieldBinding::bind(this, source);
+}
+
+void cbobw::setrowsource(ItemSource source)
+{
+    m_source = std::move(source);
+    m_alias.clear();
+    m_keyField.clear();
+    requery();
+}
+
+void cbobw::setrowsource(const QString &alias, const QString &descField, const QString &keyField)
+{
+    m_alias = alias.trimmed();
+    m_keyField = keyField.trimmed();
+    m_source = [this, descField, keyField] {
+        QList<ComboItem> items;
+        const DataSession *ds = sessionOf(this);
+        const Cursor *c = ds ? ds->cursor(m_alias) : nullptr;
+        if (!c)
+            return items;
+        const int desc = c->fieldIndex(descField.trimmed());
+        const int key = c->fieldIndex(keyField.trimmed());
+        if (desc < 0 || key < 0)
+            return items;
+        items.reserve(c->count());
+        for (int i = 0; i < c->count(); ++i)
+            items.append({c->valueAt(i, desc).toString().trimmed(), c->valueAt(i, key)});
+        return items;
+    };
+    requery();
+}
+
+void cbobw::requery()
+{
+    const QVariant keep = value();
+    m_loading = true;
+    clear();
+    if (m_source) {
+        const QList<ComboItem> items = m_source();
+        for (const ComboItem &item : items)
+            addItem(item.description, item.key);
+    }
+    setCurrentIndex(-1);
+    setValue(keep);
+    m_loading = false;
+}
+
+QVariant cbobw::value() const
+{
+    return currentIndex() < 0 ? QVariant() : itemData(currentIndex());
+}
+
+void cbobw::setValue(const QVariant &key)
+{
+    int found = -1;
+    for (int i = 0; i < count() && found < 0; ++i) {
+        if (samekey(itemData(i), key))
+            found = i;
+    }
+    setCurrentIndex(found);
+}
+
+void cbobw::indexchanged()
+{
+    if (!m_loading)
+        emit valueChanged();
+}
+
+void cbobw::followselection()
+{
+    if (m_alias.isEmpty())
+        return;
+    DataSession *ds = sessionOf(this);
+    Cursor *c = ds ? ds->cursor(m_alias) : nullptr;
+    const int key = c ? c->fieldIndex(m_keyField) : -1;
+    if (key < 0)
+        return;
+    const QVariant wanted = value();
+    for (int i = 0; i < c->count(); ++i) {
+        if (samekey(c->valueAt(i, key), wanted)) {
+            c->goIndex(i);
+            return;
+        }
+    }
+}
+
+void cbobw::showmenu()
+{
+    if (!m_manage)
+        return;
+    context::set(QStringLiteral("pnMenuChoice"), 0);
+    mnucombo_bw(this);
+    if (context::number(QStringLiteral("pnMenuChoice")) == 0)
+        return;
+    Launcher::instance().doform(m_formtocall);
+    requery();
+}
+
+void cbobw::refresh()
+{
+    refreshcontrol(this);
+}
+
+void cbobw::refreshself()
+{
+    displaymode::applycombo(this, m_mode, emptymodeleaveslook());
+}
+
+void cbobw::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
+    showmenu();
+}
+
+} // namespace bw

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "refreshing.h"
+
+#include <QPlainTextEdit>
+
+namespace bw {
+
+// The application's edit box for long text: display mode (default "E")
+// with the looks of the text box, and a bound field.
+class edtbw : public QPlainTextEdit, public Refreshing {
+    Q_OBJECT
+    Q_PROPERTY(QString cobjmode READ cobjmode WRITE setCobjmode)
+    Q_PROPERTY(QString controlsource READ controlsource WRITE setControlsource)
+public:
+    explicit edtbw(QWidget *parent = nullptr);
+
+    QString cobjmode() const { return m_mode; }
+    void setCobjmode(const QString &mode) { m_mode = mode; }
+    QString controlsource() const;
+    void setControlsource(const QString &source);
+
+    void refresh();
+    void refreshself() override;
+
+private:
+    QString m_mode = QStringLiteral("E");
+};
+
+} // namespace bw

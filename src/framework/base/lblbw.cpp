@@ -1,0 +1,12 @@
+#include "lblbw.h"
+
+namespace bw {
+
+lblbw::lblbw(const QString &caption, QWidget *parent)
+    : QLabel(caption, parent)
+{
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+} // namespace bw

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QVariant>
+
+class QObject;
+class QWidget;
+
+namespace bw::controlvalue {
+
+// The value a control holds: the framework's own controls and the time,
+// date, mask and AM/PM controls by their value(), check boxes as true/false,
+// other line and edit boxes as their text. Invalid for anything else.
+QVariant get(const QWidget *control);
+// Shows a value in the control; false for a kind of control that holds none.
+bool set(QWidget *control, const QVariant &value);
+// Calls the no-argument slot `slot` of `receiver` after each change of the
+// control's value; false when the control tells of none.
+bool onchange(QWidget *control, QObject *receiver, const char *slot);
+// A stored value as text: decimals with their digits, dates month/day/year.
+QString text(const QVariant &value);
+
+} // namespace bw::controlvalue

@@ -1,0 +1,128 @@
+#include "cursormodel.h"
+
+#include "framework/binding/controlvalue.h"
+
+#include "data/cursor/cursor.h"
+
+namespace bw {
+
+CursorModel::CursorModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void CursorModel::setcursor(Cursor *cursor)
+{
+    beginResetModel();
+    if (m_cursor)
+        disconnect(m_cursor, nullptr, this, nullptr);
+    m_cursor = cursor;
+    if (cursor) {
+        connect(cursor, &Cursor::rowsReset, this, &CursorModel::reset);
+        connect(cursor, &Cursor::rowUpdated, this, &CursorModel::rowchanged);
+        connect(cursor, &Cursor::valueChanged, this, &CursorModel::currentchanged);
+        connect(cursor, &QObject::destroyed, this, [this] { reset(); });
+    }
+    m_rows = cursor ? cursor->count() : 0;
+    endResetModel();
+}
+
+void CursorModel::reset()
+{
+    beginResetModel();
+    m_rows = m_cursor ? m_cursor->count() : 0;
+    endResetModel();
+}
+
+void CursorModel::rowchanged(int recno)
+{
+    if (!m_cursor)
+        return;
+    const int row = m_cursor->indexOfRecno(recno);
+    if (row >= 0 && row < m_rows && !m_columns.empty())
+        emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
+}
+
+void CursorModel::currentchanged()
+{
+    if (!m_cursor)
+        return;
+    const int row = m_cursor->index();
+    if (row >= 0 && row < m_rows && !m_columns.empty())
+        emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
+}
+
+void CursorModel::setcolumncount(int count)
+{
+    count = qMax(0, count);
+    if (count == int(m_columns.size()))
+        return;
+    beginResetModel();
+    m_columns.resize(size_t(count));
+    endResetModel();
+}
+
+void CursorModel::setcaption(int column, const QString &caption)
+{
+    if (column < 0 || column >= int(m_columns.size()))
+        return;
+    m_columns[size_t(column)].caption = caption;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+QString CursorModel::caption(int column) const
+{
+    return column >= 0 && column < int(m_columns.size()) ? m_columns[size_t(column)].caption : QString();
+}
+
+void CursorModel::setsource(int column, ColumnFunction source)
+{
+    if (column < 0 || column >= int(m_columns.size()))
+        return;
+    m_columns[size_t(column)].source = std::move(source);
+    if (m_rows > 0)
+        emit dataChanged(index(0, column), index(m_rows - 1, column));
+}
+
+int CursorModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int CursorModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant CursorModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !m_cursor || !index.isValid())
+        return QVariant();
+    const int row = index.row();
+    const auto &column = m_columns[size_t(index.column())];
+    // The cursor may have shrunk before its reset reached the view.
+    if (!column.source || row >= m_cursor->count())
+        return QVariant();
+    return text(column.source(*m_cursor, row));
+}
+
+QVariant CursorModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QVariant();
+    return caption(section);
+}
+
+Qt::ItemFlags CursorModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+QString CursorModel::text(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
+    return controlvalue::text(value);
+}
+
+} // namespace bw

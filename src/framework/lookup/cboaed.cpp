@@ -1,0 +1,149 @@
+#include "cboaed.h"
+
+#include "lookupdialogs.h"
+#include "mnucombo.h"
+
+#include "framework/base/editops.h"
+#include "framework/base/refreshcontrols.h"
+#include "framework/binding/sessionowner.h"
+#include "framework/context/contextvalues.h"
+#include "framework/launcher/launcher.h"
+
+#include "data/core/callstack.h"
+#include "data/core/prompt.h"
+#include "data/procs/procedures.h"
+#include "data/session/datasession.h"
+
+namespace bw {
+
+cboaed::cboaed(QWidget *parent)
+    : cbobw(parent)
+{
+    setCobjmode(QString());
+    setToolTip(QStringLiteral("Right-click to Add, Edit, or Delete"));
+    setStatusTip(QStringLiteral("Right-click to Add, Edit, or Delete"));
+}
+
+void cboaed::setlookuptable(const QString &table, const QString &descField, const QString &keyField)
+{
+    m_table = table;
+    m_descfield = descField;
+    m_keyfield = keyField;
+    setrowsource(table, descField, keyField);
+    if (count() == 0)
+        setToolTip(QStringLiteral("Right-click to Add or Edit a category."));
+}
+
+Cursor *cboaed::lookupcursor() const
+{
+    return editops::opencursor(sessionOf(this), m_table);
+}
+
+QString cboaed::source() const
+{
+    return m_table.trimmed() + QLatin1Char('.') + m_descfield.trimmed();
+}
+
+void cboaed::showmenu()
+{
+    if (!m_allownew && !m_allowedit && !lmanage())
+        return;
+    context::set(QStringLiteral("pnMenuChoice"), 0);
+    mnucombo(this);
+    switch (int(context::number(QStringLiteral("pnMenuChoice")))) {
+    case 1:
+        addnew();
+        break;
+    case 2:
+        editselection();
+        break;
+    case 3:
+        deleteselection();
+        break;
+    case 4:
+        manage();
+        break;
+    default:
+        break;
+    }
+}
+
+void cboaed::addnew()
+{
+    BW_SCOPE();
+    DataSession *ds = sessionOf(this);
+    Cursor *c = lookupcursor();
+    if (!c)
+        return;
+    QVariant key;
+    if (m_getpk) {
+        const qint64 id = newid(*ds, m_table.trimmed(), m_keyfield.trimmed());
+        if (id <= 0 || !c->append())
+            return;
+        c->setValue(m_keyfield.trimmed(), id);
+        key = id;
+    } else {
+        if (!c->append())
+            return;
+        key = c->value(m_keyfield.trimmed());
+    }
+    const QVariant previous = value();
+    ContextScope scope;
+    scope.declare(QStringLiteral("plOK"), false);
+    lookupdialogs::open(cformtocall(), ds, source(), this);
+    const QVariant select = context::flag(QStringLiteral("plOK")) ? key : previous;
+    requery();
+    setValue(select);
+    refreshcontainer(this);
+}
+
+void cboaed::editselection()
+{
+    if (!hasselection())
+        return;
+    lookupdialogs::open(cformtocall(), sessionOf(this), source(), this);
+    requery();
+    refreshcontainer(this);
+}
+
+void cboaed::deleteselection()
+{
+    BW_SCOPE();
+    if (!hasselection())
+        return;
+    if (prompt::messagebox(QStringLiteral("Do you want to delete the selected record?"),
+                           QStringLiteral("Confirm Deletion"), Icon::Question, Buttons::YesNo)
+        != Answer::Yes)
+        return;
+    Cursor *c = lookupcursor();
+    const int key = c ? c->fieldIndex(m_keyfield.trimmed()) : -1;
+    if (key < 0)
+        return;
+    const QString wanted = value().toString().trimmed();
+    QList<int> rows;
+    for (int i = 0; i < c->count(); ++i) {
+        if (!c->isDeletedAt(i) && c->valueAt(i, key).toString().trimmed() == wanted)
+            rows.append(c->recnoAt(i));
+    }
+    for (const int recno : rows) {
+        if (c->goRecno(recno))
+            c->deleteRow();
+    }
+    if (!c->commit(true, false).ok()) {
+        prompt::messagebox(QStringLiteral("This item could not be deleted."), QStringLiteral("Cannot Delete"),
+                           Icon::Stop, Buttons::Ok);
+        c->revert(true);
+    }
+    requery();
+    refreshcontainer(this);
+}
+
+void cboaed::manage()
+{
+    ContextScope scope;
+    scope.declare(QStringLiteral("plModal"), true);
+    Launcher::instance().doform(cformtocall());
+    requery();
+}
+
+} // namespace bw

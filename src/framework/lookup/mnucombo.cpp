@@ -1,0 +1,71 @@
+#include "mnucombo.h"
+
+#include "cboaed.h"
+
+#include "framework/context/contextvalues.h"
+
+namespace bw {
+
+namespace {
+
+// An absent value counts as true here.
+bool allowed(const QString &name)
+{
+    return !context::isDeclared(name) || context::flag(name);
+}
+
+void choose(const QList<MenuEntry> &entries)
+{
+    context::set(QStringLiteral("pnMenuChoice"), shortcutmenu::show(entries));
+}
+
+QString managecaption(const QString &name, const QString &fallback)
+{
+    return QStringLiteral("Manage ") + (name.trimmed().isEmpty() ? fallback : name.trimmed());
+}
+
+} // namespace
+
+QList<MenuEntry> mnucomboentries(const cboaed *combo)
+{
+    QList<MenuEntry> entries;
+    if (!combo) {
+        if (allowed(QStringLiteral("pladd")))
+            entries.append({QStringLiteral("Add New"), QStringLiteral("add.bmp"), 1});
+        if (allowed(QStringLiteral("pledit")))
+            entries.append({QStringLiteral("Edit Selection"), QStringLiteral("application_edit.bmp"), 2});
+        if (allowed(QStringLiteral("pldelete")))
+            entries.append({QStringLiteral("Delete Selection"), QStringLiteral("delete.bmp"), 3});
+        return entries;
+    }
+    if (combo->lallownew())
+        entries.append({QStringLiteral("Add New"), QString(), 1});
+    if (combo->lallowedit())
+        entries.append({QStringLiteral("Edit Selection"), QString(), 2});
+    if (combo->lallowdelete())
+        entries.append({QStringLiteral("Delete Selection"), QString(), 3});
+    if (entries.isEmpty() && combo->lmanage())
+        entries.append({managecaption(combo->clookupname(), QStringLiteral("Selection")), QString(), 4});
+    return entries;
+}
+
+void mnucombo(const cboaed *combo)
+{
+    choose(mnucomboentries(combo));
+}
+
+QList<MenuEntry> mnucombo_bwentries(const cbobw *combo)
+{
+    if (!combo)
+        return {{QStringLiteral("Manage Lookups"), QString(), 1}};
+    if (!combo->lmanage())
+        return {};
+    return {{managecaption(combo->clookupname(), QStringLiteral("Lookups")), QString(), 1}};
+}
+
+void mnucombo_bw(const cbobw *combo)
+{
+    choose(mnucombo_bwentries(combo));
+}
+
+} // namespace bw
