@@ -4,6 +4,7 @@
 #include "data/core/prompt.h"
 #include "output/engine/layoutlocator.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -26,7 +27,11 @@ DesignerCommand designerCommand()
         command.arguments = {customFolder, layouts::reportsFolder()};
         return command;
     }
-    command.program = QStandardPaths::findExecutable(QStringLiteral("reportdesigner"));
+    // Ours beside the main program first, then one on the search path.
+    command.program = QStandardPaths::findExecutable(QStringLiteral("reportdesigner"),
+                                                     {QCoreApplication::applicationDirPath()});
+    if (command.program.isEmpty())
+        command.program = QStandardPaths::findExecutable(QStringLiteral("reportdesigner"));
     if (!command.program.isEmpty()) {
         command.arguments = {customFolder, layouts::reportsFolder()};
         return command;
