@@ -18,6 +18,14 @@ QString keyOf(const QString &name)
 {
     return name.trimmed().toLower();
 }
+
+// Dialogs, tool windows and the like keep a window of their own; every
+// other screen is a child window of the main window.
+bool isOwnWindow(const QWidget *screen)
+{
+    const Qt::WindowType type = screen->windowType();
+    return qobject_cast<const QDialog *>(screen) || (type != Qt::Widget && type != Qt::Window);
+}
 } // namespace
 
 Launcher &Launcher::instance()
@@ -159,7 +167,7 @@ void Launcher::show(const QString &name, QWidget *screen, bool modal)
     screen->setAttribute(Qt::WA_DeleteOnClose);
     emit screenOpened(name.trimmed());
     if (modal) {
-        if (!screen->isWindow()) {
+        if (!isOwnWindow(screen)) {
             screen->setParent(m_host ? m_host->window() : nullptr, Qt::Dialog);
             screen->setAttribute(Qt::WA_DeleteOnClose);
         }
@@ -172,7 +180,9 @@ void Launcher::show(const QString &name, QWidget *screen, bool modal)
             loop.exec(QEventLoop::DialogExec);
         return;
     }
-    if (m_host && !screen->isWindow()) {
+    // A plain widget becomes a child window; a dialog or other window
+    // keeps its own.
+    if (m_host && !isOwnWindow(screen)) {
         QMdiSubWindow *sub = m_host->addSubWindow(screen);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setObjectName(screen->objectName());

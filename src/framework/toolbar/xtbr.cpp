@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QThread>
 
 namespace bw {
 
@@ -80,6 +81,12 @@ void xtbr::refreshtoolbar()
 {
 }
 
+void xtbr::endEventLoop()
+{
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
+}
+
 void xtbr::release()
 {
     if (m_released)
@@ -105,7 +112,7 @@ void xtbr::release()
     deleteLater();
     if (!keepRunning) {
         emit endingEventLoop();
-        QCoreApplication::exit(0);
+        endEventLoop();
     }
 }
 

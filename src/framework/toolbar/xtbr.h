@@ -33,6 +33,10 @@ public:
     // is true, ends the event loop. The toolbar deletes itself afterwards.
     void release();
 
+    // Ends the running event loops; without one running nothing is left to
+    // end, and a later loop is not cut short.
+    static void endEventLoop();
+
 signals:
     // Emitted by release() just before the event loop is told to end.
     void endingEventLoop();

@@ -197,7 +197,8 @@ void ShellRun::unbindToolbarRefresh()
 
 int ShellRun::exec()
 {
-    const int code = m_shutdownRan ? 0 : QApplication::exec();
+    // A toolbar released before the loop began has already asked for the end.
+    const int code = (m_shutdownRan || !app::otoolbar()) ? 0 : QApplication::exec();
     if (!m_shutdownRan)
         closingSteps();
     return code;
@@ -235,7 +236,7 @@ void ShellRun::shutdownProcedure()
     brw_onshutdown(m_main.get());
     if (m_main)
         m_main->setClosingNormally(true);
-    QCoreApplication::exit(0);
+    xtbr::endEventLoop();
 }
 
 } // namespace bw

@@ -10,7 +10,6 @@
 #include "framework/toolbar/xtbr.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -112,7 +111,7 @@ void closeallforms()
     if (xtbr *toolbar = app::otoolbar())
         toolbar->release();
     else if (!context::flag(QStringLiteral("plNoClear")))
-        QCoreApplication::exit(0);
+        xtbr::endEventLoop();
 }
 
 } // namespace bw

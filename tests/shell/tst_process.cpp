@@ -1,0 +1,119 @@
+#include "tempworkdir.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+
+using bw::test::TempWorkDir;
+
+// The built program, started as a real process off screen.
+class tst_process : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void options_data();
+    void options();
+    void folderThatIsAFile();
+    void signalRunsShutdown_data();
+    void signalRunsShutdown();
+
+private:
+    QProcessEnvironment environment() const;
+    QString m_program;
+};
+
+void tst_process::initTestCase()
+{
+    m_program = qEnvironmentVariable("BW_BINARY_DIR") + QStringLiteral("/src/shell/brindlework");
+    QVERIFY2(QFileInfo(m_program).isExecutable(), qPrintable(m_program));
+}
+
+QProcessEnvironment tst_process::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("BW_NO_SPLASH_WAIT"), QStringLiteral("1"));
+    return env;
+}
+
+void tst_process::options_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: brindlework [options] [folder]";
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << "Usage: brindlework [options] [folder]";
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << "Brindlework 1.0.0";
+    QTest::newRow("unknown option") << QStringList{"--nope"} << 2 << "Unknown option: --nope";
+    QTest::newRow("two folders") << QStringList{"a", "b"} << 2 << "Only one working folder may be given.";
+}
+
+void tst_process::options()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    TempWorkDir dir;
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(m_program, arguments);
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), exitCode);
+    const QString all = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+    QVERIFY2(all.contains(output), qPrintable(all));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("brindle.ini"))));
+}
+
+void tst_process::folderThatIsAFile()
+{
+    TempWorkDir dir;
+    dir.write(QStringLiteral("plain"), "x");
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(m_program, {dir.filePath(QStringLiteral("plain"))});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY(QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("is a file")));
+}
+
+void tst_process::signalRunsShutdown_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void tst_process::signalRunsShutdown()
+{
+    QFETCH(int, signalNumber);
+    TempWorkDir dir;
+    // A working folder given on the command line is created and made current.
+    const QString work = dir.filePath(QStringLiteral("studio/work"));
+    QVERIFY(QDir().mkpath(work + QStringLiteral("/data")));
+    // Extra parts are dropped when the position is written back: the value
+    // read afterwards shows that the shutdown procedure wrote it.
+    QFile ini(work + QStringLiteral("/brindle.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[BRINDLE]\r\nSCREENPOS=300,400,10,20,99\r\n");
+    ini.close();
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(m_program, {work});
+    QVERIFY(p.waitForStarted());
+    // Start-up has passed the settings file once config.fpw is there.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(work + QStringLiteral("/config.fpw")), 30000);
+    QTest::qWait(500);
+    ::kill(static_cast<pid_t>(p.processId()), signalNumber);
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray content = ini.readAll();
+    const QByteArray expected = "[BRINDLE]\r\nSCREENPOS=300,400,10,20\r\n[FILE PATHS]\r\nPROGPATH=" + work.toUtf8() + "/\r\n";
+    QVERIFY2(content.startsWith(expected), content.constData());
+}
+
+QTEST_GUILESS_MAIN(tst_process)
+#include "tst_process.moc"

@@ -1,0 +1,134 @@
+#include "framework/shellopen/shellexec.h"
+
+#include "data/core/appfolders.h"
+#include "data/core/prompt.h"
+
+#include "tempworkdir.h"
+
+#include <QDesktopServices>
+#include <QtTest>
+
+using namespace bw;
+using bw::test::TempWorkDir;
+
+// Receives the addresses the desktop would open.
+class Opener : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+class tst_shellexec : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void results_data();
+    void results();
+    void handedToTheDesktop_data();
+    void handedToTheDesktop();
+    void relativeFileFromTempFolder();
+    void notices_data();
+    void notices();
+
+private:
+    Opener m_opener;
+};
+
+void tst_shellexec::init()
+{
+    m_opener.opened.clear();
+    for (const char *scheme : {"https", "mailto", "file"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_opener, "open");
+}
+
+void tst_shellexec::cleanup()
+{
+    for (const char *scheme : {"https", "mailto", "file"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    appFolders() = AppFolders{};
+}
+
+void tst_shellexec::results_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("missing file") << "/no/such/file.pdf" << "" << 2 << "Invalid path or file name...";
+    QTest::newRow("missing file url") << "file:///no/such/file.pdf" << "Open" << 2 << "Invalid path or file name...";
+    QTest::newRow("empty target") << "  " << "" << 2 << "Invalid path or file name...";
+    QTest::newRow("unknown action") << "https://example.org" << "print" << 31
+                                    << "Invalid action, or no application associated with the specified file...";
+    QTest::newRow("no program for the scheme") << "bwnothing:abc" << "" << 31
+                                               << "Invalid action, or no application associated with the specified file...";
+}
+
+void tst_shellexec::results()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, action);
+    QFETCH(int, result);
+    QFETCH(QString, notice);
+    ScopedScriptedPrompter prompter;
+    QCOMPARE(shellexec(target, action), result);
+    QCOMPARE(prompter.notices(), QStringList{notice});
+    QVERIFY(prompter.asked().isEmpty());
+    QVERIFY(m_opener.opened.isEmpty());
+}
+
+void tst_shellexec::handedToTheDesktop_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("web address, empty action") << "https://example.org/a?b=c" << "";
+    QTest::newRow("mail link") << "mailto:support@example.org?subject=Hello" << "Open";
+    QTest::newRow("action in other case") << "https://example.org/x" << "OPEN";
+}
+
+void tst_shellexec::handedToTheDesktop()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, action);
+    ScopedScriptedPrompter prompter;
+    QVERIFY(shellexec(target, action) > 32);
+    QCOMPARE(m_opener.opened, QList<QUrl>{QUrl(target)});
+    QVERIFY(prompter.notices().isEmpty());
+}
+
+void tst_shellexec::relativeFileFromTempFolder()
+{
+    TempWorkDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("temp")));
+    dir.write(QStringLiteral("temp/invoice 12.pdf"), "%PDF");
+    appFolders().temppath = dir.filePath(QStringLiteral("temp"));
+    ScopedScriptedPrompter prompter;
+    QVERIFY(shellexec(QStringLiteral("invoice 12.pdf")) > 32);
+    QCOMPARE(m_opener.opened, QList<QUrl>{QUrl::fromLocalFile(dir.filePath(QStringLiteral("temp/invoice 12.pdf")))});
+    QVERIFY(prompter.notices().isEmpty());
+}
+
+void tst_shellexec::notices_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("2") << 2 << "Invalid path or file name...";
+    QTest::newRow("31") << 31 << "Invalid action, or no application associated with the specified file...";
+    QTest::newRow("8") << 8 << "Insufficient memory.";
+    QTest::newRow("11") << 11 << "Invalid EXE file...";
+    QTest::newRow("0") << 0 << "External program could not start.";
+    QTest::newRow("32") << 32 << "External program could not start.";
+    QTest::newRow("33") << 33 << "";
+}
+
+void tst_shellexec::notices()
+{
+    QFETCH(int, result);
+    QFETCH(QString, text);
+    QCOMPARE(shellopen::noticeFor(result), text);
+}
+
+QTEST_MAIN(tst_shellexec)
+#include "tst_shellexec.moc"
