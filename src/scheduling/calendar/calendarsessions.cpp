@@ -1,0 +1,105 @@
+#include "calendarsessions.h"
+
+#include "sessionpicture.h"
+
+#include "data/core/callstack.h"
+#include "data/procs/procedures.h"
+#include "data/schema/schema.h"
+#include "data/session/datasession.h"
+#include "data/store/store.h"
+#include "framework/calendar/colouralternation.h"
+#include "scheduling/common/sessionclock.h"
+
+#include <algorithm>
+
+namespace bw {
+
+bool CalendarSessions::load(DataSession &ds, bool upcomingOnly)
+{
+    BW_SCOPE();
+    m_entries.clear();
+    Store *store = ds.store();
+    if (!store)
+        return false;
+    QString sql = QStringLiteral("SELECT s.*, a.* FROM session s JOIN artist a ON a.artist_pk = s.artist_fk");
+    QVariantList params;
+    if (upcomingOnly) {
+        sql += QStringLiteral(" WHERE s.sess_dte >= ?");
+        params << store->dialect().toStorage(*Schema::brindle().anyField(QStringLiteral("sess_dte")),
+                                             QDate::currentDate());
+    }
+    const QString alias = QLatin1String(Alias);
+    if (!safeselect(ds, sql, alias, params))
+        return false;
+    Cursor *c = ds.cursor(alias);
+
+    // Pictures per session type, found once per reload.
+    QHash<qint64, QString> typeIcons;
+    if (Cursor *types = ds.cursor(QStringLiteral("sess_type"))) {
+        const int pk = types->fieldIndex(QStringLiteral("sesstyp_pk"));
+        const int icon = types->fieldIndex(QStringLiteral("icon_nme"));
+        for (int i = 0; i < types->count(); ++i)
+            typeIcons.insert(types->valueAt(i, pk).toLongLong(), types->valueAt(i, icon).toString().trimmed());
+    }
+    QHash<qint64, QString> typePictures;
+    const QString normal = sessionpicture::forSession(QString(), false);
+    const QString cancelled = sessionpicture::forSession(QString(), true);
+    for (auto it = typeIcons.cbegin(); it != typeIcons.cend(); ++it)
+        typePictures.insert(it.key(), sessionpicture::forSession(it.value(), false));
+
+    const int fPk = c->fieldIndex(QStringLiteral("session_pk"));
+    const int fDate = c->fieldIndex(QStringLiteral("sess_dte"));
+    const int fTime = c->fieldIndex(QStringLiteral("sess_tme"));
+    const int fAmpm = c->fieldIndex(QStringLiteral("ampm_cde"));
+    const int fType = c->fieldIndex(QStringLiteral("sesstyp_fk"));
+    const int fName = c->fieldIndex(QStringLiteral("artist_nme"));
+    const int fTentative = c->fieldIndex(QStringLiteral("tentat_flg"));
+    const int fCancel = c->fieldIndex(QStringLiteral("cancel_flg"));
+    const int rows = c->count();
+    m_entries.reserve(size_t(rows));
+    for (int i = 0; i < rows; ++i) {
+        const QDate date = c->valueAt(i, fDate).toDate();
+        if (!date.isValid())
+            continue;
+        const QString time = c->valueAt(i, fTime).toString();
+        const QString ampm = c->valueAt(i, fAmpm).toString();
+        QDateTime when = sessionclock::start(date, time, ampm);
+        if (!when.isValid())
+            when = QDateTime(date, QTime(0, 0));
+        Entry e;
+        e.key = c->valueAt(i, fPk).toLongLong();
+        e.when = when;
+        e.caption = sessionclock::caption(time, ampm, c->valueAt(i, fName).toString());
+        e.tentative = c->valueAt(i, fTentative).toBool();
+        if (c->valueAt(i, fCancel).toBool())
+            e.picture = cancelled;
+        else
+            e.picture = typePictures.value(c->valueAt(i, fType).toLongLong(), normal);
+        m_entries.push_back(std::move(e));
+    }
+    std::stable_sort(m_entries.begin(), m_entries.end(),
+                     [](const Entry &a, const Entry &b) { return a.when < b.when; });
+    return true;
+}
+
+QList<CalendarItem> CalendarSessions::items(const QDate &first, const QDate &last, const QColor &titleBar) const
+{
+    QList<CalendarItem> list;
+    const QDateTime from(first, QTime(0, 0));
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), from,
+                               [](const Entry &e, const QDateTime &t) { return e.when < t; });
+    ColourAlternation colours(titleBar);
+    for (; it != m_entries.end() && it->when.date() <= last; ++it) {
+        CalendarItem item;
+        item.date = it->when;
+        item.picture = it->picture;
+        item.caption = it->caption;
+        item.background = colours.next(it->when.date(), it->tentative);
+        item.kind = QStringLiteral("Tracking Session");
+        item.key = it->key;
+        list.append(std::move(item));
+    }
+    return list;
+}
+
+} // namespace bw

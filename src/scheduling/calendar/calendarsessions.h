@@ -1,0 +1,46 @@
+#pragma once
+
+#include "framework/calendar/calendaritem.h"
+
+#include <QColor>
+#include <QDate>
+#include <QHash>
+
+#include <vector>
+
+namespace bw {
+
+class DataSession;
+
+// The sessions the calendar shows, read once per reload into the working
+// cursor tmpSess (every session with its client, sessions without one left
+// out) and kept in date-and-time order, so that the items of any range of
+// days are made only when that range is shown.
+class CalendarSessions {
+public:
+    static constexpr const char *Alias = "tmpSess";
+
+    struct Entry {
+        qint64 key = 0;
+        QDateTime when;
+        QString caption;
+        QString picture;
+        bool tentative = false;
+    };
+
+    // Rebuilds tmpSess in `ds` (sess_type open there gives the pictures):
+    // with `upcomingOnly` only sessions from today on.
+    bool load(DataSession &ds, bool upcomingOnly);
+    int count() const { return int(m_entries.size()); }
+    const Entry &at(int index) const { return m_entries.at(size_t(index)); }
+
+    // Items of the sessions from `first` to `last`, coloured per day in
+    // start order with the title-bar colour's pair or the tentative pair;
+    // actions are left for the screen to fill.
+    QList<CalendarItem> items(const QDate &first, const QDate &last, const QColor &titleBar) const;
+
+private:
+    std::vector<Entry> m_entries;
+};
+
+} // namespace bw
