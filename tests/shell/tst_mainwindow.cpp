@@ -15,6 +15,7 @@
 #include "tempworkdir.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QDialog>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -45,6 +46,7 @@ private slots:
     void closeBoxRunsShutdown();
     void windowMenu();
     void commandsNotYetProvided();
+    void f3FillsToday();
 
 private:
     QAction *menuEntry(const QString &name) const;
@@ -346,6 +348,17 @@ void tst_mainwindow::commandsNotYetProvided()
     actionhooks::remove(QStringLiteral("MakeDBBackup"));
     QCOMPARE(backups, 1);
     QCOMPARE(m_prompter->asked().size(), 2);
+}
+
+void tst_mainwindow::f3FillsToday()
+{
+    auto *screen = new QDateEdit(QDate(2001, 2, 3));
+    Launcher::instance().registerScreen(QStringLiteral("frmdates"), [screen](Failure &) { return screen; });
+    doform(QStringLiteral("frmdates"));
+    screen->setFocus();
+    QTRY_VERIFY(screen->hasFocus());
+    QTest::keyClick(screen, Qt::Key_F3);
+    QCOMPARE(screen->date(), QDate::currentDate());
 }
 
 QTEST_MAIN(tst_mainwindow)

@@ -28,6 +28,7 @@ private slots:
     void existingConfigLeftAlone();
     void datapathElsewhereTakenUnchanged();
     void emptyValueGetsDefault();
+    void malformedSettingsFile();
     void folderThatCannotBeCreated();
     void readOnlyWorkingFolder();
     void installMarker_data();
@@ -124,6 +125,23 @@ void tst_startup::emptyValueGetsDefault()
     s.doinistuff();
     QCOMPARE(s.oini()->GetValue(QStringLiteral("FILE PATHS"), QStringLiteral("TEMPPATH")), dir.path() + "/temp");
     QCOMPARE(s.oini()->GetValue(QStringLiteral("FILE PATHS"), QStringLiteral("CUSTPATH")), dir.path() + "/custom");
+}
+
+void tst_startup::malformedSettingsFile()
+{
+    TempWorkDir dir;
+    static const char bytes[] = "\x00\x01" "binary\xff" "\r\n=no key\r\n[unclosed\r\nTEMPPATH";
+    const QByteArray garbage(bytes, sizeof bytes - 1);
+    dir.write(QStringLiteral("brindle.ini"), garbage);
+    Startup s;
+    s.createSettings();
+    QVERIFY(s.doinistuff());
+    QCOMPARE(s.folders().temppath, dir.path() + "/temp");
+    const QByteArray after = dir.read(QStringLiteral("brindle.ini"));
+    // The header goes in front, the old lines stay, the defaults follow.
+    const QByteArray start = "[BRINDLE]\r\n" + garbage.trimmed() + "\r\n[FILE PATHS]\r\nPROGPATH=";
+    QVERIFY(after.startsWith(start));
+    QVERIFY(m_failures.isEmpty());
 }
 
 void tst_startup::folderThatCannotBeCreated()

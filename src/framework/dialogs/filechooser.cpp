@@ -1,32 +1,31 @@
 #include "filechooser.h"
 
 #include "scriptedfilechooser.h"
+#include "serviceslot.h"
 
 namespace bw::filedialog {
 
 namespace {
-FileChooser *g_chooser = nullptr;
-
-ScriptedFileChooser &builtin()
+ServiceSlot<FileChooser, ScriptedFileChooser> &slot()
 {
-    static ScriptedFileChooser instance;
+    static ServiceSlot<FileChooser, ScriptedFileChooser> instance;
     return instance;
 }
 } // namespace
 
 void install(FileChooser *chooser)
 {
-    g_chooser = chooser;
+    slot().install(chooser);
 }
 
 FileChooser *installed()
 {
-    return g_chooser;
+    return slot().installed();
 }
 
 FileChooser &current()
 {
-    return g_chooser ? *g_chooser : builtin();
+    return slot().current();
 }
 
 QString getopenfile(const QString &caption, const QString &folder, const QString &filter)

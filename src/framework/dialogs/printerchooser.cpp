@@ -1,32 +1,31 @@
 #include "printerchooser.h"
 
 #include "scriptedprinterchooser.h"
+#include "serviceslot.h"
 
 namespace bw::printdialog {
 
 namespace {
-PrinterChooser *g_chooser = nullptr;
-
-ScriptedPrinterChooser &builtin()
+ServiceSlot<PrinterChooser, ScriptedPrinterChooser> &slot()
 {
-    static ScriptedPrinterChooser instance;
+    static ServiceSlot<PrinterChooser, ScriptedPrinterChooser> instance;
     return instance;
 }
 } // namespace
 
 void install(PrinterChooser *chooser)
 {
-    g_chooser = chooser;
+    slot().install(chooser);
 }
 
 PrinterChooser *installed()
 {
-    return g_chooser;
+    return slot().installed();
 }
 
 PrinterChooser &current()
 {
-    return g_chooser ? *g_chooser : builtin();
+    return slot().current();
 }
 
 bool chooseprinter(QPrinter &printer, const QString &caption)

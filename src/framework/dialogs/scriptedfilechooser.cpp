@@ -10,15 +10,4 @@ QString ScriptedFileChooser::choose(const FileRequest &request)
     return request.kind == FileRequest::Kind::Save ? request.path : QString();
 }
 
-ScopedScriptedFileChooser::ScopedScriptedFileChooser()
-    : m_previous(filedialog::installed())
-{
-    filedialog::install(this);
-}
-
-ScopedScriptedFileChooser::~ScopedScriptedFileChooser()
-{
-    filedialog::install(m_previous);
-}
-
 } // namespace bw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filechooser.h"
+#include "serviceslot.h"
 
 #include <QList>
 #include <QStringList>
@@ -23,15 +24,7 @@ private:
 };
 
 // Installs a scripted chooser for the lifetime of the object.
-class ScopedScriptedFileChooser : public ScriptedFileChooser {
-public:
-    ScopedScriptedFileChooser();
-    ~ScopedScriptedFileChooser() override;
-    ScopedScriptedFileChooser(const ScopedScriptedFileChooser &) = delete;
-    ScopedScriptedFileChooser &operator=(const ScopedScriptedFileChooser &) = delete;
-
-private:
-    FileChooser *m_previous;
-};
+using ScopedScriptedFileChooser =
+    ScopedService<ScriptedFileChooser, FileChooser, &filedialog::install, &filedialog::installed>;
 
 } // namespace bw

@@ -8,15 +8,4 @@ bool ScriptedPrinterChooser::choose(QPrinter &, const QString &caption)
     return m_answers.isEmpty() ? true : m_answers.takeFirst();
 }
 
-ScopedScriptedPrinterChooser::ScopedScriptedPrinterChooser()
-    : m_previous(printdialog::installed())
-{
-    printdialog::install(this);
-}
-
-ScopedScriptedPrinterChooser::~ScopedScriptedPrinterChooser()
-{
-    printdialog::install(m_previous);
-}
-
 } // namespace bw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printerchooser.h"
+#include "serviceslot.h"
 
 #include <QList>
 #include <QStringList>
@@ -23,15 +24,7 @@ private:
 };
 
 // Installs a scripted chooser for the lifetime of the object.
-class ScopedScriptedPrinterChooser : public ScriptedPrinterChooser {
-public:
-    ScopedScriptedPrinterChooser();
-    ~ScopedScriptedPrinterChooser() override;
-    ScopedScriptedPrinterChooser(const ScopedScriptedPrinterChooser &) = delete;
-    ScopedScriptedPrinterChooser &operator=(const ScopedScriptedPrinterChooser &) = delete;
-
-private:
-    PrinterChooser *m_previous;
-};
+using ScopedScriptedPrinterChooser =
+    ScopedService<ScriptedPrinterChooser, PrinterChooser, &printdialog::install, &printdialog::installed>;
 
 } // namespace bw
