@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace bw::output;
@@ -54,6 +55,7 @@ class Biff5Test : public QObject {
 private slots:
     void everyFieldTyped();
     void manyRowsContinueOnSheets();
+    void officeConvertsWorkbook();
 };
 
 void Biff5Test::everyFieldTyped()
@@ -120,6 +122,25 @@ void Biff5Test::manyRowsContinueOnSheets()
     QCOMPARE(a.size() - 1 + b.size() - 1, count);
     QCOMPARE(b.at(0).toArray().at(1).toArray().at(1).toString(), QStringLiteral("sess_dsc"));
     QCOMPARE(b.last().toArray().at(1).toArray().at(1).toString(), QStringLiteral("Session 20000"));
+}
+
+void Biff5Test::officeConvertsWorkbook()
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed; the workbook is checked with xlrd only");
+    TempWorkDir dir;
+    MemoryRows rows({QStringLiteral("artist_nme"), QStringLiteral("inv_amt")});
+    rows.append({QStringLiteral("The Lanterns"), QStringLiteral("12.50")});
+    const QString path = dir.filePath(QStringLiteral("book.xls"));
+    QVERIFY(writeBiff5(rows, path, QStringLiteral("tmpPrint")).ok);
+    bool ok = false;
+    runTool(office, {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
+                     QStringLiteral("--outdir"), dir.path(), path},
+            &ok);
+    QVERIFY(ok);
+    const QByteArray csv = dir.read(QStringLiteral("book.csv"));
+    QVERIFY2(csv.contains("artist_nme") && csv.contains("The Lanterns") && csv.contains("12.5"), csv.constData());
 }
 
 QTEST_GUILESS_MAIN(Biff5Test)

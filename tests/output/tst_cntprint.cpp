@@ -1,5 +1,8 @@
 #include "data/core/appfolders.h"
 #include "data/core/prompt.h"
+#include "framework/app/appvalues.h"
+#include "framework/dialogs/scriptedfilechooser.h"
+#include "framework/toolbar/xtbr.h"
 #include "framework/context/contextvalues.h"
 #include "output/email/frmemail.h"
 #include "output/engine/layoutlocator.h"
@@ -40,6 +43,7 @@ struct Windows {
     QString emailTo;
     QString emailSubject;
     QStringList emailAttachments;
+    QStringList toolbarWhileOpen; // enabled buttons of the toolbar
 };
 
 void watchModalWindows(Windows &windows, QObject *owner)
@@ -50,6 +54,10 @@ void watchModalWindows(Windows &windows, QObject *owner)
         if (!modal)
             return;
         windows.seen.append(modal->objectName());
+        if (xtbr *toolbar = app::otoolbar())
+            for (QAction *action : toolbar->actions())
+                if (action->isEnabled() && !action->objectName().isEmpty())
+                    windows.toolbarWhileOpen.append(action->objectName());
         if (qobject_cast<QPrintPreviewDialog *>(modal))
             windows.previewMaximised = modal->isMaximized() || (modal->windowState() & Qt::WindowMaximized);
         if (auto *mail = qobject_cast<frmemail *>(modal)) {
@@ -86,6 +94,7 @@ private slots:
     void destinationChangeClearsFileName();
     void selectedCursorRestored();
     void forClauseFiltersPreview();
+    void toolbarDisabledDuringOutput();
 
 private:
     MemoryRows &fillPrintSet(int rows);
@@ -94,8 +103,7 @@ private:
     std::unique_ptr<ScopedScriptedPrompter> m_prompter;
     MemoryPrintSession m_session;
     QStringList m_opened;
-    QStringList m_askedIn; // current folder when a file name was asked
-    QStringList m_answers;
+    std::unique_ptr<ScopedScriptedFileChooser> m_files;
     Windows m_windows;
     std::unique_ptr<QObject> m_watch;
 };
@@ -114,16 +122,11 @@ void CntprintTest::init()
     m_dir->write(QStringLiteral("reports/sessionlist.frx"), layout);
     m_prompter = std::make_unique<ScopedScriptedPrompter>();
     m_opened.clear();
-    m_askedIn.clear();
-    m_answers.clear();
+    m_files = std::make_unique<ScopedScriptedFileChooser>();
     m_windows = Windows();
     hooks().openFile = [this](const QString &path) {
         m_opened.append(path);
         return true;
-    };
-    hooks().askSaveFileName = [this](const QString &) {
-        m_askedIn.append(QDir::currentPath());
-        return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
     };
     m_watch = std::make_unique<QObject>();
     watchModalWindows(m_windows, m_watch.get());
@@ -133,6 +136,7 @@ void CntprintTest::init()
 void CntprintTest::cleanup()
 {
     m_watch.reset();
+    m_files.reset();
     resetHooks();
     m_prompter.reset();
     m_session.close(QStringLiteral("tmpPrint"));
@@ -203,6 +207,7 @@ void CntprintTest::refusals()
     cntprint container(m_session);
     container.setDestination(destination);
     container.creportfile = reportFile;
+    m_files->queue(QString()); // the user cancels the file dialog
     QVERIFY(!container.processreport());
     QCOMPARE(m_prompter->asked().size(), 1);
     QCOMPARE(m_prompter->asked().at(0).text, text);
@@ -252,7 +257,7 @@ void CntprintTest::pdfViewerAndExtension()
     QVERIFY(container.chkOpenViewer->isEnabled());
     container.chkOpenViewer->setChecked(openViewer);
     container.creportfile = QStringLiteral("sessionlist");
-    m_answers.append(m_dir->filePath(typed));
+    m_files->queue(m_dir->filePath(typed));
     QVERIFY(container.processreport());
     const QString expected = QFileInfo(m_dir->filePath(written)).absoluteFilePath();
     QVERIFY(QFileInfo(expected).size() > 0);
@@ -289,7 +294,7 @@ void CntprintTest::randomFileNameAsksNothing()
     scope.declare(QStringLiteral("plpdf"), true);
     scope.declare(QStringLiteral("plrandomfilename"), true);
     doreport(m_session);
-    QVERIFY(m_askedIn.isEmpty());
+    QVERIFY(m_files->asked().isEmpty());
     QVERIFY(m_prompter->asked().isEmpty());
     const QStringList written = QDir(m_dir->filePath(QStringLiteral("temp"))).entryList({QStringLiteral("*.pdf")});
     QCOMPARE(written.size(), 1);
@@ -303,9 +308,11 @@ void CntprintTest::dialogStartsInPdfFolderAndRemembersIt()
     ContextScope scope;
     scope.declare(QStringLiteral("pcReport"), QStringLiteral("sessionlist"));
     scope.declare(QStringLiteral("plpdf"), true);
-    m_answers.append(m_dir->filePath(QStringLiteral("elsewhere/mine.pdf")));
+    m_files->queue(m_dir->filePath(QStringLiteral("elsewhere/mine.pdf")));
     doreport(m_session);
-    QCOMPARE(m_askedIn, QStringList{QFileInfo(m_dir->filePath(QStringLiteral("pdfs"))).canonicalFilePath()});
+    QCOMPARE(m_files->asked().size(), 1);
+    QCOMPARE(m_files->asked().at(0).kind, FileRequest::Kind::Save);
+    QCOMPARE(m_files->asked().at(0).path, QFileInfo(m_dir->filePath(QStringLiteral("pdfs"))).canonicalFilePath());
     QCOMPARE(QDir::currentPath(), before);
     QVERIFY(QFileInfo::exists(m_dir->filePath(QStringLiteral("elsewhere/mine.pdf"))));
     const QString remembered = QFileInfo(m_dir->filePath(QStringLiteral("elsewhere"))).absoluteFilePath();
@@ -320,7 +327,7 @@ void CntprintTest::excelExportWritesWorkbook()
     cntprint container(m_session);
     container.setDestination(cntprint::Excel);
     container.creportfile = QStringLiteral("sessionlist");
-    m_answers.append(m_dir->filePath(QStringLiteral("pdfs/rows.pdf")));
+    m_files->queue(m_dir->filePath(QStringLiteral("pdfs/rows.pdf")));
     QVERIFY(container.processreport());
     const QString workbook = QFileInfo(m_dir->filePath(QStringLiteral("pdfs/rows.xls"))).absoluteFilePath();
     QVERIFY(QFileInfo(workbook).size() >= 4096);
@@ -367,6 +374,23 @@ void CntprintTest::forClauseFiltersPreview()
     context::set(QStringLiteral("pcForClause"), QStringLiteral("artist_nme = 'Artist 2'"));
     QVERIFY(container.processreport());
     QCOMPARE(m_windows.seen.size(), 1);
+}
+
+void CntprintTest::toolbarDisabledDuringOutput()
+{
+    fillPrintSet(2);
+    auto *toolbar = new xtbr(QStringLiteral("Main"));
+    toolbar->addButton(QStringLiteral("cmdSessions"), QStringLiteral("Sessions"), QIcon());
+    toolbar->addButton(QStringLiteral("cmdExit"), QStringLiteral("Exit"), QIcon());
+    app::setOtoolbar(toolbar);
+    ContextScope scope;
+    scope.declare(QStringLiteral("pcReport"), QStringLiteral("sessionlist"));
+    doreport(m_session);
+    QCOMPARE(m_windows.seen, QStringList{QStringLiteral("reportpreview")});
+    QCOMPARE(m_windows.toolbarWhileOpen, QStringList{QStringLiteral("cmdExit")});
+    QVERIFY(toolbar->button(QStringLiteral("cmdSessions"))->isEnabled());
+    app::setOtoolbar(nullptr);
+    toolbar->deleteLater();
 }
 
 QTEST_MAIN(CntprintTest)

@@ -83,6 +83,7 @@ private slots:
     void unreachableServer();
     void plainConnectionOnlyToThisComputer();
     void settingsWindowKeepsPasswordOutOfFiles();
+    void desktopMailProgramGetsTheMessage();
 
 private:
     EmailSettings settings(int port) const;
@@ -291,6 +292,41 @@ void EmailTest::settingsWindowKeepsPasswordOutOfFiles()
     QVERIFY(waitForMessages(1));
     QCOMPARE(received().at(0).value(QStringLiteral("subject")).toString(), QStringLiteral("Brindlework test message"));
     assertNoPasswordInFiles();
+}
+
+void EmailTest::desktopMailProgramGetsTheMessage()
+{
+    // A mail program of our own on the search path records what it was given.
+    const QString bin = m_dir.filePath(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    const QString record = m_dir.filePath(QStringLiteral("xdg-email.args"));
+    m_dir.write(QStringLiteral("bin/xdg-email"),
+                QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1.tmp'\nmv '%1.tmp' '%1'\n")
+                    .arg(record)
+                    .toUtf8());
+    QFile::setPermissions(m_dir.filePath(QStringLiteral("bin/xdg-email")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toUtf8() + ':' + path);
+    m_dir.write(QStringLiteral("session.pdf"), "%PDF-1.4");
+    ContextScope scope;
+    scope.declare(QStringLiteral("pcRecipients"), QStringLiteral("band@example.com"));
+    scope.declare(QStringLiteral("pcSubject"), QStringLiteral("Invoice Attached; $(touch x)"));
+    scope.declare(QStringLiteral("pcAttachment"), m_dir.filePath(QStringLiteral("session.pdf")));
+    frmemail window;
+    const bool handed = window.domailprogram();
+    qputenv("PATH", path);
+    QVERIFY(handed);
+    QTRY_VERIFY(QFile::exists(record));
+    const QStringList args = QString::fromUtf8(m_dir.read(QStringLiteral("xdg-email.args"))).split(QLatin1Char('\n'),
+                                                                                               Qt::SkipEmptyParts);
+    QCOMPARE(args.mid(0, 3), QStringList({QStringLiteral("--utf8"), QStringLiteral("--subject"),
+                                          QStringLiteral("Invoice Attached; $(touch x)")}));
+    const qsizetype attach = args.indexOf(QStringLiteral("--attach"));
+    QVERIFY(attach > 0);
+    QCOMPARE(args.value(attach + 1), m_dir.filePath(QStringLiteral("session.pdf")));
+    QCOMPARE(args.last(), QStringLiteral("band@example.com"));
+    QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("x"))));
 }
 
 QTEST_MAIN(EmailTest)

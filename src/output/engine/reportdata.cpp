@@ -26,6 +26,24 @@ mu::data recordObject(const QVariantHash &fields)
     return object;
 }
 
+// Sums kept exact in millionths, as amounts are exact decimals.
+constexpr int SumDecimals = 6;
+
+qint64 sumUnits(const QVariant &value)
+{
+    QString text = format::decimalText(value, SumDecimals);
+    text.remove(QLatin1Char('.'));
+    return text.toLongLong();
+}
+
+QString unitsText(qint64 units)
+{
+    const bool negative = units < 0;
+    QString digits = QString::number(negative ? -units : units).rightJustified(SumDecimals + 1, QLatin1Char('0'));
+    digits.insert(digits.size() - SumDecimals, QLatin1Char('.'));
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
 } // namespace
 
 ReportData::ReportData(const ReportRows &rows, const QString &reportName, const QString &heading)
@@ -42,7 +60,7 @@ ReportData::ReportData(const ReportRows &rows, const QString &reportName, const 
         keys.push_back(utf8(fields.at(f)));
     }
 
-    std::vector<double> sums(fieldCount, 0.0);
+    std::vector<qint64> sums(fieldCount, 0);
     mu::data list{mu::data::type::list};
     const int rowCount = rows.rowCount();
     for (int r = 0; r < rowCount; ++r) {
@@ -52,7 +70,7 @@ ReportData::ReportData(const ReportRows &rows, const QString &reportName, const 
             row.set(keys[f], utf8(format::value(value, kinds[f])));
             if (kinds[f] == FieldKind::Money || kinds[f] == FieldKind::Number
                 || kinds[f] == FieldKind::Integer)
-                sums[f] += format::toDouble(value);
+                sums[f] += sumUnits(value);
         }
         row.set("rownumber", utf8(QString::number(r + 1)));
         if (r == 0)
@@ -63,11 +81,11 @@ ReportData::ReportData(const ReportRows &rows, const QString &reportName, const 
     mu::data totals{mu::data::type::object};
     for (int f = 0; f < fieldCount; ++f) {
         if (kinds[f] == FieldKind::Money)
-            totals.set(keys[f], utf8(format::money(sums[f])));
+            totals.set(keys[f], utf8(format::money(unitsText(sums[f]))));
         else if (kinds[f] == FieldKind::Number)
-            totals.set(keys[f], utf8(format::number(sums[f], 2)));
+            totals.set(keys[f], utf8(format::number(unitsText(sums[f]), 2)));
         else if (kinds[f] == FieldKind::Integer)
-            totals.set(keys[f], utf8(format::number(sums[f], 0)));
+            totals.set(keys[f], utf8(format::number(unitsText(sums[f]), 0)));
     }
     common.set("totals", totals);
     common.set("rowcount", utf8(QString::number(rowCount)));

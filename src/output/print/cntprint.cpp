@@ -130,7 +130,8 @@ bool cntprint::toFile(int position, const QString &layoutPath)
         if (!cpdfpath.isEmpty() && QFileInfo(cpdfpath).isDir())
             QDir::setCurrent(cpdfpath);
         const QString chosen = hooks().askSaveFileName(extension);
-        if (!chosen.isEmpty()) {
+        // A folder is where the dialog started, not a file the user named.
+        if (!chosen.isEmpty() && !QFileInfo(chosen).isDir()) {
             cfilename = QFileInfo(chosen).absoluteFilePath();
             context::set(LastPdfPath, QFileInfo(cfilename).absolutePath());
         }

@@ -1,11 +1,12 @@
 #include "output/print/outputhooks.h"
 
-#include <QDesktopServices>
+#include "framework/app/appvalues.h"
+#include "framework/dialogs/filechooser.h"
+#include "framework/dialogs/printerchooser.h"
+#include "framework/shellopen/shellexec.h"
+#include "framework/toolbar/xtbr.h"
+
 #include <QDir>
-#include <QFileDialog>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QUrl>
 
 namespace bw::output {
 
@@ -14,23 +15,22 @@ namespace {
 OutputHooks defaults()
 {
     OutputHooks h;
-    h.openFile = [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    h.openFile = [](const QString &path) { return shellexec(path) > 32; };
     h.askSaveFileName = [](const QString &suffix) {
-        QFileDialog dialog(nullptr, QString(), QDir::currentPath());
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setLabelText(QFileDialog::FileName, QStringLiteral("File name:"));
-        dialog.setDefaultSuffix(suffix);
-        dialog.setNameFilters({QStringLiteral("*.%1").arg(suffix), QStringLiteral("*")});
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().constFirst();
+        const QString filter = suffix == QLatin1String("xls")
+                                   ? QStringLiteral("Excel 5.0 workbooks (*.xls);;All files (*)")
+                                   : QStringLiteral("PDF files (*.pdf);;All files (*)");
+        return filedialog::getsavefile(QStringLiteral("Save As"), QDir::currentPath(), filter);
     };
-    h.disableToolbar = [] {};
-    h.enableToolbar = [] {};
-    h.choosePrinter = [](QPrinter &printer) {
-        QPrintDialog dialog(&printer);
-        return dialog.exec() == QDialog::Accepted;
+    h.disableToolbar = [] {
+        if (xtbr *toolbar = app::otoolbar())
+            toolbar->disablebuttons();
     };
+    h.enableToolbar = [] {
+        if (xtbr *toolbar = app::otoolbar())
+            toolbar->enablebuttons();
+    };
+    h.choosePrinter = [](QPrinter &printer) { return printdialog::chooseprinter(printer, QStringLiteral("Print")); };
     return h;
 }
 

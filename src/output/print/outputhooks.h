@@ -8,21 +8,23 @@ class QPrinter;
 
 namespace bw::output {
 
-// What report output asks of the layers above it. The shell replaces the
-// defaults at start-up (its shell open, the toolbar of the main window).
+// What report output asks of the rest of the program. The defaults use the
+// shell open, the dialog service and the main toolbar; the shell may
+// replace any of them.
 struct OutputHooks {
     // Opens a written file in its associated program; false when it could
-    // not be started. Default: the desktop's handler for the file.
+    // not be started. Default: shellexec.
     std::function<bool(const QString &path)> openFile;
     // Asks for a file to write, starting in the current folder, with the
     // prompt "File name:" and the given default extension; empty when
-    // cancelled. Default: the toolkit's file-save dialog.
+    // cancelled. Default: the dialog service's file-save dialog.
     std::function<QString(const QString &defaultSuffix)> askSaveFileName;
     // Disables every toolbar button but Exit, and enables them again.
+    // Default: those of otoolbar, when there is one.
     std::function<void()> disableToolbar;
     std::function<void()> enableToolbar;
     // Lets the user pick and set up the printer; false when cancelled.
-    // Default: the toolkit's printer dialog.
+    // Default: the dialog service's printer dialog.
     std::function<bool(QPrinter &printer)> choosePrinter;
 };
 
