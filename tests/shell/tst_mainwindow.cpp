@@ -2,6 +2,7 @@
 #include "shell/mainwindow/desktoparea.h"
 #include "shell/mainwindow/frmmain.h"
 #include "shell/menu/bwmenu.h"
+#include "shell/startup/frmsplash.h"
 #include "shell/toolbar/tbrbw.h"
 
 #include "data/core/prompt.h"
@@ -17,6 +18,8 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QDialog>
+#include <QLabel>
+#include <QScreen>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QToolButton>
@@ -47,6 +50,7 @@ private slots:
     void windowMenu();
     void commandsNotYetProvided();
     void f3FillsToday();
+    void splash();
 
 private:
     QAction *menuEntry(const QString &name) const;
@@ -285,7 +289,8 @@ void tst_mainwindow::releaseWithNoClear()
     QVERIFY(Launcher::instance().openScreens().isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!app::otoolbar());
-    tbrbw *again = m_run->createToolbar();
+    xtbr *again = app::maketoolbar();
+    QVERIFY(qobject_cast<tbrbw *>(again));
     QVERIFY(app::otoolbar() == again);
     QCOMPARE(m_run->mainWindow()->toolBarArea(again), Qt::LeftToolBarArea);
     QVERIFY(again->isVisible());
@@ -359,6 +364,18 @@ void tst_mainwindow::f3FillsToday()
     QTRY_VERIFY(screen->hasFocus());
     QTest::keyClick(screen, Qt::Key_F3);
     QCOMPARE(screen->date(), QDate::currentDate());
+}
+
+void tst_mainwindow::splash()
+{
+    frmsplash splash;
+    QCOMPARE(frmsplash::versionText(), QStringLiteral("Version 1.0.0"));
+    QCOMPARE(splash.findChild<QLabel *>(QStringLiteral("lblversion"))->text(), QStringLiteral("Version 1.0.0"));
+    QCOMPARE(splash.findChild<QLabel *>(QStringLiteral("lblappname"))->text(), QStringLiteral("Brindlework"));
+    splash.open();
+    QVERIFY(splash.isVisible());
+    const QRect desktop = QGuiApplication::primaryScreen()->geometry();
+    QVERIFY(qAbs(splash.frameGeometry().center().x() - desktop.center().x()) <= 1);
 }
 
 QTEST_MAIN(tst_mainwindow)

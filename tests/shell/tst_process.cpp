@@ -81,23 +81,29 @@ void tst_process::folderThatIsAFile()
 void tst_process::signalRunsShutdown_data()
 {
     QTest::addColumn<int>("signalNumber");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::addColumn<bool>("firstStart");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+    // No settings file and no data folder: the studio's information cannot
+    // be read and the error handler waits for an answer when the signal comes.
+    QTest::newRow("SIGINT, first start") << int(SIGINT) << true;
 }
 
 void tst_process::signalRunsShutdown()
 {
     QFETCH(int, signalNumber);
+    QFETCH(bool, firstStart);
     TempWorkDir dir;
     // A working folder given on the command line is created and made current.
     const QString work = dir.filePath(QStringLiteral("studio/work"));
-    QVERIFY(QDir().mkpath(work + QStringLiteral("/data")));
-    // Extra parts are dropped when the position is written back: the value
-    // read afterwards shows that the shutdown procedure wrote it.
     QFile ini(work + QStringLiteral("/brindle.ini"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[BRINDLE]\r\nSCREENPOS=300,400,10,20,99\r\n");
-    ini.close();
+    if (!firstStart) {
+        QVERIFY(QDir().mkpath(work + QStringLiteral("/data")));
+        // Extra parts are dropped when the position is written back: the
+        // value read afterwards shows that the shutdown procedure wrote it.
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[BRINDLE]\r\nSCREENPOS=300,400,10,20,99\r\n");
+        ini.close();
+    }
     QProcess p;
     p.setProcessEnvironment(environment());
     p.start(m_program, {work});
@@ -111,7 +117,8 @@ void tst_process::signalRunsShutdown()
     QCOMPARE(p.exitCode(), 0);
     QVERIFY(ini.open(QIODevice::ReadOnly));
     const QByteArray content = ini.readAll();
-    const QByteArray expected = "[BRINDLE]\r\nSCREENPOS=300,400,10,20\r\n[FILE PATHS]\r\nPROGPATH=" + work.toUtf8() + "/\r\n";
+    const QByteArray position = firstStart ? "0,0,0,0" : "300,400,10,20";
+    const QByteArray expected = "[BRINDLE]\r\nSCREENPOS=" + position + "\r\n[FILE PATHS]\r\nPROGPATH=" + work.toUtf8() + "/\r\n";
     QVERIFY2(content.startsWith(expected), content.constData());
 }
 

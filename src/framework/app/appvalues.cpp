@@ -14,6 +14,7 @@ struct Values {
     QString gccountry;
     QString autocompstore;
     CountryReader countryReader;
+    ToolbarMaker toolbarMaker;
     IniMgr *oini = nullptr;
     QPointer<xtbr> otoolbar;
 };
@@ -98,6 +99,16 @@ xtbr *otoolbar()
 void setOtoolbar(xtbr *toolbar)
 {
     values().otoolbar = toolbar;
+}
+
+void setToolbarMaker(ToolbarMaker maker)
+{
+    values().toolbarMaker = std::move(maker);
+}
+
+xtbr *maketoolbar()
+{
+    return values().toolbarMaker ? values().toolbarMaker() : nullptr;
 }
 
 void norecsmsg()

@@ -39,6 +39,12 @@ void setOini(IniMgr *ini);  // not owned
 xtbr *otoolbar();
 void setOtoolbar(xtbr *toolbar);
 
+// Creates the main toolbar again, docked and shown, after backup and
+// maintenance released it with plNoClear; start-up registers the maker.
+using ToolbarMaker = std::function<xtbr *()>;
+void setToolbarMaker(ToolbarMaker maker);
+xtbr *maketoolbar(); // nullptr without a maker
+
 // The shared notice that a search found nothing.
 void norecsmsg();
 

@@ -65,6 +65,7 @@ ShellRun::ShellRun(ShellOptions options)
 ShellRun::~ShellRun()
 {
     unbindToolbarRefresh();
+    app::setToolbarMaker(nullptr);
     shutdownwork::remove(m_discardId);
     if (m_prompter && prompt::installed() == m_prompter.get())
         prompt::install(nullptr);
@@ -148,6 +149,7 @@ void ShellRun::start()
     m_main->addimagetodesktop(picturePath(QStringLiteral("form_background_square.jpg")));
     // 16.-17. Toolbar and menu.
     createToolbar();
+    app::setToolbarMaker([this]() -> xtbr * { return createToolbar(); });
     bwmenu(m_main.get(), m_main->desktop());
     // 18. The studio's country.
     if (!app::countryReader())
