@@ -84,6 +84,7 @@ private slots:
     void plainConnectionOnlyToThisComputer();
     void settingsWindowKeepsPasswordOutOfFiles();
     void desktopMailProgramGetsTheMessage();
+    void unreachableKeyringKeepsPasswordInMemory();
 
 private:
     EmailSettings settings(int port) const;
@@ -327,6 +328,26 @@ void EmailTest::desktopMailProgramGetsTheMessage()
     QCOMPARE(args.value(attach + 1), m_dir.filePath(QStringLiteral("session.pdf")));
     QCOMPARE(args.last(), QStringLiteral("band@example.com"));
     QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("x"))));
+}
+
+void EmailTest::unreachableKeyringKeepsPasswordInMemory()
+{
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("BW_NO_KEYRING");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_dir.filePath(QStringLiteral("no-bus")).toUtf8());
+    PasswordVault &vault = PasswordVault::instance();
+    QString why;
+    const bool stored = vault.store(QStringLiteral("studio@127.0.0.1"), Password, &why);
+    QString password;
+    const PasswordVault::Lookup lookup = vault.read(QStringLiteral("studio@127.0.0.1"), &password);
+    qputenv("BW_NO_KEYRING", "1");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+    if (stored)
+        QSKIP("a desktop keyring answered on this machine");
+    QVERIFY(!why.isEmpty());
+    QCOMPARE(int(lookup), int(PasswordVault::Lookup::Found));
+    QCOMPARE(password, Password);
+    assertNoPasswordInFiles();
 }
 
 QTEST_MAIN(EmailTest)
