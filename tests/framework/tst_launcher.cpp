@@ -42,7 +42,7 @@ private:
 };
 
 // A screen that refuses to close, as one with unsaved edits may.
-class Stubborn : public QWidget {
+class Refusing : public QWidget {
 protected:
     void closeEvent(QCloseEvent *event) override { event->ignore(); }
 };
@@ -56,7 +56,7 @@ void tst_launcher::initTestCase()
     l.setHost(m_area);
     l.registerScreen(QStringLiteral("frmplain"), [](Failure &) { return new QWidget; });
     l.registerScreen(QStringLiteral("frmdialog"), [](Failure &) { return new QDialog; });
-    l.registerScreen(QStringLiteral("frmstubborn"), [](Failure &) { return new Stubborn; });
+    l.registerScreen(QStringLiteral("frmrefusing"), [](Failure &) { return new Refusing; });
     l.registerScreen(QStringLiteral("frmfails"), [](Failure &f) {
         f = Failure{1152, QStringLiteral("Table studio_info is not accessible."), QString(), QStringLiteral("frmfails.load"), 42};
         return nullptr;
@@ -166,11 +166,11 @@ void tst_launcher::screenReferenceDroppedOnClose()
 
 void tst_launcher::dropReleasesRefusingScreen()
 {
-    QPointer<QWidget> screen = doform(QStringLiteral("frmstubborn"));
+    QPointer<QWidget> screen = doform(QStringLiteral("frmrefusing"));
     QVERIFY(screen);
     QVERIFY(!Launcher::windowOf(screen)->close());
-    Launcher::instance().drop(QStringLiteral("frmstubborn"));
-    QVERIFY(!Launcher::instance().screen(QStringLiteral("frmstubborn")));
+    Launcher::instance().drop(QStringLiteral("frmrefusing"));
+    QVERIFY(!Launcher::instance().screen(QStringLiteral("frmrefusing")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!screen);
 }
@@ -213,7 +213,7 @@ void tst_launcher::toolbarRelease()
     app::setOtoolbar(toolbar);
     QPointer<xtbr> guard(toolbar);
     doform(QStringLiteral("frmplain"));
-    doform(QStringLiteral("frmstubborn"));
+    doform(QStringLiteral("frmrefusing"));
     m_area->addSubWindow(new QWidget)->show(); // a child window the launcher did not open
     QSignalSpy ending(toolbar, &xtbr::endingEventLoop);
     {
