@@ -1,0 +1,155 @@
+// Controls bound to fields of a screen's tables: shown from the buffer on
+// refresh, written to the buffer on change, never making a row pending by
+// being shown.
+
+#include "tst_screenfixture.h"
+
+#include "framework/base/cbobw.h"
+#include "framework/base/chkbw.h"
+#include "framework/base/edtbw.h"
+#include "framework/base/frmbw.h"
+#include "framework/base/txtbw.h"
+#include "framework/binding/fieldbinding.h"
+#include "framework/controls/cboampm.h"
+#include "framework/controls/txttime.h"
+
+#include <QVBoxLayout>
+
+using namespace bw;
+using bw::test::filltable;
+
+class TestBinding : public QObject {
+    Q_OBJECT
+private slots:
+    void readsthebufferonrefresh();
+    void writesthebufferonchange();
+    void othercontrolsbindtoo();
+    void halftypednumberwaitsfortheend();
+};
+
+namespace {
+
+struct Screen {
+    Screen()
+    {
+        form.opentables(QStringLiteral("cont_type,contacts"));
+        // The contacts link to existing types (keys 1 and 2).
+        filltable(*form.datasession(), QStringLiteral("cont_type"), {{{"contyp_dsc", "Phone"}}, {{"contyp_dsc", "E-mail"}}});
+        cursor = filltable(*form.datasession(), QStringLiteral("contacts"),
+                           {{{"cont_nme", "Ann"}, {"contyp_fk", 2}, {"follow_flg", true}, {"notes_txt", "Call back"}},
+                            {{"cont_nme", "Bob"}, {"contyp_fk", 1}, {"follow_flg", false}}});
+        auto *layout = new QVBoxLayout(&form);
+        name = new txtbw(&form);
+        name->setControlsource(QStringLiteral("contacts.cont_nme"));
+        notes = new edtbw(&form);
+        notes->setControlsource(QStringLiteral("contacts.notes_txt"));
+        kind = new cbobw(&form);
+        kind->setrowsource([] { return QList<ComboItem>{{"Phone", 1}, {"E-mail", 2}}; });
+        kind->setControlsource(QStringLiteral("contacts.contyp_fk"));
+        follow = new chkbw(QStringLiteral("Follow up"), &form);
+        follow->setControlsource(QStringLiteral("contacts.follow_flg"));
+        for (QWidget *w : {static_cast<QWidget *>(name), static_cast<QWidget *>(notes),
+                           static_cast<QWidget *>(kind), static_cast<QWidget *>(follow)})
+            layout->addWidget(w);
+        form.show();
+        form.refresh();
+    }
+    frmbw form;
+    Cursor *cursor = nullptr;
+    txtbw *name;
+    edtbw *notes;
+    cbobw *kind;
+    chkbw *follow;
+};
+
+} // namespace
+
+void TestBinding::readsthebufferonrefresh()
+{
+    test::ScreenDatabase db;
+    Screen s;
+    QVERIFY(s.cursor);
+    QCOMPARE(s.name->text(), QStringLiteral("Ann"));
+    QCOMPARE(s.notes->toPlainText(), QStringLiteral("Call back"));
+    QCOMPARE(s.kind->currentText(), QStringLiteral("E-mail"));
+    QVERIFY(s.follow->isChecked());
+    QVERIFY2(!s.cursor->hasPending(), "showing a row changes nothing");
+    s.cursor->skip(1);
+    QCOMPARE(s.name->text(), QStringLiteral("Ann"));
+    s.form.refresh();
+    QCOMPARE(s.name->text(), QStringLiteral("Bob"));
+    QCOMPARE(s.kind->currentText(), QStringLiteral("Phone"));
+    QVERIFY(!s.follow->isChecked());
+    // A proposed value is what the refresh shows.
+    s.cursor->setValue(QStringLiteral("cont_nme"), QStringLiteral("Robert"));
+    s.form.refresh();
+    QCOMPARE(s.name->text(), QStringLiteral("Robert"));
+    s.cursor->goEnd();
+    s.form.refresh();
+    QCOMPARE(s.name->text(), QString());
+}
+
+void TestBinding::writesthebufferonchange()
+{
+    test::ScreenDatabase db;
+    Screen s;
+    QVERIFY(s.cursor);
+    s.name->setFocus();
+    s.name->selectAll();
+    QTest::keyClicks(s.name, QStringLiteral("Anna"));
+    QCOMPARE(s.cursor->value(QStringLiteral("cont_nme")).toString(), QStringLiteral("Anna"));
+    QTest::keyClicks(s.notes, QStringLiteral("!"));
+    QCOMPARE(s.cursor->value(QStringLiteral("notes_txt")).toString(), QStringLiteral("!Call back"));
+    s.kind->setCurrentIndex(0);
+    QCOMPARE(s.cursor->value(QStringLiteral("contyp_fk")).toLongLong(), 1);
+    s.follow->click();
+    QCOMPARE(s.cursor->value(QStringLiteral("follow_flg")).toBool(), false);
+    QCOMPARE(s.cursor->pendingCount(), 1);
+    QVERIFY(s.cursor->commit(false, false).ok());
+    QCOMPARE(Store::shared()->select(QStringLiteral("SELECT cont_nme FROM contacts ORDER BY cont_pk")).rows.first().first().toString(),
+             QStringLiteral("Anna"));
+}
+
+void TestBinding::othercontrolsbindtoo()
+{
+    test::ScreenDatabase db;
+    frmbw form;
+    form.opentables(QStringLiteral("session"));
+    Cursor *c = filltable(*form.datasession(), QStringLiteral("session"),
+                          {{{"sess_tme", "08:30"}, {"ampm_cde", "PM"}}});
+    QVERIFY(c);
+    auto *time = new txttime(&form);
+    time->setLstripcolon(false);
+    time->setL24hrformat(false);
+    FieldBinding::bind(time, QStringLiteral("session.sess_tme"));
+    auto *ampm = new cboampm(&form);
+    FieldBinding::bind(ampm, QStringLiteral("session.ampm_cde"));
+    form.refresh();
+    QCOMPARE(time->value(), QStringLiteral("08:30"));
+    QCOMPARE(ampm->value(), QStringLiteral("PM"));
+    QVERIFY(!c->hasPending());
+    ampm->setValue(QStringLiteral("AM"));
+    QCOMPARE(c->value(QStringLiteral("ampm_cde")).toString(), QStringLiteral("AM"));
+    time->setValue(QStringLiteral("09:15"));
+    QCOMPARE(c->value(QStringLiteral("sess_tme")).toString(), QStringLiteral("09:15"));
+}
+
+void TestBinding::halftypednumberwaitsfortheend()
+{
+    test::ScreenDatabase db;
+    Screen s;
+    QVERIFY(s.cursor);
+    auto *number = new txtbw(&s.form);
+    number->setControlsource(QStringLiteral("contacts.contyp_fk"));
+    s.form.layout()->addWidget(number);
+    s.form.refresh();
+    QCOMPARE(number->text(), QStringLiteral("2"));
+    number->setFocus();
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("1x"));
+    QVERIFY(db.prompter().asked().isEmpty());
+    QCOMPARE(s.cursor->value(QStringLiteral("contyp_fk")).toLongLong(), 1);
+}
+
+QTEST_MAIN(TestBinding)
+#include "tst_binding.moc"
