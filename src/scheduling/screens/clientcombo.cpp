@@ -1,0 +1,34 @@
+#include "clientcombo.h"
+
+#include "framework/context/contextvalues.h"
+#include "framework/launcher/launcher.h"
+#include "framework/lookup/mnucombo.h"
+
+namespace bw {
+
+ClientCombo::ClientCombo(QWidget *parent) : cbobw(parent)
+{
+    setLmanage(true);
+    setClookupname(QStringLiteral("Clients"));
+    setCformtocall(QStringLiteral("frmclients"));
+}
+
+void ClientCombo::showmenu()
+{
+    ContextScope menu;
+    menu.declare(QStringLiteral("pnMenuChoice"), 0);
+    mnucombo_bw(this);
+    if (context::number(QStringLiteral("pnMenuChoice")) == 0)
+        return;
+    const QVariant chosen = value();
+    {
+        ContextScope scope;
+        scope.declare(QStringLiteral("plModal"), true);
+        if (hasselection() && chosen.toLongLong() != 0)
+            scope.declare(QStringLiteral("piArtist"), chosen);
+        Launcher::instance().doform(cformtocall());
+    }
+    requery();
+}
+
+} // namespace bw

@@ -1,0 +1,133 @@
+#include "frmsessions.h"
+
+#include "sessiondetailspage.h"
+#include "sessionlistpage.h"
+#include "timeentriespage.h"
+
+#include "data/core/callstack.h"
+#include "framework/base/chkbw.h"
+#include "framework/base/pgfbw.h"
+#include "framework/context/contextvalues.h"
+#include "scheduling/common/pastsessions.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+namespace bw {
+
+frmsessions::frmsessions(QWidget *parent)
+    : frmbw(parent), m_work(*datasession()), m_entries(*datasession())
+{
+    BW_SCOPE();
+    setObjectName(QStringLiteral("frmsessions"));
+    setWindowTitle(QStringLiteral("Sessions"));
+    m_modal = context::flag(QStringLiteral("plModal"));
+    m_onlySession = context::key(QStringLiteral("piSession"));
+    m_addMode = context::flag(QStringLiteral("plAddSession"));
+    m_addArtist = context::key(QStringLiteral("piArtist"));
+    const QVariant date = context::value(QStringLiteral("pdSessionDate"));
+    if (date.metaType().id() == QMetaType::QDate || date.metaType().id() == QMetaType::QDateTime)
+        m_addDate = date.toDate();
+
+    m_loaded = m_work.open();
+
+    auto *layout = new QVBoxLayout(this);
+    m_openOnly = new chkbw(QStringLiteral("Display only &upcoming/future Sessions"), this);
+    m_openOnly->setObjectName(QStringLiteral("chkOpenOnly"));
+    layout->addWidget(m_openOnly);
+    m_pages = new pgfbw(this);
+    m_pages->setObjectName(QStringLiteral("pgfSessions"));
+    m_list = new SessionListPage(this);
+    m_details = new SessionDetailsPage(this);
+    m_times = new TimeEntriesPage(this);
+    m_pages->addTab(m_list, QStringLiteral("Session List"));
+    m_pages->addTab(m_details, QStringLiteral("Session Details"));
+    m_pages->addTab(m_times, QStringLiteral("Start & End Time/s"));
+    layout->addWidget(m_pages, 1);
+    connect(m_openOnly, &QCheckBox::clicked, this, [this] {
+        getsessions();
+        refresh();
+    });
+    connect(m_pages, &QTabWidget::currentChanged, this, &frmsessions::followpage);
+    resize(760, 560);
+    if (m_loaded)
+        start();
+}
+
+frmsessions::~frmsessions() = default;
+
+QCheckBox *frmsessions::openonly() const { return m_openOnly; }
+
+void frmsessions::start()
+{
+    BW_SCOPE();
+    m_openOnly->setChecked(!pastsessions::shown());
+    getsessions();
+    if (m_addMode) {
+        m_work.addsession(true, m_addArtist, m_addDate);
+        refresh();
+    }
+    if (m_onlySession != 0 || m_addMode) {
+        m_pages->setactivepage(m_details);
+        m_pages->setTabEnabled(0, false);
+        m_details->hidenavigator();
+        m_openOnly->hide();
+        m_details->focusdate();
+    } else {
+        m_pages->setactivepage(m_list);
+        if (m_pages->currentIndex() == 0)
+            m_list->activate();
+    }
+    followpage();
+}
+
+void frmsessions::followpage()
+{
+    // The open-only box works for the list only.
+    m_openOnly->setEnabled(m_pages->currentWidget() == m_list);
+}
+
+void frmsessions::getsessions()
+{
+    m_work.getsessions(m_onlySession, m_openOnly->isChecked());
+    m_list->setgrid();
+    refresh();
+}
+
+void frmsessions::getprojects()
+{
+    m_work.getprojects();
+    m_details->requeryprojects();
+}
+
+void frmsessions::showdetails()
+{
+    m_pages->setactivepage(m_details);
+    m_details->focusdate();
+}
+
+void frmsessions::resettimepage()
+{
+    m_times->reset();
+}
+
+bool frmsessions::savedfirst()
+{
+    if (!m_work.hasCurrent())
+        return false;
+    if (!m_work.isNew())
+        return true;
+    return m_details->dosave();
+}
+
+void frmsessions::closeEvent(QCloseEvent *event)
+{
+    if (!m_closed) {
+        m_closed = true;
+        m_work.revertall();
+        pastsessions::setShown(!m_openOnly->isChecked());
+    }
+    frmbw::closeEvent(event);
+}
+
+} // namespace bw

@@ -1,0 +1,41 @@
+#include "projectcombo.h"
+
+#include "data/core/prompt.h"
+#include "framework/context/contextvalues.h"
+#include "framework/launcher/launcher.h"
+#include "framework/lookup/mnucombo.h"
+
+namespace bw {
+
+ProjectCombo::ProjectCombo(std::function<qint64()> client, std::function<void()> reload, QWidget *parent)
+    : cbobw(parent), m_client(std::move(client)), m_reload(std::move(reload))
+{
+    setLmanage(true);
+    setClookupname(QStringLiteral("Projects"));
+    setCformtocall(QStringLiteral("frmprojects"));
+}
+
+void ProjectCombo::showmenu()
+{
+    const qint64 client = m_client();
+    if (client == 0) {
+        prompt::messagebox(QStringLiteral("You must choose an Artist before continuing."),
+                           QStringLiteral("Required Field"), Icon::Exclamation, Buttons::Ok);
+        return;
+    }
+    ContextScope menu;
+    menu.declare(QStringLiteral("pnMenuChoice"), 0);
+    mnucombo_bw(this);
+    if (context::number(QStringLiteral("pnMenuChoice")) == 0)
+        return;
+    {
+        ContextScope scope;
+        scope.declare(QStringLiteral("plModal"), true);
+        scope.declare(QStringLiteral("pnArtist"), client);
+        scope.declare(QStringLiteral("piProject"), value().toLongLong());
+        Launcher::instance().doform(cformtocall());
+    }
+    m_reload();
+}
+
+} // namespace bw

@@ -1,0 +1,108 @@
+#include "sessionprint.h"
+
+#include "data/core/callstack.h"
+#include "data/procs/procedures.h"
+#include "data/schema/schema.h"
+#include "data/session/datasession.h"
+#include "data/store/store.h"
+#include "framework/context/contextvalues.h"
+#include "output/engine/reportrecords.h"
+#include "output/print/doreport.h"
+#include "scheduling/common/typedselect.h"
+
+namespace bw::sessionprint {
+
+namespace {
+
+const QString kPrint = QStringLiteral("tmpPrint");
+
+QVariantHash studioRow(Store &store)
+{
+    QVariantHash row;
+    const TableDef *def = store.schema().table(QStringLiteral("studio_info"));
+    const QList<QVariantList> rows = typedselect(store, QStringLiteral("studio_info"), {}, QString(), {});
+    if (def && !rows.isEmpty())
+        for (int f = 0; f < def->fields.size(); ++f)
+            row.insert(def->fields[f].name, rows[0].value(f));
+    return row;
+}
+
+void print(DataSession &ds, const QString &report, const QString &heading)
+{
+    Store *store = ds.store();
+    output::ReportRecordScope studio(QStringLiteral("studio_info"), store ? studioRow(*store) : QVariantHash());
+    ContextScope scope;
+    scope.declare(QStringLiteral("pcReport"), report);
+    scope.declare(QStringLiteral("pcHeading"), heading);
+    const QString previous = ds.selectedAlias();
+    ds.select(kPrint);
+    doreport(ds);
+    ds.close(kPrint);
+    ds.select(previous);
+}
+
+// One table's row by key, with the table's own field types; blank values
+// when there is none.
+void addRow(Store &store, const QString &table, const QString &keyField, const QVariant &key, TableDef &def,
+            QVariantList &values)
+{
+    const TableDef *source = store.schema().table(table);
+    if (!source)
+        return;
+    const QList<QVariantList> rows = key.toLongLong() != 0
+                                         ? typedselect(store, table, {}, keyField + QStringLiteral(" = ?"), {key})
+                                         : QList<QVariantList>();
+    for (int f = 0; f < source->fields.size(); ++f) {
+        Field field = source->fields[f];
+        if (def.fieldIndex(field.name) >= 0)
+            continue;
+        field.autoKey = false;
+        def.fields << field;
+        values << (rows.isEmpty() ? field.blank() : rows[0].value(f));
+    }
+}
+
+} // namespace
+
+void list(DataSession &ds)
+{
+    BW_SCOPE();
+    if (!safeselect(ds,
+                    QStringLiteral("SELECT s.*, a.*, t.sestyp_dsc FROM session s "
+                                   "LEFT JOIN artist a ON a.artist_pk = s.artist_fk "
+                                   "LEFT JOIN sess_type t ON t.sesstyp_pk = s.sesstyp_fk "
+                                   "ORDER BY s.sess_dte, s.session_pk"),
+                    kPrint))
+        return;
+    print(ds, QStringLiteral("sessionlist"), QStringLiteral("Session List"));
+}
+
+void details(DataSession &ds, qint64 session)
+{
+    BW_SCOPE();
+    Store *store = ds.store();
+    if (!store || session == 0)
+        return;
+    const QList<QVariantList> rows = typedselect(*store, QStringLiteral("session"), {}, QStringLiteral("session_pk = ?"), {session});
+    if (rows.isEmpty())
+        return;
+    const TableDef &sessionDef = *store->schema().table(QStringLiteral("session"));
+    TableDef def;
+    def.name = kPrint.toLower();
+    QVariantList values;
+    for (int f = 0; f < sessionDef.fields.size(); ++f) {
+        Field field = sessionDef.fields[f];
+        field.autoKey = false;
+        def.fields << field;
+        values << rows[0].value(f);
+    }
+    const auto of = [&](const char *name) { return rows[0].value(sessionDef.fieldIndex(QLatin1String(name))); };
+    addRow(*store, QStringLiteral("artist"), QStringLiteral("artist_pk"), of("artist_fk"), def, values);
+    addRow(*store, QStringLiteral("sess_type"), QStringLiteral("sesstyp_pk"), of("sesstyp_fk"), def, values);
+    addRow(*store, QStringLiteral("project"), QStringLiteral("project_pk"), of("project_fk"), def, values);
+    Cursor *c = ds.createCursor(kPrint, def);
+    c->appendValues(values);
+    print(ds, QStringLiteral("sessiondetails"), QStringLiteral("Session Details"));
+}
+
+} // namespace bw::sessionprint
