@@ -54,7 +54,11 @@ void tst_launcher::initTestCase()
     m_main.show();
     Launcher &l = Launcher::instance();
     l.setHost(m_area);
-    l.registerScreen(QStringLiteral("frmplain"), [](Failure &) { return new QWidget; });
+    l.registerScreen(QStringLiteral("frmplain"), [](Failure &) {
+        auto *w = new QWidget;
+        w->resize(320, 240);
+        return w;
+    });
     l.registerScreen(QStringLiteral("frmdialog"), [](Failure &) { return new QDialog; });
     l.registerScreen(QStringLiteral("frmrefusing"), [](Failure &) { return new Refusing; });
     l.registerScreen(QStringLiteral("frmfails"), [](Failure &f) {
@@ -126,6 +130,7 @@ void tst_launcher::childWindowOrOwnWindow()
     QWidget *plain = doform(QStringLiteral("frmplain"));
     QWidget *dialog = doform(QStringLiteral("frmdialog"));
     QVERIFY(qobject_cast<QMdiSubWindow *>(Launcher::windowOf(plain)));
+    QCOMPARE(plain->size(), QSize(320, 240)); // the designed size
     QCOMPARE(m_area->subWindowList().size(), 1);
     QCOMPARE(Launcher::windowOf(dialog), dialog);
     QVERIFY(dialog->isWindow() && dialog->isVisible());

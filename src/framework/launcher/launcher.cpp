@@ -183,11 +183,15 @@ void Launcher::show(const QString &name, QWidget *screen, bool modal)
     // A plain widget becomes a child window; a dialog or other window
     // keeps its own.
     if (m_host && !isOwnWindow(screen)) {
+        // The child window takes the screen's designed size, its frame added.
+        const QSize designed = screen->testAttribute(Qt::WA_Resized) ? screen->size() : screen->sizeHint();
         QMdiSubWindow *sub = m_host->addSubWindow(screen);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setObjectName(screen->objectName());
         sub->setWindowIcon(screen->windowIcon());
         sub->show();
+        if (designed.isValid())
+            sub->resize(designed + (sub->size() - screen->size()));
         m_host->setActiveSubWindow(sub);
         return;
     }

@@ -9,7 +9,8 @@ DesktopArea::DesktopArea(QWidget *parent)
     : QMdiArea(parent)
 {
     setObjectName(QStringLiteral("desktop"));
-    setBackground(QColor(171, 171, 171));
+    // The colour of the background picture's corners, so that it blends in.
+    setBackground(QColor(236, 239, 242));
 }
 
 bool DesktopArea::addimagetodesktop(const QString &file)
