@@ -73,15 +73,43 @@ void ColumnStore::clear()
     m_rows = 0;
 }
 
+void ColumnStore::squeeze()
+{
+    for (Column &c : m_columns) {
+        c.numbers.squeeze();
+        c.offsets.squeeze();
+        c.lengths.squeeze();
+        c.arena.squeeze();
+    }
+}
+
 int ColumnStore::appendRow()
 {
     for (Column &c : m_columns) {
         if (isText(c.type)) {
-            c.offsets.push_back(0);
-            c.lengths.push_back(0);
+            c.offsets.append(0);
+            c.lengths.append(0);
         } else {
-            c.numbers.push_back(c.type == FieldType::DateTime ? kNullStamp : 0);
+            c.numbers.append(c.type == FieldType::DateTime ? kNullStamp : 0);
         }
+    }
+    return m_rows++;
+}
+
+int ColumnStore::appendRow(const QVariantList &values)
+{
+    for (size_t f = 0; f < m_columns.size(); ++f) {
+        Column &c = m_columns[f];
+        const QVariant &v = f < size_t(values.size()) ? values[qsizetype(f)] : QVariant();
+        if (!isText(c.type)) {
+            c.numbers.append(f < size_t(values.size()) ? encode(c.type, c.decimals, v)
+                                                       : (c.type == FieldType::DateTime ? kNullStamp : 0));
+            continue;
+        }
+        const QByteArray text = v.toString().toUtf8();
+        c.offsets.append(text.isEmpty() ? 0 : c.arena.size());
+        c.lengths.append(text.size());
+        c.arena.append(text);
     }
     return m_rows++;
 }
@@ -96,38 +124,38 @@ QVariant ColumnStore::get(int row, int field) const
 {
     const Column &c = m_columns[size_t(field)];
     if (isText(c.type)) {
-        const quint32 length = c.lengths[size_t(row)];
+        const qint64 length = c.lengths.at(row);
         return length == 0 ? QString()
-                           : QString::fromUtf8(c.arena.constData() + c.offsets[size_t(row)], qsizetype(length));
+                           : QString::fromUtf8(c.arena.constData() + c.offsets.at(row), qsizetype(length));
     }
-    return decode(c.type, c.decimals, c.numbers[size_t(row)]);
+    return decode(c.type, c.decimals, c.numbers.at(row));
 }
 
 void ColumnStore::set(int row, int field, const QVariant &value)
 {
     Column &c = m_columns[size_t(field)];
     if (!isText(c.type)) {
-        c.numbers[size_t(row)] = encode(c.type, c.decimals, value);
+        c.numbers.set(row, encode(c.type, c.decimals, value));
         return;
     }
     const QByteArray text = value.toString().toUtf8();
-    const quint32 oldLength = c.lengths[size_t(row)];
-    if (quint32(text.size()) <= oldLength) {
+    const qint64 oldLength = c.lengths.at(row);
+    if (text.size() <= oldLength) {
         // Shorter or equal text is written over the old one in place.
         if (!text.isEmpty())
-            std::memcpy(c.arena.data() + c.offsets[size_t(row)], text.constData(), size_t(text.size()));
+            std::memcpy(c.arena.data() + c.offsets.at(row), text.constData(), size_t(text.size()));
     } else {
-        c.offsets[size_t(row)] = quint32(c.arena.size());
+        c.offsets.set(row, c.arena.size());
         c.arena.append(text);
     }
-    c.lengths[size_t(row)] = quint32(text.size());
+    c.lengths.set(row, text.size());
 }
 
 int ColumnStore::compareRows(int a, int b, int field, bool caseless, KeyPart::Kind kind) const
 {
     const Column &c = m_columns[size_t(field)];
     if (!isText(c.type)) {
-        const qint64 x = c.numbers[size_t(a)], y = c.numbers[size_t(b)];
+        const qint64 x = c.numbers.at(a), y = c.numbers.at(b);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     if (kind == KeyPart::Clock12) {
@@ -135,8 +163,8 @@ int ColumnStore::compareRows(int a, int b, int field, bool caseless, KeyPart::Ki
                                        fieldvalue::clock12Key(get(b, field).toString()));
         return r < 0 ? -1 : (r > 0 ? 1 : 0);
     }
-    const QUtf8StringView x(c.arena.constData() + c.offsets[size_t(a)], qsizetype(c.lengths[size_t(a)]));
-    const QUtf8StringView y(c.arena.constData() + c.offsets[size_t(b)], qsizetype(c.lengths[size_t(b)]));
+    const QUtf8StringView x(c.arena.constData() + c.offsets.at(a), qsizetype(c.lengths.at(a)));
+    const QUtf8StringView y(c.arena.constData() + c.offsets.at(b), qsizetype(c.lengths.at(b)));
     int r = 0;
     if (caseless) {
         r = QAnyStringView::compare(x, y, Qt::CaseInsensitive);
@@ -152,11 +180,9 @@ int ColumnStore::compareRows(int a, int b, int field, bool caseless, KeyPart::Ki
 
 qsizetype ColumnStore::memoryBytes() const
 {
-    qsizetype total = 0;
+    qsizetype total = qsizetype(m_columns.capacity() * sizeof(Column));
     for (const Column &c : m_columns)
-        total += qsizetype(c.numbers.capacity() * sizeof(qint64) + c.offsets.capacity() * sizeof(quint32)
-                           + c.lengths.capacity() * sizeof(quint32))
-            + c.arena.capacity();
+        total += c.numbers.memoryBytes() + c.offsets.memoryBytes() + c.lengths.memoryBytes() + c.arena.capacity();
     return total;
 }
 

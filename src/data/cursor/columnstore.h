@@ -1,5 +1,7 @@
 #pragma once
 
+#include "packedints.h"
+
 #include "data/schema/field.h"
 #include "data/schema/tag.h"
 
@@ -12,27 +14,31 @@
 namespace bw {
 
 // Field values of many rows, one typed column per field: numbers, keys,
-// dates and flags as 64-bit integers, text as UTF-8 in one arena per column.
-// Much smaller than a QVariant per value, and compared without converting.
+// dates and flags as packed integers (1 to 8 bytes as the values need),
+// text as UTF-8 in one arena per column. Much smaller than a QVariant per
+// value, and compared without converting.
 class ColumnStore {
 public:
     void reset(const QList<Field> &fields);
     void clear();
     int rowCount() const { return m_rows; }
     int appendRow(); // with blank values
+    int appendRow(const QVariantList &values); // canonical values
     void setRow(int row, const QVariantList &values); // canonical values
     QVariant get(int row, int field) const;
     void set(int row, int field, const QVariant &value);
     int compareRows(int a, int b, int field, bool caseless, KeyPart::Kind kind) const;
     qsizetype memoryBytes() const;
+    // Gives back the room kept for growth (after a full load).
+    void squeeze();
 
 private:
     struct Column {
         FieldType type = FieldType::Text;
         int decimals = 0;
-        std::vector<qint64> numbers;
-        std::vector<quint32> offsets;
-        std::vector<quint32> lengths;
+        PackedInts numbers;
+        PackedInts offsets;
+        PackedInts lengths;
         QByteArray arena;
     };
     static bool isText(FieldType type) { return type == FieldType::Text || type == FieldType::Memo; }

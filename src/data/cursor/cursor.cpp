@@ -69,11 +69,8 @@ bool Cursor::load(QString *error)
 void Cursor::clearRows()
 {
     m_data.clear();
-    m_meta.clear();
-    m_byRowid.clear();
+    m_rows.clear();
     m_pending.clear();
-    m_recnoPos.clear();
-    m_reccount = 0;
     m_nextNewRecno = -1;
     m_maxVersion = 0;
     m_seq.clear();
@@ -84,17 +81,8 @@ void Cursor::clearRows()
 
 int Cursor::addStoredRow(qint64 rowid, qint64 version, bool deleted, const QVariantList &values)
 {
-    const int pos = m_data.appendRow();
-    m_data.setRow(pos, values);
-    RowMeta meta;
-    meta.rowid = rowid;
-    meta.version = version;
-    meta.recno = ++m_reccount;
-    meta.deleted = deleted;
-    m_meta.push_back(meta);
-    m_recnoPos.push_back(pos);
-    if (rowid != 0)
-        m_byRowid.insert(rowid, pos);
+    const int pos = m_data.appendRow(values);
+    m_rows.addStored(rowid, version, deleted);
     m_maxVersion = qMax(m_maxVersion, version);
     return pos;
 }
@@ -111,11 +99,10 @@ bool Cursor::reloadAll(QString *error)
     QHash<qint64, Pending> kept;
     QList<QPair<QVariantList, Pending>> added;
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
-        const RowMeta &meta = m_meta[size_t(it.key())];
-        if (meta.isNew)
+        if (m_rows.isNew(it.key()))
             added.append({it->proposed, *it});
         else
-            kept.insert(meta.rowid, *it);
+            kept.insert(m_rows.rowid(it.key()), *it);
     }
     clearRows();
     const bool ok = s->loadRows(m_def, 0, [this](StoredRow &&row) {
@@ -124,19 +111,17 @@ bool Cursor::reloadAll(QString *error)
     if (!ok && error)
         *error = s->lastError();
     for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
-        const int pos = m_byRowid.value(it.key(), -1);
+        const int pos = m_rows.posOfRowid(it.key());
         if (pos >= 0)
             m_pending.insert(pos, *it);
     }
     for (const auto &entry : added) {
-        const int pos = m_data.appendRow();
-        m_data.setRow(pos, entry.first);
-        RowMeta meta;
-        meta.isNew = true;
-        meta.recno = m_nextNewRecno--;
-        m_meta.push_back(meta);
+        const int pos = m_data.appendRow(entry.first);
+        m_rows.addNew(m_nextNewRecno--);
         m_pending.insert(pos, entry.second);
     }
+    m_data.squeeze();
+    m_rows.squeeze();
     m_sinceRead.start();
     rebuild(-1);
     return ok;
@@ -164,12 +149,7 @@ int Cursor::indexOfPos(int pos) const
 
 int Cursor::posOfRecno(int recno) const
 {
-    if (recno > 0)
-        return recno <= int(m_recnoPos.size()) ? m_recnoPos[size_t(recno - 1)] : -1;
-    for (size_t pos = 0; pos < m_meta.size(); ++pos)
-        if (m_meta[pos].recno == recno && !m_meta[pos].gone)
-            return int(pos);
-    return -1;
+    return m_rows.posOfRecno(recno);
 }
 
 QVariant Cursor::valueOf(int pos, int field) const
@@ -189,12 +169,12 @@ bool Cursor::deletedOf(int pos) const
         if (it != m_pending.cend())
             return it->deleted;
     }
-    return m_meta[size_t(pos)].deleted;
+    return m_rows.isDeleted(pos);
 }
 
 bool Cursor::visible(int pos) const
 {
-    if (m_meta[size_t(pos)].gone)
+    if (m_rows.isGone(pos))
         return false;
     if (!m_showDeleted && deletedOf(pos))
         return false;
@@ -299,8 +279,8 @@ void Cursor::computeRange()
 void Cursor::rebuild(int keepPos)
 {
     m_seq.clear();
-    m_seq.reserve(m_meta.size());
-    for (int pos = 0; pos < int(m_meta.size()); ++pos)
+    m_seq.reserve(size_t(m_rows.size()));
+    for (int pos = 0; pos < m_rows.size(); ++pos)
         if (visible(pos))
             m_seq.push_back(pos);
     if (activeTag())
@@ -335,10 +315,10 @@ int Cursor::recno() const
 {
     const int pos = currentPos();
     if (pos >= 0)
-        return m_meta[size_t(pos)].recno;
+        return m_rows.recno(pos);
     if (m_index < 0 && count() > 0)
-        return m_meta[size_t(posAt(0))].recno;
-    return m_reccount + 1;
+        return m_rows.recno(posAt(0));
+    return reccount() + 1;
 }
 
 bool Cursor::leaveRow()
@@ -453,7 +433,7 @@ bool Cursor::goIndex(int index)
 
 int Cursor::recnoAt(int index) const
 {
-    return index >= 0 && index < count() ? m_meta[size_t(posAt(index))].recno : 0;
+    return index >= 0 && index < count() ? m_rows.recno(posAt(index)) : 0;
 }
 
 int Cursor::indexOfRecno(int recno) const
@@ -602,8 +582,8 @@ bool Cursor::containsValue(int field, const QVariant &value) const
         return false;
     const Field &f = m_def.fields[field];
     const QVariant wanted = fieldvalue::normalize(f, value);
-    for (int pos = 0; pos < int(m_meta.size()); ++pos)
-        if (!m_meta[size_t(pos)].gone && !deletedOf(pos) && fieldvalue::equal(f, valueOf(pos, field), wanted))
+    for (int pos = 0; pos < m_rows.size(); ++pos)
+        if (!m_rows.isGone(pos) && !deletedOf(pos) && fieldvalue::equal(f, valueOf(pos, field), wanted))
             return true;
     return false;
 }
@@ -635,13 +615,12 @@ QVariantList Cursor::currentValues() const
     const int pos = currentPos();
     if (pos < 0)
         return values;
-    const RowMeta &meta = m_meta[size_t(pos)];
     Store *s = store();
     StoredRow row;
-    if (s && meta.rowid != 0 && s->readRow(m_def, meta.rowid, &row))
+    if (s && m_rows.rowid(pos) != 0 && s->readRow(m_def, m_rows.rowid(pos), &row))
         return row.values;
     for (int f = 0; f < fieldCount(); ++f)
-        values << (meta.isNew ? m_def.fields[f].blank() : m_data.get(pos, f));
+        values << (m_rows.isNew(pos) ? m_def.fields[f].blank() : m_data.get(pos, f));
     return values;
 }
 
@@ -662,8 +641,8 @@ Cursor::Pending &Cursor::pendingFor(int pos)
         p.old << m_data.get(pos, f);
     p.proposed = p.old;
     p.changed = QList<bool>(fieldCount(), false);
-    p.deleted = m_meta[size_t(pos)].deleted;
-    p.readVersion = m_meta[size_t(pos)].version;
+    p.deleted = m_rows.isDeleted(pos);
+    p.readVersion = m_rows.version(pos);
     return *m_pending.insert(pos, p);
 }
 
@@ -704,8 +683,8 @@ bool Cursor::setValue(int field, const QVariant &input)
     }
     Pending &p = pendingFor(pos);
     p.proposed[field] = value;
-    p.changed[field] = m_meta[size_t(pos)].isNew || !fieldvalue::equal(f, value, p.old.value(field));
-    if (!m_meta[size_t(pos)].isNew && !p.deletedChanged && !p.changed.contains(true))
+    p.changed[field] = m_rows.isNew(pos) || !fieldvalue::equal(f, value, p.old.value(field));
+    if (!m_rows.isNew(pos) && !p.deletedChanged && !p.changed.contains(true))
         dropPending(pos);
     if (std::find(m_tagFields.begin(), m_tagFields.end(), field) != m_tagFields.end() && m_ghost < 0)
         reposition(pos);
@@ -727,7 +706,7 @@ int Cursor::fieldState(int field) const
     const int pos = currentPos();
     if (pos < 0)
         return 1;
-    const bool isNew = m_meta[size_t(pos)].isNew;
+    const bool isNew = m_rows.isNew(pos);
     const auto it = m_pending.constFind(pos);
     bool changed = false;
     if (it != m_pending.cend())
@@ -752,7 +731,7 @@ bool Cursor::isDeleted() const
 bool Cursor::isNewRow() const
 {
     const int pos = currentPos();
-    return pos >= 0 && m_meta[size_t(pos)].isNew;
+    return pos >= 0 && m_rows.isNew(pos);
 }
 
 bool Cursor::deleteRow()
@@ -764,7 +743,7 @@ bool Cursor::deleteRow()
     if (p.deleted)
         return true;
     p.deleted = true;
-    p.deletedChanged = !m_meta[size_t(pos)].deleted;
+    p.deletedChanged = !m_rows.isDeleted(pos);
     if (!m_showDeleted) {
         // The row stays current until the pointer moves on.
         const int index = indexOfPos(pos);
@@ -776,7 +755,7 @@ bool Cursor::deleteRow()
         m_index = index >= 0 ? (m_descending ? index : index) : m_index;
         emit rowsReset();
     }
-    emit rowUpdated(m_meta[size_t(pos)].recno);
+    emit rowUpdated(m_rows.recno(pos));
     if (m_mode == 1) {
         BW_SCOPE();
         const CommitResult result = commitPos(pos, true);
@@ -801,8 +780,8 @@ bool Cursor::recall()
         return false;
     Pending &p = pendingFor(pos);
     p.deleted = false;
-    p.deletedChanged = m_meta[size_t(pos)].deleted;
-    if (!m_meta[size_t(pos)].isNew && !p.deletedChanged && !p.changed.contains(true))
+    p.deletedChanged = m_rows.isDeleted(pos);
+    if (!m_rows.isNew(pos) && !p.deletedChanged && !p.changed.contains(true))
         dropPending(pos);
     m_ghost = -1;
     reposition(pos);
@@ -845,7 +824,7 @@ bool Cursor::append()
             if (!ok)
                 return false;
         } else if (m_kind == Kind::Free) {
-            for (int pos = 0; pos < int(m_meta.size()); ++pos)
+            for (int pos = 0; pos < m_rows.size(); ++pos)
                 key = qMax(key, valueOf(pos, keyField).toLongLong());
             ++key;
         } else {
@@ -853,12 +832,8 @@ bool Cursor::append()
         }
         values[keyField] = QVariant::fromValue(key);
     }
-    const int pos = m_data.appendRow();
-    m_data.setRow(pos, values);
-    RowMeta meta;
-    meta.isNew = true;
-    meta.recno = m_nextNewRecno--;
-    m_meta.push_back(meta);
+    const int pos = m_data.appendRow(values);
+    m_rows.addNew(m_nextNewRecno--);
     Pending &p = pendingFor(pos);
     p.changed = QList<bool>(fieldCount(), false);
     reposition(pos);
@@ -917,9 +892,9 @@ int Cursor::firstModified(int afterRecno) const
     const int after = afterRecno == 0 ? -1 : posOfRecno(afterRecno);
     int best = -1;
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
-        if (it.key() > after && !m_meta[size_t(it.key())].gone && (best < 0 || it.key() < best))
+        if (it.key() > after && !m_rows.isGone(it.key()) && (best < 0 || it.key() < best))
             best = it.key();
-    return best < 0 ? 0 : m_meta[size_t(best)].recno;
+    return best < 0 ? 0 : m_rows.recno(best);
 }
 
 CommitResult Cursor::commitPos(int pos, bool force)
@@ -928,8 +903,9 @@ CommitResult Cursor::commitPos(int pos, bool force)
     auto it = m_pending.find(pos);
     if (it == m_pending.end())
         return result;
-    RowMeta &meta = m_meta[size_t(pos)];
-    result.recno = meta.recno;
+    const bool isNew = m_rows.isNew(pos);
+    result.recno = m_rows.recno(pos);
+    qint64 newRowid = 0;
     QVariantList stored = it->proposed;
     if (m_kind == Kind::Table) {
         Store *s = store();
@@ -940,11 +916,11 @@ CommitResult Cursor::commitPos(int pos, bool force)
             return result;
         }
         RowWrite write;
-        write.rowid = meta.rowid;
+        write.rowid = m_rows.rowid(pos);
         write.readVersion = it->readVersion;
         write.oldValues = it->old;
         write.values = it->proposed;
-        write.changed = meta.isNew ? QList<bool>(fieldCount(), true) : it->changed;
+        write.changed = isNew ? QList<bool>(fieldCount(), true) : it->changed;
         write.deleted = it->deleted;
         write.deletedChanged = it->deletedChanged;
         const WriteOutcome outcome = s->writeRow(m_def, write, force);
@@ -960,32 +936,26 @@ CommitResult Cursor::commitPos(int pos, bool force)
             result.errorNumber = outcome.status == WriteStatus::Conflict ? err::UpdateConflict : outcome.errorNumber;
             return result;
         }
-        meta.version = outcome.version;
+        m_rows.setVersion(pos, outcome.version);
         if (outcome.current.rowid != 0) {
             // Fields this copy left alone take what is stored now.
             for (int f = 0; f < fieldCount(); ++f)
                 if (!write.changed.value(f))
                     stored[f] = outcome.current.values.value(f);
-            meta.deleted = it->deletedChanged ? it->deleted : outcome.current.deleted;
+            m_rows.setDeleted(pos, it->deletedChanged ? it->deleted : outcome.current.deleted);
         } else {
-            meta.deleted = it->deleted;
+            m_rows.setDeleted(pos, it->deleted);
         }
-        if (meta.isNew) {
-            meta.rowid = outcome.rowid;
-            m_byRowid.insert(outcome.rowid, pos);
-        }
+        newRowid = outcome.rowid;
     } else {
-        meta.deleted = it->deleted;
+        m_rows.setDeleted(pos, it->deleted);
     }
     m_data.setRow(pos, stored);
-    if (meta.isNew) {
-        meta.isNew = false;
-        meta.recno = ++m_reccount;
-        m_recnoPos.push_back(pos);
-    }
+    if (isNew)
+        m_rows.markStored(pos, newRowid);
     m_pending.erase(it);
-    result.recno = meta.recno;
-    emit rowUpdated(meta.recno);
+    result.recno = m_rows.recno(pos);
+    emit rowUpdated(result.recno);
     return result;
 }
 
@@ -1022,9 +992,8 @@ int Cursor::revert(bool allRows)
         return 0;
     int keep = currentPos();
     for (int pos : positions) {
-        RowMeta &meta = m_meta[size_t(pos)];
-        if (meta.isNew) {
-            meta.gone = true;
+        if (m_rows.isNew(pos)) {
+            m_rows.setGone(pos);
             if (keep == pos)
                 keep = -1;
         }
@@ -1051,9 +1020,9 @@ bool Cursor::refresh()
     if (!s->tableState(m_def.name, &storedCount, &maxVersion))
         return false;
     const int keep = currentPos();
-    if (storedCount < m_byRowid.size()) {
+    if (storedCount < reccount()) {
         // Rows were removed for good (emptied or packed): read everything.
-        const int keepRecno = keep >= 0 ? m_meta[size_t(keep)].recno : 0;
+        const int keepRecno = keep >= 0 ? m_rows.recno(keep) : 0;
         const bool ok = reloadAll(nullptr);
         const int pos = keepRecno > 0 ? posOfRecno(keepRecno) : -1;
         const int index = pos >= 0 ? indexOfPos(pos) : -1;
@@ -1062,20 +1031,20 @@ bool Cursor::refresh()
         emit recordMoved();
         return ok;
     }
-    if (maxVersion <= m_maxVersion && storedCount == m_byRowid.size())
+    if (maxVersion <= m_maxVersion && storedCount == reccount())
         return true;
     bool changed = false;
     const qint64 since = m_maxVersion;
     const bool ok = s->loadRows(m_def, since, [&](StoredRow &&row) {
         changed = true;
-        const int pos = m_byRowid.value(row.rowid, -1);
+        const int pos = m_rows.posOfRowid(row.rowid);
         if (pos < 0) {
             addStoredRow(row.rowid, row.version, row.deleted, row.values);
             return;
         }
         m_data.setRow(pos, row.values);
-        m_meta[size_t(pos)].version = row.version;
-        m_meta[size_t(pos)].deleted = row.deleted;
+        m_rows.setVersion(pos, row.version);
+        m_rows.setDeleted(pos, row.deleted);
         m_maxVersion = qMax(m_maxVersion, row.version);
     });
     m_maxVersion = qMax(m_maxVersion, maxVersion);
@@ -1125,9 +1094,7 @@ bool Cursor::replaceRows(const QList<QVariantList> &rows)
 
 qsizetype Cursor::memoryBytes() const
 {
-    return m_data.memoryBytes() + qsizetype(m_meta.capacity() * sizeof(RowMeta))
-        + qsizetype(m_seq.capacity() * sizeof(int)) + qsizetype(m_recnoPos.capacity() * sizeof(int))
-        + m_byRowid.capacity() * qsizetype(sizeof(qint64) + sizeof(int) + 8);
+    return m_data.memoryBytes() + m_rows.memoryBytes() + qsizetype(m_seq.capacity() * sizeof(int));
 }
 
 } // namespace bw

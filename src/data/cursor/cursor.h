@@ -2,6 +2,7 @@
 
 #include "columnstore.h"
 #include "commitresult.h"
+#include "rowindex.h"
 #include "rowview.h"
 
 #include "data/schema/tabledef.h"
@@ -58,7 +59,7 @@ public:
     const Field &field(int field) const { return m_def.fields[field]; }
 
     // Rows and the record pointer.
-    int reccount() const { return m_reccount; }
+    int reccount() const { return m_rows.reccount(); }
     int count() const { return m_hi - m_lo; }
     int recno() const;       // reccount()+1 past the end
     bool bof() const { return m_ghost < 0 && (m_index < 0 || count() == 0); }
@@ -156,14 +157,6 @@ signals:
 
 private:
     friend class RowView;
-    struct RowMeta {
-        qint64 rowid = 0;
-        qint64 version = 0;
-        int recno = 0;
-        bool deleted = false;
-        bool isNew = false;
-        bool gone = false;
-    };
     struct Pending {
         QVariantList old;
         QVariantList proposed;
@@ -207,10 +200,8 @@ private:
     bool m_exclusive = false;
 
     ColumnStore m_data;
-    std::vector<RowMeta> m_meta;
-    QHash<qint64, int> m_byRowid;
+    RowIndex m_rows;
     QHash<int, Pending> m_pending;
-    int m_reccount = 0;
     int m_nextNewRecno = -1;
     qint64 m_maxVersion = 0;
 
@@ -226,7 +217,6 @@ private:
     int m_index = -1;
     int m_ghost = -1; // position of the current row after it left the sequence
     bool m_found = false;
-    std::vector<int> m_recnoPos; // position of each stored record number
     std::vector<int> m_tagFields;
 
     int m_mode = 1;

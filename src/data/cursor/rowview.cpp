@@ -16,7 +16,7 @@ QVariant RowView::value(const QString &field) const
 
 int RowView::recno() const
 {
-    return m_cursor.m_meta[size_t(m_position)].recno;
+    return m_cursor.m_rows.recno(m_position);
 }
 
 bool RowView::isDeleted() const

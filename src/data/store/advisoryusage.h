@@ -6,8 +6,10 @@
 
 namespace bw {
 
-// Usage locks as PostgreSQL session advisory locks (class 0x4277, one object
-// id per table), held by the store's connection.
+// Usage locks as PostgreSQL session advisory locks, held by the store's
+// connection: one object id per table, in a lock class of the studio's
+// schema. Advisory locks count for the whole database, so two studios (or
+// two test runs) in schemas of one database must not share a class.
 class AdvisoryUsage : public UsageLockBackend {
 public:
     explicit AdvisoryUsage(QSqlDatabase db) : m_db(std::move(db)) {}
@@ -19,7 +21,10 @@ public:
 
 private:
     bool call(const char *function, quint32 slot);
+    int lockClass();
     QSqlDatabase m_db;
+    int m_class = 0;
+    bool m_classKnown = false;
 };
 
 } // namespace bw

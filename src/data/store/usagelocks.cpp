@@ -20,13 +20,8 @@ quint32 UsageLocks::slotOf(const QString &table)
     for (int i = 0; i < tables.size(); ++i)
         if (tables[i].name == name)
             return quint32(i + 1);
-    // Other tables: FNV-1a, kept clear of the schema's slots.
-    quint32 hash = 2166136261u;
-    for (const QChar c : name) {
-        hash ^= c.unicode();
-        hash *= 16777619u;
-    }
-    return 1024u + hash % 1000000u;
+    // Other tables: kept clear of the schema's slots.
+    return 1024u + nameHash(name) % 1000000u;
 }
 
 bool UsageLocks::acquire(const QString &table)
