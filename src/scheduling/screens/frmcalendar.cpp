@@ -1,0 +1,227 @@
+#include "frmcalendar.h"
+
+#include "data/core/callstack.h"
+#include "data/core/prompt.h"
+#include "data/procs/procedures.h"
+#include "data/session/datasession.h"
+#include "framework/base/chkbw.h"
+#include "framework/buttons/genbuttons.h"
+#include "framework/calendar/monthcalendar.h"
+#include "framework/calendar/overflowlist.h"
+#include "framework/context/contextvalues.h"
+#include "framework/launcher/launcher.h"
+#include "scheduling/calendar/displaysession.h"
+#include "scheduling/calendar/mnudaterightclick.h"
+#include "scheduling/common/pastsessions.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace bw {
+
+frmcalendar::frmcalendar(QWidget *parent) : frmbw(parent)
+{
+    BW_SCOPE();
+    setObjectName(QStringLiteral("frmcalendar"));
+    setWindowTitle(QStringLiteral("Session Calendar"));
+    DataSession &ds = *datasession();
+    m_loaded = usetable(ds, QStringLiteral("session,sess_type,artist"));
+    if (m_loaded) {
+        setbuff(ds, 5, QStringLiteral("session"));
+        ds.cursor(QStringLiteral("sess_type"))->setOrder(QStringLiteral("SESSTYP_PK"));
+    }
+    // Active title bars take the highlight colour of the desktop's palette.
+    m_titleBar = palette().color(QPalette::Active, QPalette::Highlight);
+
+    auto *layout = new QVBoxLayout(this);
+    m_calendar = new MonthCalendar(this);
+    m_calendar->setObjectName(QStringLiteral("calSessions"));
+    layout->addWidget(m_calendar, 1);
+    auto *bottom = new QHBoxLayout;
+    m_openOnly = new chkbw(QStringLiteral("Display only upcoming/future Sessions"), this);
+    m_openOnly->setObjectName(QStringLiteral("chkOpenOnly"));
+    bottom->addWidget(m_openOnly);
+    bottom->addStretch();
+    auto *exit = new cmdexit(this);
+    exit->setObjectName(QStringLiteral("cmdExit"));
+    bottom->addWidget(exit);
+    layout->addLayout(bottom);
+    resize(900, 680);
+
+    connect(m_calendar, &MonthCalendar::monthChanged, this, &frmcalendar::showitems);
+    connect(m_calendar, &MonthCalendar::dayRightClicked, this, &frmcalendar::dayrightclick);
+    connect(m_calendar, &MonthCalendar::dayDoubleClicked, this, &frmcalendar::daydoubleclick);
+    connect(m_calendar, &MonthCalendar::redrawn, this, [this] { refresh(); });
+    connect(m_openOnly, &QCheckBox::clicked, this, [this] {
+        getsessions();
+        refresh();
+    });
+    connect(this, &xfrm::activated, this, &frmcalendar::onactivated);
+
+    if (!m_loaded)
+        return;
+    m_openOnly->setChecked(!pastsessions::shown());
+    getsessions();
+    m_activatefired = true;
+    m_calendar->nextMonth();
+    m_calendar->previousMonth();
+}
+
+void frmcalendar::onactivated()
+{
+    if (!m_activatefired)
+        getsessions();
+    m_activatefired = true;
+}
+
+void frmcalendar::getsessions()
+{
+    BW_SCOPE();
+    DataSession &ds = *datasession();
+    if (Cursor *session = ds.cursor(QStringLiteral("session")))
+        session->refresh();
+    m_calendar->clearItems();
+    m_sessions.load(ds, m_openOnly->isChecked());
+    showitems();
+}
+
+void frmcalendar::showitems()
+{
+    // Only the days the page shows get items: a month costs the same with
+    // a few sessions or hundreds of thousands.
+    m_calendar->clearItems();
+    QList<CalendarItem> items =
+        m_sessions.items(m_calendar->grid().firstShown(), m_calendar->grid().lastShown(), m_titleBar);
+    m_calendar->reserveItems(int(items.size()));
+    QPointer<frmcalendar> self(this);
+    for (CalendarItem &item : items) {
+        const qint64 key = item.key;
+        item.clickAction = [self, key](QWidget *window) {
+            if (self)
+                displaysession(key, window ? window : self.data());
+        };
+        item.rightClickAction = [self, key](const QDate &day, QWidget *window) {
+            if (self)
+                self->sessionrightclick(key, day, window);
+        };
+        m_calendar->addItem(std::move(item));
+    }
+}
+
+void frmcalendar::opensessions(QWidget *overflow)
+{
+    QPointer<QWidget> list(overflow);
+    if (list)
+        list->hide();
+    Launcher::instance().doform(QStringLiteral("frmsessions"));
+    if (list)
+        list->close();
+}
+
+void frmcalendar::sessionrightclick(qint64 session, const QDate &day, QWidget *window)
+{
+    BW_SCOPE();
+    int choice = 0;
+    {
+        ContextScope menu;
+        menu.declare(QStringLiteral("pnMenuChoice"), 0);
+        mnudaterightclick();
+        choice = int(context::number(QStringLiteral("pnMenuChoice")));
+    }
+    if (choice == 0)
+        return;
+    QWidget *overflow = qobject_cast<OverflowList *>(window) ? window : nullptr;
+    ContextScope scope;
+    scope.declare(QStringLiteral("plChangesMade"), false);
+    scope.declare(QStringLiteral("plModal"), true);
+    if (choice == 1) {
+        scope.declare(QStringLiteral("plAddSession"), true);
+        scope.declare(QStringLiteral("pdSessionDate"), day);
+        opensessions(overflow);
+    } else if (choice == 2) {
+        scope.declare(QStringLiteral("piSession"), session);
+        opensessions(overflow);
+    } else {
+        deletesession(session);
+    }
+    if (context::flag(QStringLiteral("plChangesMade")))
+        getsessions();
+}
+
+void frmcalendar::deletesession(qint64 session)
+{
+    BW_SCOPE();
+    context::set(QStringLiteral("plChangesMade"), false);
+    if (prompt::messagebox(QStringLiteral("Delete the selected Session?"), QStringLiteral("Confirm Deletion"),
+                           Icon::Question, Buttons::YesNo)
+        != Answer::Yes)
+        return;
+    DataSession &ds = *datasession();
+    Cursor *c = ds.cursor(QStringLiteral("session"));
+    if (!c)
+        return;
+    const int key = c->fieldIndex(QStringLiteral("session_pk"));
+    QList<int> rows;
+    for (int i = 0; i < c->count(); ++i)
+        if (c->valueAt(i, key).toLongLong() == session)
+            rows.append(c->recnoAt(i));
+    for (int recno : rows)
+        if (c->goRecno(recno))
+            c->deleteRow();
+    if (!dalmupdate(ds, true, false, QStringLiteral("session"))) {
+        // Nothing is left half deleted: the session stays on the calendar.
+        c->revert(true);
+        return;
+    }
+    context::set(QStringLiteral("plChangesMade"), true);
+}
+
+void frmcalendar::dayrightclick(const QDate &day)
+{
+    BW_SCOPE();
+    ContextScope scope;
+    scope.declare(QStringLiteral("plNoEdit"), true);
+    scope.declare(QStringLiteral("plNoDelete"), true);
+    scope.declare(QStringLiteral("plModal"), true);
+    scope.declare(QStringLiteral("plChangesMade"), false);
+    scope.declare(QStringLiteral("pnMenuChoice"), 0);
+    mnudaterightclick();
+    if (int(context::number(QStringLiteral("pnMenuChoice"))) != 1)
+        return;
+    {
+        ContextScope add;
+        add.declare(QStringLiteral("plNoEdit"), false);
+        add.declare(QStringLiteral("plNoDelete"), false);
+        add.declare(QStringLiteral("plAddSession"), true);
+        add.declare(QStringLiteral("pdSessionDate"), day);
+        opensessions(nullptr);
+    }
+    if (context::flag(QStringLiteral("plChangesMade")))
+        getsessions();
+}
+
+void frmcalendar::daydoubleclick(const QDate &day)
+{
+    BW_SCOPE();
+    ContextScope scope;
+    scope.declare(QStringLiteral("plChangesMade"), false);
+    scope.declare(QStringLiteral("plAddSession"), true);
+    scope.declare(QStringLiteral("pdSessionDate"), day);
+    scope.declare(QStringLiteral("plModal"), true);
+    opensessions(nullptr);
+    if (context::flag(QStringLiteral("plChangesMade")))
+        getsessions();
+}
+
+void frmcalendar::closeEvent(QCloseEvent *event)
+{
+    if (!m_closed) {
+        m_closed = true;
+        pastsessions::setShown(!m_openOnly->isChecked());
+    }
+    frmbw::closeEvent(event);
+}
+
+} // namespace bw
