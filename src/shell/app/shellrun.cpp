@@ -9,9 +9,8 @@
 #include "shell/startup/frmsplash.h"
 #include "shell/startup/startup.h"
 #include "shell/startup/studiocountry.h"
-#include "shell/error/errorhandler.h"
+#include "shell/error/errorsetup.h"
 #include "shell/error/errorhooks.h"
-#include "shell/error/fatalsignals.h"
 #include "shell/toolbar/tbrbw.h"
 
 #include "data/core/shutdownwork.h"
@@ -105,7 +104,7 @@ void ShellRun::start()
     QApplication::setWindowIcon(picture(QStringLiteral("MIC.ICO")));
     // 2. Run-time environment: dialogs, error handler, F3 key.
     installDialogs();
-    on_error();
+    installErrorHandling();
     if (!errorHooks().openLink)
         errorHooks().openLink = [](const QString &link) { return shellexec(link) > 32; };
     m_f3 = new CurrentDateKeyFilter(this);
@@ -132,7 +131,7 @@ void ShellRun::start()
     m_main->createScreenPos();
     // 10.-12. Folders, config.fpw, install steps.
     m_startup->doinistuff();
-    fatalsignals::install(appFolders().progpath + QStringLiteral("/errorlog.log"));
+    installErrorHandling(); // again, now that the program folder is known
     m_startup->check_config();
     m_startup->runInstallSteps();
     if (m_shutdownRan)
