@@ -51,9 +51,12 @@ void run(int rows)
     Cursor *c = form.datasession()->createCursor(QStringLiteral("session"), def);
     const QDate first(2020, 1, 1);
     print("fill the cursor", timed([&] {
+              QList<QVariantList> list;
+              list.reserve(rows);
               for (int i = 0; i < rows; ++i)
-                  c->appendValues({qint64(i + 1), first.addDays(i % 2000), QStringLiteral("Session %1").arg(i),
-                                   QStringLiteral("Artist %1").arg(i % 997)});
+                  list.append({qint64(i + 1), first.addDays(i % 2000), QStringLiteral("Session %1").arg(i),
+                               QStringLiteral("Artist %1").arg(i % 997)});
+              c->replaceRows(list);
           }));
     c->goTop();
 
