@@ -13,6 +13,11 @@ std::unique_ptr<Dialect> Dialect::create(const StoreSettings &settings)
     return std::make_unique<SqliteDialect>();
 }
 
+QString Dialect::guardedUpdate(const QString &, const QString &) const
+{
+    return QString();
+}
+
 QString Dialect::quoted(const QString &identifier)
 {
     QString name = identifier.toLower();

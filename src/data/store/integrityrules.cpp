@@ -1,10 +1,9 @@
 #include "integrityrules.h"
 
+#include "cachedrun.h"
 #include "store.h"
 
 #include "data/values/fieldvalue.h"
-
-#include <QSqlQuery>
 
 namespace bw {
 
@@ -16,58 +15,103 @@ bool isBlankLink(const QVariant &value)
     return value.toLongLong() == 0;
 }
 
+QStringList namesOf(const TableDef &def)
+{
+    QStringList names;
+    names.reserve(def.fields.size());
+    for (const Field &f : def.fields)
+        names << f.name;
+    return names;
+}
+
 constexpr int kMaxDepth = 8;
 } // namespace
 
-bool IntegrityRules::parentExists(const QString &table, const QString &field, const QVariant &value, bool *exists)
+const IntegrityRules::Plan &IntegrityRules::plan(const TableDef &def)
 {
-    const TableDef *def = m_store.schema().table(table);
-    const Field *f = def ? def->field(field) : nullptr;
-    if (!f || !m_store.hasTable(table)) {
-        *exists = false;
-        return true;
+    auto it = m_plans.find(def.name);
+    if (it != m_plans.end() && it->fieldNames.size() == def.fields.size()) {
+        bool same = true;
+        for (int i = 0; i < def.fields.size() && same; ++i)
+            same = it->fieldNames[i] == def.fields[i].name;
+        if (same)
+            return *it;
     }
-    QSqlQuery q(m_store.m_db);
-    if (!m_store.exec(q, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND bw_deleted = 0 LIMIT 1")
-                             .arg(Dialect::quoted(Store::rowsTable(table)), Dialect::quoted(f->name)),
-                      {m_store.dialect().toStorage(*f, value)}))
-        return false;
-    *exists = q.next();
-    return true;
+    // Made again for a description with other fields (an older table).
+    Plan p;
+    p.fieldNames = namesOf(def);
+    p.watched.assign(size_t(def.fields.size()), false);
+    const Schema &schema = m_store.schema();
+    for (const Relation &r : schema.parentRelations(def.name)) {
+        const int i = def.fieldIndex(r.childField);
+        if (i < 0 || r.onInsert != Rule::Restrict)
+            continue;
+        p.parents << Link{r, i};
+        p.watched[size_t(i)] = true;
+    }
+    for (const Relation &r : schema.childRelations(def.name)) {
+        const int i = def.fieldIndex(r.parentField);
+        if (i < 0)
+            continue;
+        p.children << Link{r, i};
+        if (r.onUpdate != Rule::Ignore)
+            p.watched[size_t(i)] = true;
+    }
+    return *m_plans.insert(def.name, p);
 }
 
-bool IntegrityRules::childExists(const QString &table, const QString &field, const QVariant &value, bool *exists)
+bool IntegrityRules::concerns(const TableDef &def, const RowWrite &row)
+{
+    const Plan &p = plan(def);
+    if (row.rowid == 0)
+        return !p.parents.isEmpty();
+    if (row.deletedChanged)
+        return true;
+    if (row.deleted)
+        return false;
+    for (int i = 0; i < def.fields.size(); ++i)
+        if (p.watched[size_t(i)] && row.changed.value(i))
+            return true;
+    return false;
+}
+
+bool IntegrityRules::rowExists(const QString &table, const QString &field, const QVariant &value, bool *exists)
 {
     *exists = false;
-    if (!m_store.hasTable(table))
+    const TableDef *def = m_store.schema().table(table);
+    const Field *f = def ? def->field(field) : nullptr;
+    if (!f || !m_store.hasTable(table))
         return true;
-    return parentExists(table, field, value, exists);
+    const CachedRun q = m_store.run(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND bw_deleted = 0 LIMIT 1")
+                                        .arg(Dialect::quoted(Store::rowsTable(table)), Dialect::quoted(f->name)),
+                                    {m_store.dialect().toStorage(*f, value)});
+    if (!q)
+        return false;
+    *exists = q->next();
+    return true;
 }
 
 bool IntegrityRules::check(const TableDef &def, const RowWrite &row, const StoredRow &stored, QString *refusal)
 {
-    const Schema &schema = m_store.schema();
+    const Plan &p = plan(def);
     const bool isNew = row.rowid == 0;
     const bool recalled = !isNew && row.deletedChanged && !row.deleted;
     const bool deleting = !isNew && row.deletedChanged && row.deleted;
 
     if (!row.deleted) {
-        for (const Relation &r : schema.parentRelations(def.name)) {
-            if (r.onInsert != Rule::Restrict)
+        for (const Link &link : p.parents) {
+            if (!(isNew || recalled || row.changed.value(link.field)))
                 continue;
-            const int i = def.fieldIndex(r.childField);
-            if (i < 0 || !(isNew || recalled || row.changed.value(i)))
-                continue;
-            const QVariant value = row.values.value(i);
+            const QVariant value = row.values.value(link.field);
             if (isBlankLink(value))
                 continue;
             bool exists = false;
-            if (!parentExists(r.parentTable, r.parentField, value, &exists))
+            if (!rowExists(link.relation.parentTable, link.relation.parentField, value, &exists))
                 return false;
             if (!exists) {
                 *refusal = QStringLiteral("%1.%2 %3 names no row of %4.")
-                               .arg(def.name.toUpper(), r.childField.toUpper(), value.toString(),
-                                    r.parentTable.toUpper());
+                               .arg(def.name.toUpper(), link.relation.childField.toUpper(), value.toString(),
+                                    link.relation.parentTable.toUpper());
                 return false;
             }
         }
@@ -76,15 +120,18 @@ bool IntegrityRules::check(const TableDef &def, const RowWrite &row, const Store
         return true;
     if (deleting)
         return deleteChildren(def, stored.values, 0, refusal);
-    for (const Relation &r : schema.childRelations(def.name)) {
-        const int i = def.fieldIndex(r.parentField);
-        if (i < 0 || !row.changed.value(i) || row.deleted)
+    if (row.deleted)
+        return true;
+    for (const Link &link : p.children) {
+        const Relation &r = link.relation;
+        const int i = link.field;
+        if (!row.changed.value(i) || r.onUpdate == Rule::Ignore)
             continue;
         const QVariant before = stored.values.value(i);
         if (isBlankLink(before) || fieldvalue::equal(def.fields[i], before, row.values.value(i)))
             continue;
         bool used = false;
-        if (!childExists(r.childTable, r.childField, before, &used))
+        if (!rowExists(r.childTable, r.childField, before, &used))
             return false;
         if (used && r.onUpdate == Rule::Restrict) {
             *refusal = QStringLiteral("%1 %2 is still used by %3.")
@@ -92,15 +139,16 @@ bool IntegrityRules::check(const TableDef &def, const RowWrite &row, const Store
             return false;
         }
         if (used && r.onUpdate == Rule::Cascade) {
-            const TableDef *child = schema.table(r.childTable);
+            const TableDef *child = m_store.schema().table(r.childTable);
             const Field *f = child ? child->field(r.childField) : nullptr;
             const qint64 version = m_store.nextVersion(r.childTable);
-            QSqlQuery q(m_store.m_db);
-            if (!f || version == 0
-                || !m_store.exec(q, QStringLiteral("UPDATE %1 SET %2 = ?, bw_rowver = ? WHERE %2 = ?")
-                                        .arg(Dialect::quoted(Store::rowsTable(r.childTable)), Dialect::quoted(f->name)),
-                                 {m_store.dialect().toStorage(*f, row.values.value(i)), version,
-                                  m_store.dialect().toStorage(*f, before)}))
+            if (!f || version == 0)
+                return false;
+            const CachedRun u = m_store.run(
+                QStringLiteral("UPDATE %1 SET %2 = ?, bw_rowver = ? WHERE %2 = ?")
+                    .arg(Dialect::quoted(Store::rowsTable(r.childTable)), Dialect::quoted(f->name)),
+                {m_store.dialect().toStorage(*f, row.values.value(i)), version, m_store.dialect().toStorage(*f, before)});
+            if (!u)
                 return false;
         }
     }
@@ -111,16 +159,16 @@ bool IntegrityRules::deleteChildren(const TableDef &parent, const QVariantList &
 {
     if (depth > kMaxDepth)
         return true;
-    for (const Relation &r : m_store.schema().childRelations(parent.name)) {
-        const int i = parent.fieldIndex(r.parentField);
-        if (i < 0 || r.onDelete == Rule::Ignore)
+    for (const Link &link : plan(parent).children) {
+        const Relation &r = link.relation;
+        if (r.onDelete == Rule::Ignore)
             continue;
-        const QVariant key = values.value(i);
+        const QVariant key = values.value(link.field);
         if (isBlankLink(key))
             continue;
         if (r.onDelete == Rule::Restrict) {
             bool used = false;
-            if (!childExists(r.childTable, r.childField, key, &used))
+            if (!rowExists(r.childTable, r.childField, key, &used))
                 return false;
             if (used) {
                 *refusal = QStringLiteral("%1 %2 cannot be deleted: %3 rows still use it.")
@@ -141,19 +189,20 @@ bool IntegrityRules::cascadeDelete(const QString &table, const QString &field, c
     const Field *f = def ? def->field(field) : nullptr;
     if (!f || !m_store.hasTable(table))
         return true;
+    const QVariant key = m_store.dialect().toStorage(*f, value);
     QList<StoredRow> children;
     {
-        QSqlQuery q(m_store.m_db);
-        if (!m_store.exec(q, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND bw_deleted = 0")
-                                 .arg(m_store.selectList(*def), Dialect::quoted(Store::rowsTable(table)),
-                                      Dialect::quoted(f->name)),
-                          {m_store.dialect().toStorage(*f, value)}))
+        const CachedRun q = m_store.run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND bw_deleted = 0")
+                                            .arg(m_store.selectList(*def), Dialect::quoted(Store::rowsTable(table)),
+                                                 Dialect::quoted(f->name)),
+                                        {key});
+        if (!q)
             return false;
-        while (q.next()) {
+        while (q->next()) {
             StoredRow row;
-            row.rowid = q.value(0).toLongLong();
+            row.rowid = q->value(0).toLongLong();
             for (int i = 0; i < def->fields.size(); ++i)
-                row.values << m_store.dialect().fromStorage(def->fields[i], q.value(3 + i));
+                row.values << m_store.dialect().fromStorage(def->fields[i], q->value(3 + i));
             children << row;
         }
     }
@@ -163,11 +212,13 @@ bool IntegrityRules::cascadeDelete(const QString &table, const QString &field, c
         if (!deleteChildren(*def, child.values, depth, refusal))
             return false;
     const qint64 version = m_store.nextVersion(table);
-    QSqlQuery u(m_store.m_db);
-    return version != 0
-        && m_store.exec(u, QStringLiteral("UPDATE %1 SET bw_deleted = 1, bw_rowver = ? WHERE %2 = ? AND bw_deleted = 0")
-                               .arg(Dialect::quoted(Store::rowsTable(table)), Dialect::quoted(f->name)),
-                        {version, m_store.dialect().toStorage(*f, value)});
+    if (version == 0)
+        return false;
+    const CachedRun u = m_store.run(
+        QStringLiteral("UPDATE %1 SET bw_deleted = 1, bw_rowver = ? WHERE %2 = ? AND bw_deleted = 0")
+            .arg(Dialect::quoted(Store::rowsTable(table)), Dialect::quoted(f->name)),
+        {version, key});
+    return bool(u);
 }
 
 } // namespace bw

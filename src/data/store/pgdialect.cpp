@@ -41,6 +41,18 @@ QString PgDialect::blankLiteral(const Field &field) const
     }
 }
 
+QString PgDialect::guardedUpdate(const QString &rowsTable, const QString &assignments) const
+{
+    // One round trip: the counter and the row change in the statement's own
+    // transaction. Without a counter row nothing is written and the store
+    // takes its full path, which creates it.
+    return QStringLiteral("WITH v AS (UPDATE bw_versions SET version = version + 1 WHERE table_name = ? "
+                          "RETURNING version) "
+                          "UPDATE %1 SET bw_rowver = v.version%2 FROM v WHERE %1.bw_rowid = ? AND %1.bw_rowver = ? "
+                          "RETURNING v.version")
+        .arg(rowsTable, assignments);
+}
+
 QString PgDialect::nullSafeEquals(const QString &a, const QString &b) const
 {
     return a + QStringLiteral(" IS NOT DISTINCT FROM ") + b;

@@ -14,6 +14,7 @@ public:
     QString rowIdColumn() const override { return QStringLiteral("\"bw_rowid\" BIGSERIAL PRIMARY KEY"); }
     QString columnType(const Field &field) const override;
     QString blankLiteral(const Field &field) const override;
+    QString guardedUpdate(const QString &rowsTable, const QString &assignments) const override;
     QString nullSafeEquals(const QString &a, const QString &b) const override;
     QVariant toStorage(const Field &field, const QVariant &value) const override;
     QVariant fromStorage(const Field &field, const QVariant &stored) const override;

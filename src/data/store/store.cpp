@@ -45,7 +45,8 @@ constexpr int kBusyAttempts = 3;
 } // namespace
 
 Store::Store(StoreSettings settings, const Schema &schema)
-    : m_settings(std::move(settings)), m_schema(schema), m_dialect(Dialect::create(m_settings))
+    : m_settings(std::move(settings)), m_schema(schema), m_dialect(Dialect::create(m_settings)),
+      m_rules(std::make_unique<IntegrityRules>(*this))
 {
     m_serial = g_connectionSerial.fetchAndAddRelaxed(1) + 1;
     m_connection = QStringLiteral("bw-store-%1").arg(m_serial);
@@ -171,6 +172,7 @@ void Store::close()
     if (!m_open && !m_db.isValid())
         return;
     m_usage.reset();
+    forgetStatements();
     if (m_db.isValid())
         m_db.close();
     m_db = QSqlDatabase();
@@ -207,8 +209,38 @@ bool Store::exec(QSqlQuery &q, const QString &sql, const QVariantList &params)
     return true;
 }
 
+CachedRun Store::run(const QString &sql, const QVariantList &params)
+{
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        auto q = std::make_shared<QSqlQuery>(m_db);
+        q->setForwardOnly(true);
+        if (!q->prepare(sql)) {
+            fail(q->lastError());
+            return CachedRun(nullptr);
+        }
+        it = m_statements.insert(sql, q);
+    }
+    QSqlQuery *q = it->get();
+    for (int i = 0; i < params.size(); ++i)
+        q->bindValue(i, params[i]);
+    if (!q->exec()) {
+        fail(q->lastError());
+        // Prepared again next time: the table may have changed under it.
+        m_statements.erase(it);
+        return CachedRun(nullptr);
+    }
+    return CachedRun(q);
+}
+
+void Store::forgetStatements()
+{
+    m_statements.clear();
+}
+
 bool Store::execute(const QString &sql, const QVariantList &params)
 {
+    forgetStatements();
     QSqlQuery q(m_db);
     const bool ok = exec(q, sql, params);
     m_tableCache.clear();
@@ -335,6 +367,7 @@ bool Store::createTable(const TableDef &def)
         columns << Dialect::quoted(f.name) + QLatin1Char(' ') + m_dialect->columnType(f);
     if (!beginWrite())
         return false;
+    forgetStatements();
     QSqlQuery q(m_db);
     bool ok = exec(q, QStringLiteral("CREATE TABLE %1 (%2)")
                           .arg(Dialect::quoted(rowsTable(def.name)), columns.join(QStringLiteral(", "))),
@@ -358,6 +391,7 @@ bool Store::createTable(const TableDef &def)
 
 bool Store::dropTable(const QString &table)
 {
+    forgetStatements();
     QSqlQuery q(m_db);
     const bool ok = exec(q, QStringLiteral("DROP VIEW IF EXISTS %1").arg(Dialect::quoted(table)), {})
         && exec(q, QStringLiteral("DROP TABLE IF EXISTS %1").arg(Dialect::quoted(rowsTable(table))), {});
@@ -367,6 +401,7 @@ bool Store::dropTable(const QString &table)
 
 bool Store::renameTable(const QString &from, const QString &to, const TableDef &def)
 {
+    forgetStatements();
     QSqlQuery q(m_db);
     const bool ok = dropIndexes(from)
         && exec(q, QStringLiteral("DROP VIEW IF EXISTS %1").arg(Dialect::quoted(from)), {})
@@ -379,6 +414,7 @@ bool Store::renameTable(const QString &from, const QString &to, const TableDef &
 
 bool Store::addField(const TableDef &def, const Field &field)
 {
+    forgetStatements();
     QSqlQuery q(m_db);
     const bool ok = exec(q, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                                 .arg(Dialect::quoted(rowsTable(def.name)), Dialect::quoted(field.name),
@@ -488,19 +524,17 @@ bool Store::loadRows(const TableDef &def, qint64 sinceVersion, const std::functi
 
 bool Store::readRow(const TableDef &def, qint64 rowid, StoredRow *row)
 {
-    QSqlQuery q(m_db);
-    if (!exec(q, QStringLiteral("SELECT %1 FROM %2 WHERE bw_rowid = ?%3")
-                     .arg(selectList(def), Dialect::quoted(rowsTable(def.name)), QString()),
-              {rowid}))
+    const CachedRun q = run(QStringLiteral("SELECT %1 FROM %2 WHERE bw_rowid = ?")
+                                .arg(selectList(def), Dialect::quoted(rowsTable(def.name))),
+                            {rowid});
+    if (!q || !q->next())
         return false;
-    if (!q.next())
-        return false;
-    row->rowid = q.value(0).toLongLong();
-    row->version = q.value(1).toLongLong();
-    row->deleted = q.value(2).toInt() != 0;
+    row->rowid = q->value(0).toLongLong();
+    row->version = q->value(1).toLongLong();
+    row->deleted = q->value(2).toInt() != 0;
     row->values.clear();
     for (int i = 0; i < def.fields.size(); ++i)
-        row->values.append(m_dialect->fromStorage(def.fields[i], q.value(3 + i)));
+        row->values.append(m_dialect->fromStorage(def.fields[i], q->value(3 + i)));
     return true;
 }
 
@@ -519,19 +553,20 @@ bool Store::tableState(const QString &table, qint64 *count, qint64 *maxVersion)
 
 qint64 Store::nextVersion(const QString &table)
 {
-    QSqlQuery q(m_db);
     const QString name = table.toLower();
-    if (exec(q, QStringLiteral("UPDATE bw_versions SET version = version + 1 WHERE table_name = ? RETURNING version"),
-             {name})
-        && q.next())
-        return q.value(0).toLongLong();
-    if (m_lastKind == StoreError::Busy)
-        return 0;
+    {
+        const CachedRun q = run(
+            QStringLiteral("UPDATE bw_versions SET version = version + 1 WHERE table_name = ? RETURNING version"), {name});
+        if (q && q->next())
+            return q->value(0).toLongLong();
+        if (!q)
+            return 0;
+    }
     // A table created by an older copy has no counter yet.
     qint64 count = 0, maxVersion = 0;
     if (!tableState(name, &count, &maxVersion))
         return 0;
-    if (!exec(q, QStringLiteral("INSERT INTO bw_versions (table_name, version) VALUES (?, ?)"), {name, maxVersion + 1}))
+    if (!run(QStringLiteral("INSERT INTO bw_versions (table_name, version) VALUES (?, ?)"), {name, maxVersion + 1}))
         return 0;
     return maxVersion + 1;
 }
@@ -560,6 +595,52 @@ WriteOutcome Store::writeRow(const TableDef &def, RowWrite &row, bool force)
     return outcome;
 }
 
+int Store::guardedUpdate(const TableDef &def, const RowWrite &row, qint64 *version)
+{
+    const QString rows = Dialect::quoted(rowsTable(def.name));
+    QString assignments;
+    QVariantList values;
+    for (int i = 0; i < def.fields.size(); ++i) {
+        if (!row.changed.value(i))
+            continue;
+        assignments += QStringLiteral(", ") + Dialect::quoted(def.fields[i].name) + QStringLiteral(" = ?");
+        values << m_dialect->toStorage(def.fields[i], row.values.value(i));
+    }
+    const QString oneStatement = m_dialect->guardedUpdate(rows, assignments);
+    if (!oneStatement.isEmpty()) {
+        const CachedRun q = run(oneStatement, QVariantList{def.name} + values + QVariantList{row.rowid, row.readVersion});
+        if (!q)
+            return -1;
+        if (!q->next())
+            return 0;
+        *version = q->value(0).toLongLong();
+        return 1;
+    }
+    if (!beginWrite())
+        return -1;
+    *version = nextVersion(def.name);
+    if (*version == 0) {
+        rollbackWrite();
+        return -1;
+    }
+    int written = 0;
+    {
+        const CachedRun q = run(QStringLiteral("UPDATE %1 SET bw_rowver = ?%2 WHERE bw_rowid = ? AND bw_rowver = ?")
+                                    .arg(rows, assignments),
+                                QVariantList{*version} + values + QVariantList{row.rowid, row.readVersion});
+        if (!q) {
+            rollbackWrite();
+            return -1;
+        }
+        written = q->numRowsAffected();
+    }
+    if (written != 1) {
+        rollbackWrite();
+        return 0;
+    }
+    return commitWrite() ? 1 : -1;
+}
+
 WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
 {
     WriteOutcome outcome;
@@ -585,43 +666,57 @@ WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
         outcome.errorNumber = err::TriggerFailed;
         return outcome;
     }
+    // The common commit: changed fields no rule looks at, of a row nobody
+    // wrote since it was read. Written when its version is still the one
+    // read; otherwise the full path below reads, compares and decides.
+    if (row.rowid != 0 && !m_rules->concerns(def, row)) {
+        qint64 version = 0;
+        const int written = guardedUpdate(def, row, &version);
+        if (written < 0)
+            return storeFailure();
+        if (written == 1) {
+            outcome.rowid = row.rowid;
+            outcome.version = version;
+            outcome.status = WriteStatus::Ok;
+            return outcome;
+        }
+    }
     if (!beginWrite()) {
         if (m_lastKind == StoreError::Busy)
             return failed(WriteStatus::Busy, m_lastError, err::FileInUse);
         return storeFailure();
     }
     const QString rows = Dialect::quoted(rowsTable(def.name));
-    QSqlQuery q(m_db);
     if (row.rowid != 0) {
-        if (!exec(q, QStringLiteral("SELECT %1 FROM %2 WHERE bw_rowid = ?%3")
-                         .arg(selectList(def), rows, m_dialect->forUpdate()),
-                  {row.rowid}))
+        const CachedRun q = run(QStringLiteral("SELECT %1 FROM %2 WHERE bw_rowid = ?%3")
+                                    .arg(selectList(def), rows, m_dialect->forUpdate()),
+                                {row.rowid});
+        if (!q)
             return storeFailure();
-        if (!q.next())
+        if (!q->next())
             return failed(WriteStatus::Failed,
                           QStringLiteral("The row was removed from %1 by another user.").arg(def.name.toUpper()),
                           err::RecordNotInIndex);
         StoredRow &current = outcome.current;
         current.rowid = row.rowid;
-        current.version = q.value(1).toLongLong();
-        current.deleted = q.value(2).toInt() != 0;
+        current.version = q->value(1).toLongLong();
+        current.deleted = q->value(2).toInt() != 0;
         for (int i = 0; i < def.fields.size(); ++i)
-            current.values.append(m_dialect->fromStorage(def.fields[i], q.value(3 + i)));
-        q.finish();
-        if (!force && current.version != row.readVersion) {
-            bool differs = current.deleted != (row.deletedChanged ? !row.deleted : row.deleted);
-            for (int i = 0; i < def.fields.size() && !differs; ++i)
-                differs = !fieldvalue::equal(def.fields[i], current.values[i], row.oldValues.value(i));
-            if (differs) {
-                rollbackWrite();
-                outcome.status = WriteStatus::Conflict;
-                return outcome;
-            }
+            current.values.append(m_dialect->fromStorage(def.fields[i], q->value(3 + i)));
+    }
+    if (row.rowid != 0 && !force && outcome.current.version != row.readVersion) {
+        const StoredRow &current = outcome.current;
+        bool differs = current.deleted != (row.deletedChanged ? !row.deleted : row.deleted);
+        for (int i = 0; i < def.fields.size() && !differs; ++i)
+            differs = !fieldvalue::equal(def.fields[i], current.values[i], row.oldValues.value(i));
+        if (differs) {
+            rollbackWrite();
+            outcome.status = WriteStatus::Conflict;
+            return outcome;
         }
     }
-    IntegrityRules rules(*this);
     QString refusal;
-    if (!rules.check(def, row, outcome.current, &refusal)) {
+    if (!m_rules->check(def, row, outcome.current, &refusal)) {
         if (!refusal.isEmpty())
             return failed(WriteStatus::Integrity, refusal, err::TriggerFailed);
         return storeFailure();
@@ -638,13 +733,12 @@ WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
             marks << QStringLiteral("?");
             params << m_dialect->toStorage(def.fields[i], row.values.value(i));
         }
-        if (!exec(q, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING bw_rowid")
-                         .arg(rows, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                  params)
-            || !q.next())
+        const CachedRun q = run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING bw_rowid")
+                                    .arg(rows, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                                params);
+        if (!q || !q->next())
             return storeFailure();
-        outcome.rowid = q.value(0).toLongLong();
-        q.finish();
+        outcome.rowid = q->value(0).toLongLong();
     } else {
         QStringList sets{QStringLiteral("bw_rowver = ?"), QStringLiteral("bw_deleted = ?")};
         params << version << (row.deleted ? 1 : 0);
@@ -655,8 +749,8 @@ WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
             params << m_dialect->toStorage(def.fields[i], row.values.value(i));
         }
         params << row.rowid;
-        if (!exec(q, QStringLiteral("UPDATE %1 SET %2 WHERE bw_rowid = ?").arg(rows, sets.join(QStringLiteral(", "))),
-                  params))
+        if (!run(QStringLiteral("UPDATE %1 SET %2 WHERE bw_rowid = ?").arg(rows, sets.join(QStringLiteral(", "))),
+                 params))
             return storeFailure();
         outcome.rowid = row.rowid;
     }
@@ -766,29 +860,30 @@ qint64 Store::reserveAutoKey(const TableDef &def)
                 continue;
             return 0;
         }
-        QSqlQuery q(m_db);
-        if (exec(q, QStringLiteral("UPDATE bw_autokeys SET last_key = last_key + 1 WHERE table_name = ? "
-                                   "RETURNING last_key"),
-                 {def.name})
-            && q.next()) {
-            const qint64 key = q.value(0).toLongLong();
-            q.finish();
+        qint64 key = 0;
+        {
+            const CachedRun q = run(QStringLiteral("UPDATE bw_autokeys SET last_key = last_key + 1 WHERE table_name = ? "
+                                                   "RETURNING last_key"),
+                                    {def.name});
+            if (q && q->next())
+                key = q->value(0).toLongLong();
+        }
+        if (key > 0) {
             if (commitWrite())
                 return key;
             continue;
         }
-        q.finish();
         // First key of the table: continue after the highest stored key.
         QSqlQuery m(m_db);
         if (exec(m, QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM %2")
                         .arg(Dialect::quoted(def.fields[keyField].name), Dialect::quoted(rowsTable(def.name))),
                  {})
             && m.next()) {
-            const qint64 key = m.value(0).toLongLong();
+            const qint64 first = m.value(0).toLongLong();
             m.finish();
-            if (exec(q, QStringLiteral("INSERT INTO bw_autokeys (table_name, last_key) VALUES (?, ?)"), {def.name, key})
+            if (run(QStringLiteral("INSERT INTO bw_autokeys (table_name, last_key) VALUES (?, ?)"), {def.name, first})
                 && commitWrite())
-                return key;
+                return first;
         }
         rollbackWrite();
         if (m_lastKind != StoreError::Busy && m_lastKind != StoreError::Constraint)
@@ -809,33 +904,37 @@ qint64 Store::incrementKeyTable(const QString &name, bool *busy)
                 continue;
             return 0;
         }
-        QSqlQuery q(m_db);
-        if (!exec(q, QStringLiteral("SELECT bw_rowid, ilastkey FROM %1 WHERE ctable = ? AND bw_deleted = 0%2")
-                         .arg(rows, m_dialect->forUpdate()),
-                  {name})) {
+        bool read = false, found = false;
+        qint64 rowid = 0, key = 1;
+        {
+            const CachedRun q = run(QStringLiteral("SELECT bw_rowid, ilastkey FROM %1 WHERE ctable = ? AND bw_deleted = 0%2")
+                                        .arg(rows, m_dialect->forUpdate()),
+                                    {name});
+            read = bool(q);
+            if (q && q->next()) {
+                found = true;
+                rowid = q->value(0).toLongLong();
+                key = q->value(1).toLongLong() + 1;
+            }
+        }
+        if (!read) {
             rollbackWrite();
             continue;
         }
         const qint64 version = keys ? nextVersion(QStringLiteral("tblnextkeys")) : 0;
-        if (q.next()) {
-            const qint64 rowid = q.value(0).toLongLong();
-            const qint64 key = q.value(1).toLongLong() + 1;
-            q.finish();
-            QSqlQuery u(m_db);
+        if (found) {
             if (version != 0
-                && exec(u, QStringLiteral("UPDATE %1 SET ilastkey = ?, bw_rowver = ? WHERE bw_rowid = ?").arg(rows),
-                        {key, version, rowid})
+                && run(QStringLiteral("UPDATE %1 SET ilastkey = ?, bw_rowver = ? WHERE bw_rowid = ?").arg(rows),
+                       {key, version, rowid})
                 && commitWrite())
                 return key;
         } else {
-            q.finish();
             // The first key: the unique index on ctable turns a second
             // simultaneous insert into a failure, and that copy tries again.
-            QSqlQuery i(m_db);
             if (version != 0
-                && exec(i, QStringLiteral("INSERT INTO %1 (bw_rowver, bw_deleted, ctable, ilastkey) VALUES (?, 0, ?, 1)")
-                               .arg(rows),
-                        {version, name})
+                && run(QStringLiteral("INSERT INTO %1 (bw_rowver, bw_deleted, ctable, ilastkey) VALUES (?, 0, ?, 1)")
+                           .arg(rows),
+                       {version, name})
                 && commitWrite())
                 return 1;
         }
@@ -854,11 +953,10 @@ bool Store::liveRowExists(const QString &table, const QString &field, const QVar
     const Field *f = def.field(field);
     if (!f)
         return false;
-    QSqlQuery q(m_db);
-    return exec(q, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND bw_deleted = 0 LIMIT 1")
-                       .arg(Dialect::quoted(rowsTable(table)), Dialect::quoted(f->name)),
-                {m_dialect->toStorage(*f, value)})
-        && q.next();
+    const CachedRun q = run(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND bw_deleted = 0 LIMIT 1")
+                                .arg(Dialect::quoted(rowsTable(table)), Dialect::quoted(f->name)),
+                            {m_dialect->toStorage(*f, value)});
+    return q && q->next();
 }
 
 QueryResult Store::select(const QString &sql, const QVariantList &params)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cachedrun.h"
 #include "dialect.h"
 #include "storedrow.h"
 #include "storesettings.h"
@@ -8,6 +9,7 @@
 
 #include "data/schema/schema.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QStringList>
 
@@ -15,6 +17,8 @@
 #include <memory>
 
 namespace bw {
+
+class IntegrityRules;
 
 // The only code that writes SQL, always with bound parameters. Each table
 // `t` of the schema is kept in `t_rows` with the identity `bw_rowid`, the row
@@ -94,6 +98,13 @@ public:
 private:
     friend class IntegrityRules;
     bool exec(QSqlQuery &q, const QString &sql, const QVariantList &params);
+    // Runs a statement with values, prepared once per connection and kept;
+    // false (as bool) with the error noted when it fails.
+    CachedRun run(const QString &sql, const QVariantList &params);
+    void forgetStatements();
+    // 1 written, 0 the row was written by someone since it was read (or has
+    // no version counter yet), -1 the store failed.
+    int guardedUpdate(const TableDef &def, const RowWrite &row, qint64 *version);
     bool beginWrite();
     bool commitWrite();
     void rollbackWrite();
@@ -114,6 +125,8 @@ private:
     QString m_lastError;
     StoreError m_lastKind = StoreError::None;
     QStringList m_tableCache;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    std::unique_ptr<IntegrityRules> m_rules;
     int m_serial = 0;
 };
 
