@@ -1,6 +1,5 @@
 #include "frmbw.h"
 
-#include "editops.h"
 #include "mandatorywalk.h"
 
 namespace bw {
@@ -12,10 +11,7 @@ frmbw::frmbw(QWidget *parent, DataSession *shared)
 
 bool frmbw::validateform()
 {
-    if (chkmandatory())
-        return true;
-    editops::requiredmessage();
-    return false;
+    return MandatoryWalk::validate(datasession(), this, MandatoryWalk::Variant::EditingForm);
 }
 
 bool frmbw::chkmandatory(QObject *start)

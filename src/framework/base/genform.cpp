@@ -39,10 +39,7 @@ void genform::dodelete()
 
 bool genform::validateform()
 {
-    if (chkmandatory())
-        return true;
-    editops::requiredmessage();
-    return false;
+    return MandatoryWalk::validate(datasession(), this, MandatoryWalk::Variant::PlainForm);
 }
 
 bool genform::chkmandatory(QObject *start)

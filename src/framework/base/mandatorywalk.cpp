@@ -1,6 +1,7 @@
 #include "mandatorywalk.h"
 
 #include "displaymode.h"
+#include "editops.h"
 #include "pgbw.h"
 
 #include "framework/binding/controlvalue.h"
@@ -45,6 +46,16 @@ bool MandatoryWalk::walk(QObject *start)
     if (w && !qobject_cast<pgbw *>(w))
         visit(w);
     return m_result;
+}
+
+bool MandatoryWalk::validate(const DataSession *session, QObject *start, Variant variant, bool quiet)
+{
+    MandatoryWalk walker(session, variant);
+    if (walker.walk(start))
+        return true;
+    if (!quiet)
+        editops::requiredmessage();
+    return false;
 }
 
 void MandatoryWalk::visit(QWidget *w)

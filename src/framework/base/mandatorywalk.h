@@ -23,6 +23,9 @@ public:
 
     // Walks from `start`; the result is shared by the whole walk.
     bool walk(QObject *start);
+    // The walk from `start`; on failure tells the user which fields are
+    // missing (unless `quiet`) and returns false.
+    static bool validate(const DataSession *session, QObject *start, Variant variant, bool quiet = false);
     bool result() const { return m_result; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "editops.h"
 #include "frmbw.h"
+#include "mandatorywalk.h"
 #include "pgfbw.h"
 #include "refreshcontrols.h"
 
@@ -76,11 +77,10 @@ bool pgbw::validatedata()
     if (!f)
         return true;
     QWidget *start = pageframe();
-    if (f->chkmandatory(start ? start : static_cast<QWidget *>(f)))
-        return true;
-    if (!context::flag(QStringLiteral("plSuppressValidationMessage")))
-        editops::requiredmessage();
-    return false;
+    // The walk goes through the form, over the whole page frame.
+    return MandatoryWalk::validate(f->datasession(), start ? start : static_cast<QWidget *>(f),
+                                   MandatoryWalk::Variant::EditingForm,
+                                   context::flag(QStringLiteral("plSuppressValidationMessage")));
 }
 
 bool pgbw::checkforchanges()
