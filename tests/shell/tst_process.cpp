@@ -83,8 +83,8 @@ void tst_process::signalRunsShutdown_data()
     QTest::addColumn<int>("signalNumber");
     QTest::addColumn<bool>("firstStart");
     QTest::newRow("SIGTERM") << int(SIGTERM) << false;
-    // No settings file and no data folder: the studio's information cannot
-    // be read and the error handler waits for an answer when the signal comes.
+    // A working folder made for this run: no settings file yet, and the
+    // one-time install steps set up the database.
     QTest::newRow("SIGINT, first start") << int(SIGINT) << true;
 }
 

@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "components.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -63,10 +65,13 @@ bool CommandLine::enterFolder(const QString &folder, QString *error)
         *error = QStringLiteral("The working folder \"%1\" is a file.").arg(folder);
         return false;
     }
-    if (!info.exists() && !QDir().mkpath(folder)) {
+    const bool created = !info.exists();
+    if (created && !QDir().mkpath(folder)) {
         *error = QStringLiteral("Cannot create the working folder \"%1\".").arg(folder);
         return false;
     }
+    if (created && !components::prepareNewWorkingFolder(folder, error))
+        return false;
     if (!QDir::setCurrent(folder)) {
         *error = QStringLiteral("Cannot enter the working folder \"%1\".").arg(folder);
         return false;

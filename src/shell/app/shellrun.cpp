@@ -1,5 +1,7 @@
 #include "shellrun.h"
 
+#include "shell/app/components.h"
+
 #include "shell/mainwindow/desktoparea.h"
 #include "shell/mainwindow/frmmain.h"
 #include "shell/mainwindow/screenpos.h"
@@ -132,10 +134,17 @@ void ShellRun::start()
     // 10.-12. Folders, config.fpw, install steps.
     m_startup->doinistuff();
     installErrorHandling(); // again, now that the program folder is known
+    components::connectServices();
+    if (!components::connectDatabase()) {
+        m_exitCode = 1;
+        m_shutdownRan = true;
+        return;
+    }
     m_startup->check_config();
     m_startup->runInstallSteps();
     if (m_shutdownRan)
         return;
+    components::installShippedLayouts();
     // 13. Completion store.
     m_startup->pointCompletionStore();
     // 14.-15. Main window and its picture.
@@ -199,7 +208,7 @@ void ShellRun::unbindToolbarRefresh()
 int ShellRun::exec()
 {
     // A toolbar released before the loop began has already asked for the end.
-    const int code = (m_shutdownRan || !app::otoolbar()) ? 0 : QApplication::exec();
+    const int code = (m_shutdownRan || !app::otoolbar()) ? m_exitCode : QApplication::exec();
     if (!m_shutdownRan)
         closingSteps();
     return code;

@@ -71,6 +71,7 @@ private:
     QList<QMetaObject::Connection> m_refresh;
     int m_discardId = 0;
     bool m_shutdownRan = false;
+    int m_exitCode = 0; // when start-up stops before the event loop
     bool m_closed = false;
 };
 

@@ -1,0 +1,86 @@
+#include "components.h"
+
+#include "shell/error/errorhooks.h"
+
+#include "data/core/appfolders.h"
+#include "data/core/prompt.h"
+#include "data/store/store.h"
+#include "data/store/storesettings.h"
+#include "framework/app/appvalues.h"
+#include "framework/launcher/actionhooks.h"
+#include "framework/launcher/menucommands.h"
+#include "framework/settings/inimgr.h"
+#include "maint/structure/tablesetup.h"
+#include "output/designer/reportdesigner.h"
+#include "output/email/emailcomponent.h"
+#include "output/engine/shippedlayouts.h"
+#include "output/print/errorreport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace bw::components {
+
+namespace {
+constexpr const char *DatabaseSection = "DATABASE";
+constexpr const char *ConnectionKey = "CONNECTION";
+} // namespace
+
+void connectServices()
+{
+    actionhooks::add(menucommands::emailsettings, [] { output::openEmailSettings(); });
+    actionhooks::add(menucommands::reportdesigner, [] { output::startReportDesigner(); });
+    errorHooks().printErrorReport = output::printErrorReport;
+    // The next use of the store opens the repaired file instead of the old one.
+    errorHooks().reopenRepaired = [](const QString &) { Store::closeShared(); };
+    tablesetup::registerInstallStep();
+}
+
+bool connectDatabase()
+{
+    const QString connection = app::oini()
+        ? app::oini()->GetValue(QString::fromLatin1(DatabaseSection), QString::fromLatin1(ConnectionKey))
+        : QString();
+    StoreSettings settings;
+    QString error;
+    if (!StoreSettings::fromConnectionSetting(connection, appFolders().datapath, &settings, &error)) {
+        // Falling back to a local file would split the studio's data.
+        prompt::messagebox(error, QStringLiteral("Database Connection"), Icon::Stop, Buttons::Ok);
+        return false;
+    }
+    Store::setSharedSettings(settings);
+    return true;
+}
+
+void installShippedLayouts()
+{
+    const QString folder = appFolders().reptpath;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    QString error;
+    if (!output::shippedlayouts::install(folder, &error))
+        prompt::messagebox(error, QStringLiteral("Report Layouts"), Icon::Exclamation, Buttons::Ok);
+}
+
+bool prepareNewWorkingFolder(const QString &folder, QString *error)
+{
+    QDir dir(folder);
+    for (const char *sub : {"data", "reports"}) {
+        if (!dir.mkpath(QString::fromLatin1(sub))) {
+            if (error)
+                *error = QStringLiteral("Cannot create the folder \"%1\".").arg(dir.filePath(QString::fromLatin1(sub)));
+            return false;
+        }
+    }
+    QFile marker(dir.filePath(QStringLiteral("INSTALL.TXT")));
+    if (!marker.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot create the file \"%1\".").arg(marker.fileName());
+        return false;
+    }
+    marker.write("Brindlework: the one-time install steps run at the next start.\r\n");
+    return true;
+}
+
+} // namespace bw::components
