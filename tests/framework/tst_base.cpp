@@ -10,9 +10,15 @@
 #include "framework/controls/cboampm.h"
 #include "framework/controls/txttime.h"
 #include "framework/lookup/cboaed.h"
+#include "framework/app/appvalues.h"
+#include "framework/toolbar/xtbr.h"
+
+#include "data/session/datasession.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -70,7 +76,17 @@ private slots:
     void buttonmodes_data();
     void buttonmodes();
     void formkeepsdesignedsizeasminimum();
+    void childwindowrefreshesthetoolbar();
 };
+
+namespace {
+class CountingToolbar : public xtbr {
+public:
+    CountingToolbar() : xtbr(QStringLiteral("Main")) {}
+    void refreshtoolbar() override { ++refreshes; }
+    int refreshes = 0;
+};
+} // namespace
 
 void TestBase::looks_data()
 {
@@ -258,6 +274,32 @@ void TestBase::formkeepsdesignedsizeasminimum()
     QTRY_VERIFY(text->width() > textWidth);
     QCOMPARE(text->height(), textHeight);
     QVERIFY(edit->height() > editHeight);
+}
+
+void TestBase::childwindowrefreshesthetoolbar()
+{
+    CountingToolbar toolbar;
+    app::setOtoolbar(&toolbar);
+    QMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    auto *one = new frmbw;
+    auto *two = new frmbw(nullptr, one->datasession());
+    QVERIFY(!one->sharessession());
+    QVERIFY(two->sharessession());
+    QCOMPARE(two->datasession(), one->datasession());
+    QMdiSubWindow *first = area.addSubWindow(one);
+    QMdiSubWindow *second = area.addSubWindow(two);
+    first->show();
+    second->show();
+    const int before = toolbar.refreshes;
+    area.setActiveSubWindow(first);
+    QTRY_VERIFY(toolbar.refreshes > before);
+    const int again = toolbar.refreshes;
+    area.setActiveSubWindow(second);
+    QTRY_VERIFY(toolbar.refreshes > again);
+    QVERIFY(!one->ismodal());
+    app::setOtoolbar(nullptr);
 }
 
 QTEST_MAIN(TestBase)
