@@ -40,8 +40,8 @@ void AutoCompStore::setPath(const QString &path)
 AutoCompStore &AutoCompStore::shared()
 {
     static AutoCompStore store;
-    if (store.path().isEmpty())
-        store.setPath(folders::program() + QStringLiteral("autocomp.dbf"));
+    // Follows the program folder, which start-up settles from the settings file.
+    store.setPath(folders::program() + QStringLiteral("autocomp.dbf"));
     return store;
 }
 

@@ -35,7 +35,7 @@ public:
     // Drops an entry of a source (marks its row deleted).
     bool forget(const QString &source, const QString &entry);
 
-    // The store that start-up pointed at the program folder's file.
+    // The store of autocomp.dbf in the program folder.
     static AutoCompStore &shared();
 
 private:

@@ -257,7 +257,13 @@ void SessionDetailsPage::clientchanged()
 bool SessionDetailsPage::validatedata()
 {
     frmbw *f = form();
-    if (!f || f->chkmandatory(this))
+    if (!f)
+        return true;
+    // The walk takes a page as one control without a mode: walk its controls.
+    bool filled = true;
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        filled = f->chkmandatory(child) && filled;
+    if (filled)
         return true;
     if (!context::flag(QStringLiteral("plSuppressValidationMessage")))
         editops::requiredmessage();

@@ -88,7 +88,10 @@ void TimeDetailsPage::enablepickers()
 void TimeDetailsPage::startchanged()
 {
     // A new entry ends half an hour after its start unless an end is set.
-    const QDateTime end = m_form->entryset().defaultEnd(m_start->value(), m_end->value());
+    // The buffered end, not the picker: a refresh shows the start before the end.
+    const Cursor *c = m_form->entryset().entries();
+    const QDateTime end = m_form->entryset().defaultEnd(
+        m_start->value(), c && c->hasRow() ? c->value(QStringLiteral("end_dte")).toDateTime() : QDateTime());
     if (end.isValid())
         m_end->setValue(end);
 }
