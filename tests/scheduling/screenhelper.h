@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -51,8 +52,7 @@ inline void choose(QMenu *menu, const QString &text)
     for (QAction *a : menu->actions())
         if (a->text() == text && a->isEnabled()) {
             menu->setActiveAction(a);
-            a->trigger();
-            menu->close();
+            QTest::keyClick(menu, Qt::Key_Return);
             return;
         }
     menu->close();

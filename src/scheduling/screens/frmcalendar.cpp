@@ -98,13 +98,14 @@ void frmcalendar::showitems()
     QPointer<frmcalendar> self(this);
     for (CalendarItem &item : items) {
         const qint64 key = item.key;
+        // Clicked on the page itself, the window is this screen, which reloads.
         item.clickAction = [self, key](QWidget *window) {
             if (self)
-                displaysession(key, window ? window : self.data());
+                displaysession(key, qobject_cast<OverflowList *>(window) ? window : self.data());
         };
         item.rightClickAction = [self, key](const QDate &day, QWidget *window) {
             if (self)
-                self->sessionrightclick(key, day, window);
+                self->sessionrightclick(key, day, qobject_cast<OverflowList *>(window) ? window : self.data());
         };
         m_calendar->addItem(std::move(item));
     }
