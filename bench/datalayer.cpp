@@ -40,6 +40,37 @@ double timed(const std::function<void()> &work)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// The machine is shared: each figure is the best of a few runs, the cursor
+// and the plain query taking turns so that both meet the same load.
+int g_runs = 5;
+
+Figure measured(const QString &name, const std::function<void(int)> &cursorWork,
+                const std::function<void(int)> &plainWork = {})
+{
+    Figure f{name, -1, -1};
+    for (int run = 0; run < g_runs; ++run) {
+        const double c = timed([&] { cursorWork(run); });
+        f.cursorMs = f.cursorMs < 0 ? c : qMin(f.cursorMs, c);
+        if (plainWork) {
+            const double p = timed([&] { plainWork(run); });
+            f.plainMs = f.plainMs < 0 ? p : qMin(f.plainMs, p);
+        }
+    }
+    return f;
+}
+
+qint64 tableShare(Store &store, const QString &table)
+{
+    QSqlQuery q(store.database());
+    if (store.settings().backend == StoreSettings::Backend::SQLite) {
+        q.prepare(QStringLiteral("SELECT sum(pgsize) FROM dbstat WHERE name = ?"));
+    } else {
+        q.prepare(QStringLiteral("SELECT pg_relation_size(?)"));
+    }
+    q.addBindValue(Store::rowsTable(table));
+    return q.exec() && q.next() ? q.value(0).toLongLong() : -1;
+}
+
 void plainWalk(Store &store, const QString &sql, const QVariantList &params = {})
 {
     QSqlQuery q(store.database());
@@ -54,108 +85,128 @@ void plainWalk(Store &store, const QString &sql, const QVariantList &params = {}
             q.value(i);
 }
 
-QList<Figure> run(Store &store, const QString &connection, const char *program, qint64 *memory, qint64 *share)
+struct Memory {
+    QString table;
+    qint64 cursor = 0, share = 0;
+};
+
+QList<Figure> run(Store &store, const QString &connection, const char *program, QList<Memory> *memory)
 {
     QList<Figure> figures;
     DataSession ds;
     ds.setStore(&store);
     Cursor *c = nullptr;
-    figures << Figure{QStringLiteral("open session cursor and walk"), timed([&] {
-                          usetable(ds, QStringLiteral("session"));
-                          c = ds.cursor(QStringLiteral("session"));
-                          for (c->goTop(); !c->eof(); c->skip())
-                              for (int f = 0; f < c->fieldCount(); ++f)
-                                  c->value(f);
-                      }),
-                      timed([&] { plainWalk(store, QStringLiteral("SELECT * FROM session_rows ORDER BY bw_rowid")); })};
-    *memory = c->memoryBytes();
-    figures << Figure{QStringLiteral("set order SESSDT and walk"), timed([&] {
-                          c->setOrder(QStringLiteral("SESSDT"), true);
-                          for (c->goTop(); !c->eof(); c->skip())
-                              c->value(4);
-                      }),
-                      timed([&] {
-                          plainWalk(store, QStringLiteral("SELECT sess_dte FROM session_rows WHERE bw_deleted = 0 "
-                                                          "ORDER BY sess_dte DESC, ampm_cde DESC, sess_tme DESC"));
-                      })};
+    figures << measured(
+        QStringLiteral("open session cursor and walk"),
+        [&](int) {
+            ds.close(QStringLiteral("session"));
+            usetable(ds, QStringLiteral("session"));
+            c = ds.cursor(QStringLiteral("session"));
+            for (c->goTop(); !c->eof(); c->skip())
+                for (int f = 0; f < c->fieldCount(); ++f)
+                    c->value(f);
+        },
+        [&](int) { plainWalk(store, QStringLiteral("SELECT * FROM session_rows ORDER BY bw_rowid")); });
+    memory->append({QStringLiteral("session"), c->memoryBytes(), tableShare(store, QStringLiteral("session"))});
+    figures << measured(
+        QStringLiteral("set order SESSDT and walk"),
+        [&](int) {
+            c->setOrder(QString());
+            c->setOrder(QStringLiteral("SESSDT"), true);
+            for (c->goTop(); !c->eof(); c->skip())
+                c->value(4);
+        },
+        [&](int) {
+            plainWalk(store, QStringLiteral("SELECT sess_dte FROM session_rows WHERE bw_deleted = 0 "
+                                            "ORDER BY sess_dte DESC, ampm_cde DESC, sess_tme DESC"));
+        });
     const int n = c->reccount();
-    figures << Figure{QStringLiteral("1000 seeks on session_pk"), timed([&] {
-                          c->setOrder(QStringLiteral("session_pk"));
-                          for (int i = 1; i <= 1000; ++i)
-                              c->seek(qint64(1 + (i * 7919) % n));
-                      }),
-                      timed([&] {
-                          QSqlQuery q(store.database());
-                          q.prepare(QStringLiteral("SELECT * FROM session_rows WHERE session_pk = ?"));
-                          for (int i = 1; i <= 1000; ++i) {
-                              q.addBindValue(qint64(1 + (i * 7919) % n));
-                              q.exec();
-                              q.next();
-                          }
-                      })};
-    usetable(ds, QStringLiteral("sess_time"));
-    Cursor *t = ds.cursor(QStringLiteral("sess_time"));
+    c->setOrder(QStringLiteral("session_pk"));
+    figures << measured(
+        QStringLiteral("1000 seeks on session_pk"),
+        [&](int) {
+            for (int i = 1; i <= 1000; ++i)
+                c->seek(qint64(1 + (i * 7919) % n));
+        },
+        [&](int) {
+            QSqlQuery q(store.database());
+            q.prepare(QStringLiteral("SELECT * FROM session_rows WHERE session_pk = ?"));
+            for (int i = 1; i <= 1000; ++i) {
+                q.addBindValue(qint64(1 + (i * 7919) % n));
+                q.exec();
+                q.next();
+            }
+        });
+    Cursor *t = nullptr;
+    figures << measured(
+        QStringLiteral("open sess_time cursor and walk"),
+        [&](int) {
+            ds.close(QStringLiteral("sess_time"));
+            usetable(ds, QStringLiteral("sess_time"));
+            t = ds.cursor(QStringLiteral("sess_time"));
+            for (t->goTop(); !t->eof(); t->skip())
+                for (int f = 0; f < t->fieldCount(); ++f)
+                    t->value(f);
+        },
+        [&](int) { plainWalk(store, QStringLiteral("SELECT * FROM sess_time_rows ORDER BY bw_rowid")); });
+    memory->append({QStringLiteral("sess_time"), t->memoryBytes(), tableShare(store, QStringLiteral("sess_time"))});
     t->setOrder(QStringLiteral("SESS_TIME"));
-    figures << Figure{QStringLiteral("1000 key ranges on sess_time"), timed([&] {
-                          for (int i = 1; i <= 1000; ++i) {
-                              t->setRange({qint64(1 + (i * 7919) % n)});
-                              for (t->goTop(); !t->eof(); t->skip())
-                                  t->value(2);
-                          }
-                      }),
-                      timed([&] {
-                          QSqlQuery q(store.database());
-                          q.prepare(QStringLiteral("SELECT start_dte FROM sess_time_rows WHERE session_fk = ? "
-                                                   "AND bw_deleted = 0 ORDER BY stordr_seq, start_dte"));
-                          for (int i = 1; i <= 1000; ++i) {
-                              q.addBindValue(qint64(1 + (i * 7919) % n));
-                              q.exec();
-                              while (q.next())
-                                  q.value(0);
-                          }
-                      })};
+    figures << measured(
+        QStringLiteral("1000 key ranges on sess_time"),
+        [&](int) {
+            for (int i = 1; i <= 1000; ++i) {
+                t->setRange({qint64(1 + (i * 7919) % n)});
+                for (t->goTop(); !t->eof(); t->skip())
+                    t->value(2);
+            }
+        },
+        [&](int) {
+            QSqlQuery q(store.database());
+            q.prepare(QStringLiteral("SELECT start_dte FROM sess_time_rows WHERE session_fk = ? "
+                                     "AND bw_deleted = 0 ORDER BY stordr_seq, start_dte"));
+            for (int i = 1; i <= 1000; ++i) {
+                q.addBindValue(qint64(1 + (i * 7919) % n));
+                q.exec();
+                while (q.next())
+                    q.value(0);
+            }
+        });
     c->setBufferMode(5);
-    figures << Figure{QStringLiteral("100 commits of one changed row"), timed([&] {
-                          for (int i = 0; i < 100; ++i) {
-                              c->goRecno(1 + i);
-                              c->setValue(QStringLiteral("sess_dsc"), QStringLiteral("changed %1").arg(i));
-                              dalmupdate(ds, false);
-                          }
-                      }),
-                      timed([&] {
-                          QSqlQuery q(store.database());
-                          q.prepare(QStringLiteral("UPDATE session_rows SET sess_dsc = ? WHERE bw_rowid = ?"));
-                          for (int i = 0; i < 100; ++i) {
-                              q.addBindValue(QStringLiteral("plain %1").arg(i));
-                              q.addBindValue(qint64(200 + i));
-                              q.exec();
-                          }
-                      })};
-    figures << Figure{QStringLiteral("200 newid from one process"), timed([&] {
-                          for (int i = 0; i < 200; ++i)
-                              newid(ds, QStringLiteral("bench"));
-                      })};
-    figures << Figure{QStringLiteral("8 processes x 50 newid"), timed([&] {
-                          QList<QProcess *> children;
-                          for (int i = 0; i < 8; ++i) {
-                              auto *p = new QProcess;
-                              p->start(QString::fromLocal8Bit(program),
-                                       {QStringLiteral("--keys"), connection, QStringLiteral("50")});
-                              children << p;
-                          }
-                          for (QProcess *p : children) {
-                              p->waitForFinished(600000);
-                              delete p;
-                          }
-                      })};
-    QSqlQuery q(store.database());
-    *share = -1;
-    if (store.settings().backend == StoreSettings::Backend::SQLite) {
-        if (q.exec(QStringLiteral("SELECT sum(pgsize) FROM dbstat WHERE name = 'session_rows'")) && q.next())
-            *share = q.value(0).toLongLong();
-    } else if (q.exec(QStringLiteral("SELECT pg_relation_size('session_rows')")) && q.next()) {
-        *share = q.value(0).toLongLong();
-    }
+    c->setOrder(QString());
+    figures << measured(
+        QStringLiteral("100 commits of one changed row"),
+        [&](int run) {
+            for (int i = 0; i < 100; ++i) {
+                c->goRecno(1 + i);
+                c->setValue(QStringLiteral("sess_dsc"), QStringLiteral("changed %1 %2").arg(run).arg(i));
+                dalmupdate(ds, false);
+            }
+        },
+        [&](int run) {
+            QSqlQuery q(store.database());
+            q.prepare(QStringLiteral("UPDATE session_rows SET sess_dsc = ? WHERE bw_rowid = ?"));
+            for (int i = 0; i < 100; ++i) {
+                q.addBindValue(QStringLiteral("plain %1 %2").arg(run).arg(i));
+                q.addBindValue(qint64(200 + i));
+                q.exec();
+            }
+        });
+    figures << measured(QStringLiteral("200 newid from one process"), [&](int) {
+        for (int i = 0; i < 200; ++i)
+            newid(ds, QStringLiteral("bench"));
+    });
+    figures << measured(QStringLiteral("8 processes x 50 newid"), [&](int) {
+        QList<QProcess *> children;
+        for (int i = 0; i < 8; ++i) {
+            auto *p = new QProcess;
+            p->start(QString::fromLocal8Bit(program), {QStringLiteral("--keys"), connection, QStringLiteral("50")});
+            children << p;
+        }
+        for (QProcess *p : children) {
+            p->waitForFinished(600000);
+            delete p;
+        }
+    });
     ds.closeAll();
     return figures;
 }
@@ -188,11 +239,12 @@ int main(int argc, char **argv)
     if (args.value(1) == QLatin1String("--keys"))
         return drawKeys(args.value(2), args.value(3).toInt());
     const bool large = args.value(1) == QLatin1String("large");
+    g_runs = large ? 3 : 5;
     const bench::Size size = large ? bench::Large : bench::Realistic;
     std::printf("Data set: %s (%d clients, %d sessions, %d time entries, %d invoices, %d lines)\n",
                 large ? "large" : "realistic", size.clients, size.sessions, size.timeEntries, size.invoices, size.lines);
 
-    struct Result { QString backend; QList<Figure> figures; qint64 memory = 0, share = 0; double generateMs = 0; };
+    struct Result { QString backend; QList<Figure> figures; QList<Memory> memory; double generateMs = 0; };
     QList<Result> results;
     QTemporaryDir dir;
     StoreSettings sqlite;
@@ -226,7 +278,7 @@ int main(int argc, char **argv)
         const QString connection = settings.backend == StoreSettings::Backend::SQLite
             ? QStringLiteral("sqlite:") + dir.path()
             : QStringLiteral("pg:") + settings.conninfo;
-        r.figures = run(store, connection, argv[0], &r.memory, &r.share);
+        r.figures = run(store, connection, argv[0], &r.memory);
         results << r;
         Store::closeShared();
     }
@@ -246,10 +298,17 @@ int main(int argc, char **argv)
                 std::printf(" %12.1f %12s %6s", f.cursorMs, "", "");
         }
     }
-    std::printf("\n%-34s", "session cursor memory / table (MB)");
-    for (const Result &r : results)
-        std::printf(" %12.1f %12.1f %6.2f", r.memory / 1048576.0, r.share / 1048576.0,
-                    r.share > 0 ? double(r.memory) / double(r.share) : 0.0);
-    std::printf("\nGoals: each cursor operation within 2x the plain query; memory within 2.5x the table.\n");
+    for (int i = 0; i < results.first().memory.size(); ++i) {
+        const QString label = results.first().memory[i].table + QStringLiteral(" cursor / table (MB)");
+        std::printf("\n%-34s", qPrintable(label));
+        for (const Result &r : results) {
+            const Memory &m = r.memory[i];
+            std::printf(" %12.1f %12.1f %6.2f", m.cursor / 1048576.0, m.share / 1048576.0,
+                        m.share > 0 ? double(m.cursor) / double(m.share) : 0.0);
+        }
+    }
+    std::printf("\nBest of %d runs each. Goals: each cursor operation within 2x the plain query; "
+                "memory within 2.5x the table.\n",
+                g_runs);
     return 0;
 }

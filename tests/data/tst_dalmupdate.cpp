@@ -23,6 +23,8 @@ private slots:
     void integrityFailureLogged();
     void cascadeAndRestrictRules();
     void overlongTextRefused();
+    void changedLinkOfStoredRowChecked();
+    void commitsAfterTableRebuilt();
 
 private:
     static Cursor *prepare(DataSession &ds);
@@ -281,6 +283,68 @@ void TestDalmupdate::overlongTextRefused()
     QCOMPARE(prompter.asked().size(), before + 1);
     QCOMPARE(prompter.asked().last().title, QStringLiteral("Invalid Value"));
     QVERIFY(other->value(QStringLiteral("start_dte")).toDate().isNull());
+}
+
+void TestDalmupdate::changedLinkOfStoredRowChecked()
+{
+    BW_BACKEND(backend);
+    ScopedScriptedPrompter prompter;
+    DataSession ds;
+    QVERIFY(prepare(ds));
+    QVERIFY(usetable(ds, QStringLiteral("sess_type,session")));
+    Cursor *types = ds.cursor(QStringLiteral("sess_type"));
+    types->setBufferMode(5);
+    types->append();
+    QVERIFY(dalmupdate(ds, false, false, QStringLiteral("sess_type")));
+    Cursor *sessions = ds.cursor(QStringLiteral("session"));
+    sessions->setBufferMode(5);
+    sessions->append();
+    sessions->setValue(QStringLiteral("artist_fk"), 1);
+    sessions->setValue(QStringLiteral("sesstyp_fk"), 1);
+    QVERIFY(dalmupdate(ds, false, false, QStringLiteral("session")));
+    // A plain field is written at once; a link still needs a live parent.
+    QVERIFY(sessions->setValue(QStringLiteral("sess_dsc"), QStringLiteral("Tracking")));
+    QVERIFY(dalmupdate(ds, false, false, QStringLiteral("session")));
+    QCOMPARE(sessions->currentValue(QStringLiteral("sess_dsc")).toString(), QStringLiteral("Tracking"));
+    QVERIFY(sessions->setValue(QStringLiteral("artist_fk"), 99));
+    QVERIFY(sessions->setValue(QStringLiteral("sess_dsc"), QStringLiteral("Mixing")));
+    QVERIFY(!dalmupdate(ds, false, false, QStringLiteral("session")));
+    QCOMPARE(prompter.asked().last().text,
+             QStringLiteral("This operation could not be completed due to Database Integrity constraints."));
+    QCOMPARE(sessions->currentValue(QStringLiteral("artist_fk")).toLongLong(), qint64(1));
+    QCOMPARE(sessions->currentValue(QStringLiteral("sess_dsc")).toString(), QStringLiteral("Tracking"));
+    QVERIFY(sessions->setValue(QStringLiteral("artist_fk"), 3));
+    QVERIFY(dalmupdate(ds, false, false, QStringLiteral("session")));
+    QCOMPARE(sessions->currentValue(QStringLiteral("artist_fk")).toLongLong(), qint64(3));
+    QCOMPARE(sessions->currentValue(QStringLiteral("sess_dsc")).toString(), QStringLiteral("Mixing"));
+}
+
+void TestDalmupdate::commitsAfterTableRebuilt()
+{
+    BW_BACKEND(backend);
+    ScopedScriptedPrompter prompter;
+    {
+        DataSession ds;
+        Cursor *c = prepare(ds);
+        QVERIFY(c);
+        c->goTop();
+        c->setValue(QStringLiteral("city_nme"), QStringLiteral("Waco"));
+        QVERIFY(dalmupdate(ds, false));
+    }
+    // The table is made again under statements kept from the commits above.
+    Store &store = backend.store();
+    const TableDef def = *store.schema().table(QStringLiteral("artist"));
+    QVERIFY(store.dropTable(QStringLiteral("artist")));
+    QVERIFY(store.createTable(def));
+    DataSession ds;
+    Cursor *c = prepare(ds);
+    QVERIFY(c);
+    QCOMPARE(c->reccount(), 3);
+    QVERIFY(c->goRecno(2));
+    c->setValue(QStringLiteral("city_nme"), QStringLiteral("Tyler"));
+    QVERIFY(dalmupdate(ds, false));
+    QCOMPARE(c->currentValue(QStringLiteral("city_nme")).toString(), QStringLiteral("Tyler"));
+    QVERIFY(prompter.asked().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDalmupdate)

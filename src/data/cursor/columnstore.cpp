@@ -6,6 +6,7 @@
 #include <QAnyStringView>
 #include <QDate>
 #include <QDateTime>
+#include <QStringEncoder>
 #include <QUtf8StringView>
 
 #include <cstring>
@@ -33,6 +34,21 @@ qint64 encode(FieldType type, int decimals, const QVariant &v)
     }
     default: return 0;
     }
+}
+
+// Appends the UTF-8 form of `text` to `arena` without a buffer of its own;
+// returns its length in bytes.
+qsizetype appendUtf8(QByteArray &arena, const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    const qsizetype start = arena.size();
+    QStringEncoder encoder(QStringConverter::Utf8);
+    arena.resize(start + encoder.requiredSpace(text.size()));
+    char *end = encoder.appendToBuffer(arena.data() + start, text);
+    const qsizetype length = qsizetype(end - (arena.data() + start));
+    arena.resize(start + length);
+    return length;
 }
 
 QVariant decode(FieldType type, int decimals, qint64 n)
@@ -106,10 +122,10 @@ int ColumnStore::appendRow(const QVariantList &values)
                                                        : (c.type == FieldType::DateTime ? kNullStamp : 0));
             continue;
         }
-        const QByteArray text = v.toString().toUtf8();
-        c.offsets.append(text.isEmpty() ? 0 : c.arena.size());
-        c.lengths.append(text.size());
-        c.arena.append(text);
+        const qsizetype start = c.arena.size();
+        const qsizetype length = appendUtf8(c.arena, v.toString());
+        c.offsets.append(length == 0 ? 0 : start);
+        c.lengths.append(length);
     }
     return m_rows++;
 }

@@ -4,6 +4,7 @@
 
 #include "data/core/failure.h"
 #include "data/values/fieldvalue.h"
+#include "data/values/localzone.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
@@ -116,6 +117,7 @@ bool Store::open(QString *error)
 {
     if (m_open)
         return true;
+    pinLocalZone();
     if (m_settings.backend == StoreSettings::Backend::SQLite) {
         const QFileInfo file(m_settings.databaseFile());
         if (!file.absoluteDir().exists()) {
@@ -505,14 +507,15 @@ bool Store::loadRows(const TableDef &def, qint64 sinceVersion, const std::functi
               sinceVersion > 0 ? QVariantList{sinceVersion} : QVariantList{}))
         return false;
     const int n = int(def.fields.size());
+    StoredRow row;
     while (q.next()) {
-        StoredRow row;
         row.rowid = q.value(0).toLongLong();
         row.version = q.value(1).toLongLong();
         row.deleted = q.value(2).toInt() != 0;
-        row.values.reserve(n);
+        // One list serves every row unless the sink takes it over.
+        row.values.resize(n);
         for (int i = 0; i < n; ++i)
-            row.values.append(m_dialect->fromStorage(def.fields[i], q.value(3 + i)));
+            row.values[i] = m_dialect->fromStorage(def.fields[i], q.value(3 + i));
         sink(std::move(row));
     }
     if (q.lastError().type() != QSqlError::NoError) {

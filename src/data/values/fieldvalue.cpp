@@ -52,16 +52,76 @@ Decimal toDecimal(const QVariant &value, int decimals, bool *ok)
     }
     }
 }
+// Digits of `text` from `at`, `count` of them; -1 when one is not a digit.
+int digits(QStringView text, qsizetype at, int count)
+{
+    int n = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// "yyyy-MM-dd" at the start of `text`, read without the general parser:
+// tables hold thousands of them.
+QDate isoDatePrefix(QStringView text)
+{
+    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
+        return QDate();
+    const int y = digits(text, 0, 4), m = digits(text, 5, 2), d = digits(text, 8, 2);
+    return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+}
+
+void appendNumber(QString &out, int n, int width)
+{
+    char buffer[8];
+    for (int i = width - 1; i >= 0; --i, n /= 10)
+        buffer[i] = char('0' + n % 10);
+    out.append(QLatin1StringView(buffer, width));
+}
+
+QString isoText(const QDate &date, const QTime *time)
+{
+    QString out;
+    out.reserve(time ? 19 : 10);
+    appendNumber(out, date.year(), 4);
+    out.append(QLatin1Char('-'));
+    appendNumber(out, date.month(), 2);
+    out.append(QLatin1Char('-'));
+    appendNumber(out, date.day(), 2);
+    if (time) {
+        out.append(QLatin1Char('T'));
+        appendNumber(out, time->hour(), 2);
+        out.append(QLatin1Char(':'));
+        appendNumber(out, time->minute(), 2);
+        out.append(QLatin1Char(':'));
+        appendNumber(out, time->second(), 2);
+    }
+    return out;
+}
 } // namespace
 
 QString isoDate(const QDate &date)
 {
-    return date.isValid() ? date.toString(Qt::ISODate) : QString();
+    if (!date.isValid())
+        return QString();
+    if (date.year() < 1 || date.year() > 9999)
+        return date.toString(Qt::ISODate);
+    return isoText(date, nullptr);
 }
 
 QString isoDateTime(const QDateTime &stamp)
 {
-    return stamp.isValid() ? stamp.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) : QString();
+    if (!stamp.isValid())
+        return QString();
+    const QDate date = stamp.date();
+    if (date.year() < 1 || date.year() > 9999)
+        return stamp.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    const QTime time = stamp.time();
+    return isoText(date, &time);
 }
 
 QDate parseDate(const QString &input, bool *ok)
@@ -70,6 +130,11 @@ QDate parseDate(const QString &input, bool *ok)
     *ok = true;
     if (text.isEmpty() || text == QLatin1String("/  /") || text == QLatin1String("  /  /"))
         return QDate();
+    if (text.size() == 10) {
+        const QDate iso = isoDatePrefix(text);
+        if (iso.isValid())
+            return iso;
+    }
     for (const char *format : {"yyyy-MM-dd", "MM/dd/yyyy", "M/d/yyyy", "yyyyMMdd"}) {
         const QDate d = QDate::fromString(text.left(10), QLatin1String(format));
         if (d.isValid())
@@ -85,6 +150,14 @@ QDateTime parseDateTime(const QString &input, bool *ok)
     *ok = true;
     if (text.isEmpty())
         return QDateTime();
+    // The stored form, read without the general parser.
+    if (text.size() == 19 && (text[10] == u'T' || text[10] == u' ') && text[13] == u':' && text[16] == u':') {
+        const QDate date = isoDatePrefix(text);
+        const int h = digits(text, 11, 2), m = digits(text, 14, 2), s = digits(text, 17, 2);
+        const QTime time = h < 0 || m < 0 || s < 0 ? QTime() : QTime(h, m, s);
+        if (date.isValid() && time.isValid())
+            return QDateTime(date, time);
+    }
     for (const char *format : {"yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
                                "MM/dd/yyyy hh:mm:ss AP", "MM/dd/yyyy HH:mm:ss", "yyyy-MM-ddTHH:mm"}) {
         const QDateTime d = QDateTime::fromString(text, QLatin1String(format));

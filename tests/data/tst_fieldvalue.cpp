@@ -1,0 +1,67 @@
+#include "data/values/fieldvalue.h"
+
+#include <QDateTime>
+#include <QTest>
+
+using namespace bw;
+
+class TestFieldValue : public QObject {
+    Q_OBJECT
+private slots:
+    void dateTimesRead_data();
+    void dateTimesRead();
+    void storedFormsRoundTrip_data();
+    void storedFormsRoundTrip();
+};
+
+void TestFieldValue::dateTimesRead_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("expected");
+    QTest::addColumn<bool>("ok");
+    const QDateTime stamp(QDate(2024, 3, 2), QTime(14, 5, 9));
+    QTest::newRow("stored form") << "2024-03-02T14:05:09" << stamp << true;
+    QTest::newRow("with a blank") << "2024-03-02 14:05:09" << stamp << true;
+    QTest::newRow("padded") << "  2024-03-02T14:05:09 " << stamp << true;
+    QTest::newRow("US form") << "03/02/2024 02:05:09 PM" << stamp << true;
+    QTest::newRow("empty") << "" << QDateTime() << true;
+    QTest::newRow("impossible day") << "2023-02-30T10:00:00" << QDateTime() << false;
+    QTest::newRow("impossible hour") << "2024-03-02T25:00:00" << QDateTime() << false;
+    QTest::newRow("letters") << "2024-0a-02T14:05:09" << QDateTime() << false;
+}
+
+void TestFieldValue::dateTimesRead()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, expected);
+    QFETCH(bool, ok);
+    bool read = false;
+    const QDateTime value = fieldvalue::parseDateTime(text, &read);
+    QCOMPARE(read, ok);
+    QCOMPARE(value, expected);
+}
+
+void TestFieldValue::storedFormsRoundTrip_data()
+{
+    QTest::addColumn<QDateTime>("stamp");
+    QTest::newRow("afternoon") << QDateTime(QDate(2024, 3, 2), QTime(14, 5, 9));
+    QTest::newRow("midnight") << QDateTime(QDate(1999, 12, 31), QTime(0, 0, 0));
+    QTest::newRow("year 812") << QDateTime(QDate(812, 1, 5), QTime(9, 30, 0));
+}
+
+void TestFieldValue::storedFormsRoundTrip()
+{
+    QFETCH(QDateTime, stamp);
+    const QString text = fieldvalue::isoDateTime(stamp);
+    QCOMPARE(text, stamp.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+    bool ok = false;
+    QCOMPARE(fieldvalue::parseDateTime(text, &ok), stamp);
+    QVERIFY(ok);
+    const QString day = fieldvalue::isoDate(stamp.date());
+    QCOMPARE(day, stamp.date().toString(Qt::ISODate));
+    QCOMPARE(fieldvalue::parseDate(day, &ok), stamp.date());
+    QVERIFY(ok);
+}
+
+QTEST_GUILESS_MAIN(TestFieldValue)
+#include "tst_fieldvalue.moc"
