@@ -497,15 +497,8 @@ QString Store::selectList(const TableDef &def) const
     return columns.join(QStringLiteral(", "));
 }
 
-bool Store::loadRows(const TableDef &def, qint64 sinceVersion, const std::function<void(StoredRow &&)> &sink)
+bool Store::readRows(QSqlQuery &q, const TableDef &def, const std::function<void(StoredRow &&)> &sink)
 {
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    const QString where = sinceVersion > 0 ? QStringLiteral(" WHERE bw_rowver > ?") : QString();
-    if (!exec(q, QStringLiteral("SELECT %1 FROM %2%3 ORDER BY bw_rowid")
-                     .arg(selectList(def), Dialect::quoted(rowsTable(def.name)), where),
-              sinceVersion > 0 ? QVariantList{sinceVersion} : QVariantList{}))
-        return false;
     const int n = int(def.fields.size());
     StoredRow row;
     while (q.next()) {
@@ -523,6 +516,30 @@ bool Store::loadRows(const TableDef &def, qint64 sinceVersion, const std::functi
         return false;
     }
     return true;
+}
+
+bool Store::loadRows(const TableDef &def, qint64 sinceVersion, const std::function<void(StoredRow &&)> &sink)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    const QString where = sinceVersion > 0 ? QStringLiteral(" WHERE bw_rowver > ?") : QString();
+    if (!exec(q, QStringLiteral("SELECT %1 FROM %2%3 ORDER BY bw_rowid")
+                     .arg(selectList(def), Dialect::quoted(rowsTable(def.name)), where),
+              sinceVersion > 0 ? QVariantList{sinceVersion} : QVariantList{}))
+        return false;
+    return readRows(q, def, sink);
+}
+
+bool Store::loadPage(const TableDef &def, qint64 afterRowid, int limit, const std::function<void(StoredRow &&)> &sink)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!exec(q, QStringLiteral("SELECT %1 FROM %2 WHERE bw_rowid > ? ORDER BY bw_rowid LIMIT %3")
+                     .arg(selectList(def), Dialect::quoted(rowsTable(def.name)))
+                     .arg(qMax(limit, 1)),
+              {afterRowid}))
+        return false;
+    return readRows(q, def, sink);
 }
 
 bool Store::readRow(const TableDef &def, qint64 rowid, StoredRow *row)

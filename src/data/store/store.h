@@ -73,6 +73,9 @@ public:
 
     // Rows. `sinceVersion` > 0 reads only rows written after that version.
     bool loadRows(const TableDef &def, qint64 sinceVersion, const std::function<void(StoredRow &&)> &sink);
+    // Up to `limit` rows with an identity above `afterRowid`, deleted ones
+    // included, in identity order (for reading a large table in pages).
+    bool loadPage(const TableDef &def, qint64 afterRowid, int limit, const std::function<void(StoredRow &&)> &sink);
     bool readRow(const TableDef &def, qint64 rowid, StoredRow *row);
     // Count of stored rows (deleted ones included) and the highest version.
     bool tableState(const QString &table, qint64 *count, qint64 *maxVersion);
@@ -111,6 +114,7 @@ private:
     qint64 nextVersion(const QString &table);
     bool createView(const TableDef &def);
     QString selectList(const TableDef &def) const;
+    bool readRows(QSqlQuery &q, const TableDef &def, const std::function<void(StoredRow &&)> &sink);
     void fail(const QSqlError &error);
     WriteOutcome writeRowOnce(const TableDef &def, RowWrite &row, bool force);
     QString validate(const TableDef &def, const RowWrite &row) const;

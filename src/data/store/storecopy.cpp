@@ -2,53 +2,117 @@
 
 #include "store.h"
 
+#include "data/values/fieldvalue.h"
+
 namespace bw {
+
+namespace {
+constexpr int kPage = 5000;
+}
 
 bool StoreCopy::run()
 {
     m_report.clear();
-    for (const QString &table : m_from.tables()) {
-        if (m_to.hasTable(table)) {
-            qint64 count = 0, version = 0;
-            if (!m_to.tableState(table, &count, &version) || count > 0) {
-                m_error = QStringLiteral("The target already holds rows of %1; copy only into an empty database.")
-                              .arg(table.toUpper());
-                return false;
-            }
-        }
-    }
-    for (const QString &table : m_from.tables()) {
+    m_error.clear();
+    if (!targetEmpty())
+        return false;
+    const QStringList tables = m_from.tables();
+    for (const QString &table : tables) {
         const TableDef def = m_from.describe(table);
-        if (!m_to.createTable(def)) {
+        qint64 count = 0;
+        if (!copyTable(def) || !sameRows(def, &count))
+            return false;
+        m_report << QStringLiteral("%1 %2 rows").arg(table, -16).arg(count);
+    }
+    return copyKeyCounters();
+}
+
+bool StoreCopy::targetEmpty()
+{
+    for (const QString &table : m_to.tables()) {
+        qint64 count = 0, version = 0;
+        if (!m_to.tableState(table, &count, &version)) {
             m_error = QStringLiteral("%1: %2").arg(table.toUpper(), m_to.lastError());
             return false;
         }
-        QList<StoredRow> batch;
-        bool ok = true;
-        const auto flush = [&] {
-            ok = ok && m_to.insertRows(def, batch, true);
-            batch.clear();
-        };
-        const bool read = m_from.loadRows(def, 0, [&](StoredRow &&row) {
-            batch << std::move(row);
-            if (batch.size() >= 5000)
-                flush();
-        });
-        flush();
-        if (!read || !ok) {
-            m_error = QStringLiteral("%1: %2").arg(table.toUpper(), read ? m_to.lastError() : m_from.lastError());
+        if (count > 0) {
+            m_error = QStringLiteral("The target already holds rows of %1; copy only into an empty database.")
+                          .arg(table.toUpper());
             return false;
         }
-        qint64 fromCount = 0, toCount = 0, version = 0;
-        if (!m_from.tableState(table, &fromCount, &version) || !m_to.tableState(table, &toCount, &version)
-            || fromCount != toCount) {
-            m_error = QStringLiteral("%1: %2 rows read, %3 rows in the target.").arg(table.toUpper()).arg(fromCount).arg(toCount);
-            return false;
-        }
-        m_report << QStringLiteral("%1 %2 rows").arg(table, -16).arg(toCount);
     }
+    return true;
+}
+
+bool StoreCopy::copyTable(const TableDef &def)
+{
+    if (!m_to.createTable(def)) {
+        m_error = QStringLiteral("%1: %2").arg(def.name.toUpper(), m_to.lastError());
+        return false;
+    }
+    qint64 after = 0;
+    for (;;) {
+        QList<StoredRow> page;
+        if (!m_from.loadPage(def, after, kPage, [&](StoredRow &&row) { page << std::move(row); })) {
+            m_error = QStringLiteral("%1: %2").arg(def.name.toUpper(), m_from.lastError());
+            return false;
+        }
+        if (page.isEmpty())
+            return true;
+        if (!m_to.insertRows(def, page, true)) {
+            m_error = QStringLiteral("%1: %2").arg(def.name.toUpper(), m_to.lastError());
+            return false;
+        }
+        after = page.last().rowid;
+    }
+}
+
+bool StoreCopy::sameRows(const TableDef &def, qint64 *count)
+{
+    *count = 0;
+    qint64 after = 0;
+    for (;;) {
+        QList<StoredRow> source, target;
+        const auto into = [](QList<StoredRow> &rows) { return [&rows](StoredRow &&row) { rows << std::move(row); }; };
+        if (!m_from.loadPage(def, after, kPage, into(source)) || !m_to.loadPage(def, after, kPage, into(target))) {
+            m_error = QStringLiteral("%1: the rows could not be read back.").arg(def.name.toUpper());
+            return false;
+        }
+        for (qsizetype i = 0; i < source.size(); ++i) {
+            const StoredRow &a = source[i];
+            const StoredRow *b = i < target.size() ? &target[i] : nullptr;
+            QString difference;
+            if (!b || b->rowid != a.rowid)
+                difference = QStringLiteral("is missing");
+            else if (b->deleted != a.deleted)
+                difference = QStringLiteral("differs in its deleted mark");
+            for (int f = 0; f < def.fields.size() && difference.isEmpty(); ++f)
+                if (!fieldvalue::equal(def.fields[f], a.values.value(f), b->values.value(f)))
+                    difference = QStringLiteral("differs in %1").arg(def.fields[f].name.toUpper());
+            if (!difference.isEmpty()) {
+                m_error = QStringLiteral("%1: row %2 %3 in the target.").arg(def.name.toUpper()).arg(a.rowid).arg(difference);
+                return false;
+            }
+        }
+        if (target.size() > source.size()) {
+            m_error = QStringLiteral("%1: the target holds rows the source has not.").arg(def.name.toUpper());
+            return false;
+        }
+        *count += source.size();
+        if (source.isEmpty())
+            return true;
+        after = source.last().rowid;
+    }
+}
+
+bool StoreCopy::copyKeyCounters()
+{
     // Automatic keys continue where the old database left off.
     const QueryResult keys = m_from.select(QStringLiteral("SELECT table_name, last_key FROM bw_autokeys"));
+    if (!keys.ok) {
+        m_error = keys.error;
+        return false;
+    }
     for (const QVariantList &row : keys.rows) {
         if (!m_to.execute(QStringLiteral("DELETE FROM bw_autokeys WHERE table_name = ?"), {row[0]})
             || !m_to.execute(QStringLiteral("INSERT INTO bw_autokeys (table_name, last_key) VALUES (?, ?)"),

@@ -6,11 +6,12 @@
 namespace bw {
 
 class Store;
+struct TableDef;
 
 // Copies every table of one store into another (a SQLite data folder into
 // an empty PostgreSQL database): rows with their identities, keys, deleted
-// marks and the key counters; then checks that every table has the same
-// number of rows on both sides.
+// marks and the key counters; then reads both sides again and checks that
+// every table holds the same rows, value by value.
 class StoreCopy {
 public:
     StoreCopy(Store &from, Store &to) : m_from(from), m_to(to) {}
@@ -19,6 +20,11 @@ public:
     QString error() const { return m_error; }
 
 private:
+    bool targetEmpty();
+    bool copyTable(const TableDef &def);
+    bool sameRows(const TableDef &def, qint64 *count);
+    bool copyKeyCounters();
+
     Store &m_from;
     Store &m_to;
     QStringList m_report;
