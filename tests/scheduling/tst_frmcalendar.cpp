@@ -188,7 +188,6 @@ void tst_frmcalendar::dayMenuOffersOnlyAdd()
         test::choose(menu, QString());
     });
     const QPoint at = calendar.calendar()->cellRect(s.day).center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at);
     QMouseEvent press(QEvent::MouseButtonPress, at, calendar.calendar()->mapToGlobal(at), Qt::RightButton,
                       Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(calendar.calendar(), &press);

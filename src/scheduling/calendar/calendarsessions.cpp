@@ -21,7 +21,10 @@ bool CalendarSessions::load(DataSession &ds, bool upcomingOnly)
     Store *store = ds.store();
     if (!store)
         return false;
-    QString sql = QStringLiteral("SELECT s.*, a.* FROM session s JOIN artist a ON a.artist_pk = s.artist_fk");
+    // The columns an item is made of: the calendar holds every session, so
+    // the rest of the session and client rows stays in the database.
+    QString sql = QStringLiteral("SELECT s.session_pk, s.sess_dte, s.sess_tme, s.ampm_cde, s.sesstyp_fk, s.tentat_flg, "
+                                 "s.cancel_flg, a.artist_nme FROM session s JOIN artist a ON a.artist_pk = s.artist_fk");
     QVariantList params;
     if (upcomingOnly) {
         sql += QStringLiteral(" WHERE s.sess_dte >= ?");

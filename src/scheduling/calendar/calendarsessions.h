@@ -13,8 +13,8 @@ namespace bw {
 class DataSession;
 
 // The sessions the calendar shows, read once per reload into the working
-// cursor tmpSess (every session with its client, sessions without one left
-// out) and kept in date-and-time order, so that the items of any range of
+// cursor tmpSess (every session with its client's name, sessions without a
+// client left out) and kept in date-and-time order, so that the items of any range of
 // days are made only when that range is shown.
 class CalendarSessions {
 public:

@@ -12,6 +12,7 @@
 #include "framework/launcher/launcher.h"
 #include "scheduling/calendar/displaysession.h"
 #include "scheduling/calendar/mnudaterightclick.h"
+#include "scheduling/common/ensuretables.h"
 #include "scheduling/common/pastsessions.h"
 
 #include <QCloseEvent>
@@ -27,11 +28,12 @@ frmcalendar::frmcalendar(QWidget *parent) : frmbw(parent)
     setObjectName(QStringLiteral("frmcalendar"));
     setWindowTitle(QStringLiteral("Session Calendar"));
     DataSession &ds = *datasession();
-    m_loaded = usetable(ds, QStringLiteral("session,sess_type,artist"));
-    if (m_loaded) {
-        setbuff(ds, 5, QStringLiteral("session"));
+    // Sessions and clients are read by the calendar's own query; the session
+    // table itself is opened when a session is deleted.
+    m_loaded = ensuretables(ds.store(), {QStringLiteral("session"), QStringLiteral("artist")})
+               && usetable(ds, QStringLiteral("sess_type"));
+    if (m_loaded)
         ds.cursor(QStringLiteral("sess_type"))->setOrder(QStringLiteral("SESSTYP_PK"));
-    }
     // Active title bars take the highlight colour of the desktop's palette.
     m_titleBar = palette().color(QPalette::Active, QPalette::Highlight);
 
@@ -160,9 +162,13 @@ void frmcalendar::deletesession(qint64 session)
         != Answer::Yes)
         return;
     DataSession &ds = *datasession();
+    if (!ds.isOpen(QStringLiteral("session"))) {
+        if (!usetable(ds, QStringLiteral("session")))
+            return;
+        setbuff(ds, 5, QStringLiteral("session"));
+    }
     Cursor *c = ds.cursor(QStringLiteral("session"));
-    if (!c)
-        return;
+    c->refresh();
     const int key = c->fieldIndex(QStringLiteral("session_pk"));
     QList<int> rows;
     for (int i = 0; i < c->count(); ++i)

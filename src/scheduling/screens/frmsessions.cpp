@@ -90,6 +90,7 @@ void frmsessions::followpage()
 void frmsessions::getsessions()
 {
     m_work.getsessions(m_onlySession, m_openOnly->isChecked());
+    m_details->requeryclients();
     m_list->setgrid();
     refresh();
 }

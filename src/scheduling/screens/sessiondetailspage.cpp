@@ -92,7 +92,13 @@ SessionDetailsPage::SessionDetailsPage(frmsessions *form) : pgbw(form), m_form(f
     m_client = new ClientCombo(this);
     m_client->setObjectName(QStringLiteral("cboClient"));
     m_client->setCobjmode(QStringLiteral("M"));
-    m_client->setrowsource(QStringLiteral("artist"), QStringLiteral("artist_nme"), QStringLiteral("artist_pk"));
+    m_client->setrowsource([work] {
+        QList<ComboItem> items;
+        items.reserve(work->clients().size());
+        for (const auto &[name, key] : work->clients())
+            items.append(ComboItem{name, key});
+        return items;
+    });
     m_client->setControlsource(field("artist_fk"));
     grid->addWidget(m_client, row, 1);
     m_addClient = addPicture(this, QStringLiteral("imgAddClient"), QStringLiteral("Add a new Client"));
@@ -243,6 +249,11 @@ void SessionDetailsPage::requeryprojects()
     m_project->refresh();
 }
 
+void SessionDetailsPage::requeryclients()
+{
+    m_client->requery();
+}
+
 void SessionDetailsPage::showcontact()
 {
     m_contact->setText(m_form->workset().primarycontact(client()));
@@ -354,7 +365,6 @@ void SessionDetailsPage::addclient()
     }
     if (added == 0)
         return;
-    m_form->workset().table(QStringLiteral("artist"))->refresh();
     m_form->workset().reloadnames();
     m_client->requery();
     if (m_form->workset().hasCurrent())

@@ -43,6 +43,7 @@ public:
     void focusdate();
     void hidenavigator();
     void requeryprojects();
+    void requeryclients();
     void showcontact();
 
     Q_INVOKABLE bool dosave() override;

@@ -57,6 +57,9 @@ TimeListPage::TimeListPage(frmsessions *form, TimeEntriesPage *outer) : pgbw(out
 
 void TimeListPage::setgrid()
 {
+    // The table is opened with the first session shown here.
+    if (m_grid->cursormodel()->cursor() != m_grid->cursor())
+        m_grid->setrecordsource(calias());
     m_grid->setgrid();
 }
 

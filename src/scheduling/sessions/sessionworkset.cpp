@@ -6,6 +6,9 @@
 #include "data/schema/schema.h"
 #include "data/session/datasession.h"
 #include "data/store/store.h"
+#include "scheduling/common/ensuretables.h"
+
+#include <algorithm>
 
 namespace bw {
 
@@ -50,19 +53,37 @@ SessionWorkSet::SessionWorkSet(DataSession &ds) : m_ds(ds) {}
 
 Cursor *SessionWorkSet::work() const { return m_ds.cursor(kWork); }
 Cursor *SessionWorkSet::projects() const { return m_ds.cursor(kProjects); }
-Cursor *SessionWorkSet::table(const QString &alias) const { return m_ds.cursor(alias); }
+Cursor *SessionWorkSet::table(const QString &alias) const
+{
+    if (Cursor *c = m_ds.cursor(alias))
+        return c;
+    // The big tables are read when first needed, so that the list opens at
+    // the speed of its own query.
+    const QString name = alias.toLower();
+    if (name != kSession && name != QLatin1String("sess_time"))
+        return nullptr;
+    if (!usetable(m_ds, name))
+        return nullptr;
+    setbuff(m_ds, 5, name);
+    Cursor *c = m_ds.cursor(name);
+    // Saving and deleting find sessions by key.
+    if (name == kSession)
+        c->setOrder(QStringLiteral("SESSION_PK"));
+    return c;
+}
 
 bool SessionWorkSet::open()
 {
     BW_SCOPE();
-    if (!usetable(m_ds, QStringLiteral("artist,project,session,sess_type,sess_time,inv_item")))
+    if (!usetable(m_ds, QStringLiteral("sess_type,inv_item")))
         return false;
-    for (const char *alias : {"session", "sess_type", "sess_time", "inv_item"})
+    // The screen's queries read these before they are opened.
+    if (!ensuretables(m_ds.store(), {QStringLiteral("artist"), QStringLiteral("project"), kSession,
+                                     QStringLiteral("sess_time")}))
+        return false;
+    for (const char *alias : {"sess_type", "inv_item"})
         setbuff(m_ds, 5, QLatin1String(alias));
-    m_ds.cursor(QStringLiteral("artist"))->setOrder(QStringLiteral("ARTIST_NME"));
     m_ds.cursor(QStringLiteral("sess_type"))->setOrder(QStringLiteral("SESTYP_DSC"));
-    // Saving and deleting find sessions by key.
-    m_ds.cursor(kSession)->setOrder(QStringLiteral("SESSION_PK"));
     Cursor *w = m_ds.createCursor(kWork, workDefinition());
     w->setOrder(QStringLiteral("SESSDT"), true);
     w->setBufferMode(5);
@@ -77,13 +98,21 @@ void SessionWorkSet::reloadnames()
 {
     m_artistNames.clear();
     m_typeNames.clear();
+    m_clients.clear();
     Store *store = m_ds.store();
     if (!store)
         return;
     const QueryResult artists = store->select(QStringLiteral("SELECT artist_pk, artist_nme FROM artist"));
     m_artistNames.reserve(artists.rows.size());
-    for (const QVariantList &row : artists.rows)
-        m_artistNames.insert(row.value(0).toLongLong(), row.value(1).toString().trimmed());
+    m_clients.reserve(artists.rows.size());
+    for (const QVariantList &row : artists.rows) {
+        const QString name = row.value(1).toString().trimmed();
+        m_artistNames.insert(row.value(0).toLongLong(), name);
+        m_clients.append({name, row.value(0).toLongLong()});
+    }
+    std::stable_sort(m_clients.begin(), m_clients.end(), [](const auto &a, const auto &b) {
+        return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
+    });
     const QueryResult types = store->select(QStringLiteral("SELECT sesstyp_pk, sestyp_dsc FROM sess_type"));
     for (const QVariantList &row : types.rows)
         m_typeNames.insert(row.value(0).toLongLong(), row.value(1).toString().trimmed());
@@ -183,7 +212,7 @@ bool SessionWorkSet::addsession(bool preset, qint64 artist, const QDate &date)
 
 bool SessionWorkSet::seekSession(qint64 key) const
 {
-    Cursor *s = m_ds.cursor(kSession);
+    Cursor *s = table(kSession);
     return s && key != 0 && s->seek(key);
 }
 
@@ -195,7 +224,7 @@ bool SessionWorkSet::savecurrent()
     Cursor *w = work();
     if (!dalmupdate(m_ds, false, false, kWork))
         return false;
-    Cursor *s = m_ds.cursor(kSession);
+    Cursor *s = table(kSession);
     if (!s)
         return false;
     const qint64 key = w->value(kPk).toLongLong();
@@ -227,7 +256,7 @@ bool SessionWorkSet::deletecurrent()
     Cursor *w = work();
     const qint64 key = w->value(kPk).toLongLong();
     if (seekSession(key)) {
-        Cursor *s = m_ds.cursor(kSession);
+        Cursor *s = table(kSession);
         s->deleteRow();
         if (!dalmupdate(m_ds, false, false, kSession)) {
             s->revert(false);

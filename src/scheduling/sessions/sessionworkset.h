@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace bw {
@@ -26,6 +28,8 @@ public:
     bool open();
     Cursor *work() const;
     Cursor *projects() const;
+    // An open table of the screen; session and sess_time are opened on
+    // first use.
     Cursor *table(const QString &alias) const;
 
     // Refills the working copy: only `onlySession` when it is not 0,
@@ -62,6 +66,8 @@ public:
     QString primarycontact(qint64 artist) const;
     QString artistname(qint64 artist) const;
     QString sesstypename(qint64 type) const;
+    // Every client by name: the client combo's list.
+    const QList<QPair<QString, qint64>> &clients() const { return m_clients; }
     // Re-reads the names the list shows.
     void reloadnames();
 
@@ -71,6 +77,7 @@ private:
     DataSession &m_ds;
     QHash<qint64, QString> m_artistNames;
     QHash<qint64, QString> m_typeNames;
+    QList<QPair<QString, qint64>> m_clients;
 };
 
 } // namespace bw

@@ -3,6 +3,7 @@
 #include "entryhours.h"
 
 #include "data/core/prompt.h"
+#include "data/procs/procedures.h"
 #include "data/schema/schema.h"
 #include "data/session/datasession.h"
 #include "data/store/store.h"
@@ -17,7 +18,16 @@ const QString kTime = QStringLiteral("sess_time");
 
 TimeEntrySet::TimeEntrySet(DataSession &ds) : m_ds(ds) {}
 
-Cursor *TimeEntrySet::entries() const { return m_ds.cursor(kTime); }
+Cursor *TimeEntrySet::entries() const
+{
+    if (Cursor *c = m_ds.cursor(kTime))
+        return c;
+    // Opened when the entries are first wanted.
+    if (!usetable(m_ds, kTime))
+        return nullptr;
+    setbuff(m_ds, 5, kTime);
+    return m_ds.cursor(kTime);
+}
 
 void TimeEntrySet::restrict(qint64 session)
 {

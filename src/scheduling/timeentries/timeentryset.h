@@ -31,6 +31,7 @@ public:
     enum class Check { Ok, Missing, EndNotAfterStart };
 
     explicit TimeEntrySet(DataSession &ds);
+    // sess_time of the screen, opened with table buffering on first use.
     Cursor *entries() const;
 
     // Shows only the entries of this session, the first of them current.
