@@ -1,4 +1,5 @@
 #include "shell/app/commandline.h"
+#include "shell/app/components.h"
 #include "shell/app/shellrun.h"
 #include "shell/error/guardedapplication.h"
 #include "shell/shutdown/terminationsignals.h"
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
     bw::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("brindlework"));
     QApplication::setApplicationVersion(QStringLiteral(BW_VERSION));
+    bw::components::registerScreens();
     bw::ShellRun run;
     return run.run();
 }

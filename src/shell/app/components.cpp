@@ -10,11 +10,14 @@
 #include "framework/launcher/actionhooks.h"
 #include "framework/launcher/menucommands.h"
 #include "framework/settings/inimgr.h"
+#include "billing/invitem/frminvitem.h"
+#include "clients/sesstype/frmsesstype.h"
 #include "maint/structure/tablesetup.h"
 #include "output/designer/reportdesigner.h"
 #include "output/email/emailcomponent.h"
 #include "output/engine/shippedlayouts.h"
 #include "output/print/errorreport.h"
+#include "scheduling/screens/schedulingscreens.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +38,13 @@ void connectServices()
     // The next use of the store opens the repaired file instead of the old one.
     errorHooks().reopenRepaired = [](const QString &) { Store::closeShared(); };
     tablesetup::registerInstallStep();
+}
+
+void registerScreens()
+{
+    registerschedulingscreens();
+    registerinvitemdialog();
+    registersesstypedialog();
 }
 
 bool connectDatabase()

@@ -12,6 +12,11 @@ namespace bw::components {
 // the menu is built.
 void connectServices();
 
+// The screens the launcher opens by name and the dialogs that lookup
+// combos name. The program registers them before start-up; tests register
+// their own.
+void registerScreens();
+
 // Chooses the database from the settings file once the folders are known:
 // the "DATABASE" section's CONNECTION names a PostgreSQL server, empty
 // means the SQLite file of the data folder. False, after telling the user,
