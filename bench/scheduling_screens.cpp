@@ -118,6 +118,9 @@ int main(int argc, char **argv)
     });
     const double listPlain = best(runs, [&] { return plain(*store, QStringLiteral("SELECT * FROM session")); });
     row("sessions list, every session", listMs, listPlain);
+    // What the data layer itself takes to read and type those rows.
+    const double listTyped = best(runs, [&] { return timed([&] { store->select(QStringLiteral("SELECT * FROM session")); }); });
+    row("  of which could go to the typed query alone", listTyped, listPlain);
     std::printf("  %-46s %10d\n", "  sessions listed", listed);
 
     int loaded = 0, drawn = 0;

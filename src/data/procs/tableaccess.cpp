@@ -206,17 +206,25 @@ bool safeselect(DataSession &ds, const QString &sql, const QString &alias, const
         }
         // Columns are matched by name; the cursor keeps its own fields.
         QList<int> source;
-        for (int f = 0; f < c->fieldCount(); ++f)
+        bool sameOrder = result.columns.size() == c->fieldCount();
+        for (int f = 0; f < c->fieldCount(); ++f) {
             source << int(result.columns.indexOf(c->fieldName(f)));
-        QList<QVariantList> rows;
-        rows.reserve(result.rows.size());
-        for (const QVariantList &row : result.rows) {
-            QVariantList values;
-            for (int i : source)
-                values << (i >= 0 ? row.value(i) : QVariant());
-            rows << values;
+            sameOrder = sameOrder && source.last() == f;
         }
-        c->replaceRows(rows);
+        if (sameOrder) {
+            // A query of the cursor's own columns in its order needs no copy.
+            c->replaceRows(result.rows);
+        } else {
+            QList<QVariantList> rows;
+            rows.reserve(result.rows.size());
+            for (const QVariantList &row : result.rows) {
+                QVariantList values;
+                for (int i : source)
+                    values << (i >= 0 ? row.value(i) : QVariant());
+                rows << values;
+            }
+            c->replaceRows(rows);
+        }
         c->setBufferMode(mode);
     }
     if (!remembered.isEmpty())

@@ -140,7 +140,11 @@ bool SessionWorkSet::getsessions(qint64 onlySession, bool upcomingOnly)
         return false;
     const qint64 remembered = w->hasRow() ? w->value(kPk).toLongLong() : 0;
     const TableDef &def = *Schema::brindle().table(kSession);
-    QString sql = QStringLiteral("SELECT * FROM session");
+    // The working copy's columns in its own order: the rows go in as read.
+    QStringList columns;
+    for (const Field &f : def.fields)
+        columns << f.name;
+    QString sql = QStringLiteral("SELECT %1 FROM session").arg(columns.join(QStringLiteral(", ")));
     QVariantList params;
     if (onlySession != 0) {
         sql += QStringLiteral(" WHERE session_pk = ?");
@@ -151,12 +155,17 @@ bool SessionWorkSet::getsessions(qint64 onlySession, bool upcomingOnly)
     }
     if (!safeselect(m_ds, sql, kWork, params))
         return false;
-    w->setOrder(QStringLiteral("SESSION_PK"));
-    int recno = 0;
-    if (remembered != 0 && w->seek(remembered))
-        recno = w->recno();
-    w->setOrder(QStringLiteral("SESSDT"), true);
-    if (recno == 0 || !w->goRecno(recno))
+    if (w->order() != QLatin1String("SESSDT") || !w->isDescending())
+        w->setOrder(QStringLiteral("SESSDT"), true);
+    // Back to the remembered session, found without sorting the rows again.
+    int index = -1;
+    if (remembered != 0) {
+        const int pk = w->fieldIndex(kPk);
+        for (int i = 0; i < w->count() && index < 0; ++i)
+            if (w->valueAt(i, pk).toLongLong() == remembered)
+                index = i;
+    }
+    if (index < 0 || !w->goIndex(index))
         w->goTop();
     reloadnames();
     return true;
