@@ -29,7 +29,9 @@ inline void addBackends()
 // connection text that helper processes understand.
 class Backend {
 public:
-    explicit Backend(const QString &name) : m_name(name)
+    // `open` false leaves the database as new as it is: nothing of the store
+    // is created in it before the test's own processes open it.
+    explicit Backend(const QString &name, bool open = true) : m_name(name)
     {
         appFolders().datapath = m_dir.path();
         appFolders().temppath = m_dir.path();
@@ -58,7 +60,7 @@ public:
         }
         settings.busyTimeoutMs = 10000;
         Store::setSharedSettings(settings);
-        m_ready = Store::shared() != nullptr;
+        m_ready = !open || Store::shared() != nullptr;
     }
 
     ~Backend()
@@ -90,12 +92,13 @@ private:
     bool m_ready = false;
 };
 
-#define BW_BACKEND(var)                                                                          \
+#define BW_BACKEND_OPENED(var, open)                                                             \
     QFETCH_GLOBAL(QString, backendName);                                                         \
     if (backendName == QLatin1String("postgresql") && qEnvironmentVariableIsEmpty("BW_TEST_PG")) \
         QSKIP("BW_TEST_PG is not set: no PostgreSQL server was started for this run");           \
-    bw::test::Backend var(backendName);                                                          \
+    bw::test::Backend var(backendName, open);                                                    \
     QVERIFY2(var.ready(), "the store could not be opened")
+#define BW_BACKEND(var) BW_BACKEND_OPENED(var, true)
 
 // The helper executable beside the tests.
 inline QString helperPath()

@@ -18,6 +18,7 @@ class TestConcurrency : public QObject {
 private slots:
     void initTestCase_data() { test::addBackends(); }
     void eightProcessesDrawKeys();
+    void eightProcessesOpenNewDatabase();
     void exclusiveUseRefusedWhileOpen();
     void killedMidCommitLosesNothing();
 };
@@ -47,6 +48,31 @@ void TestConcurrency::eightProcessesDrawKeys()
     QCOMPARE(unique.size(), keys.size()); // no key twice
     QVERIFY(!unique.contains(0));
     QCOMPARE(*std::max_element(keys.cbegin(), keys.cend()), qint64(processes * each)); // no gap
+}
+
+void TestConcurrency::eightProcessesOpenNewDatabase()
+{
+    // Eight copies started at once on a database nobody opened yet: each
+    // sets up what it misses, the key table included, and draws one key.
+    BW_BACKEND_OPENED(backend, false);
+    QList<QProcess *> running;
+    for (int i = 0; i < 8; ++i) {
+        auto *p = new QProcess(this);
+        p->start(test::helperPath(), {backend.connection(), QStringLiteral("keys"), QStringLiteral("contacts"),
+                                      QStringLiteral("1")});
+        running << p;
+    }
+    QList<qint64> keys;
+    for (QProcess *p : running) {
+        QVERIFY(p->waitForFinished(120000));
+        QCOMPARE(p->exitCode(), 0);
+        const QByteArray err = p->readAllStandardError();
+        QVERIFY2(err.isEmpty(), err.constData());
+        keys << p->readAllStandardOutput().trimmed().toLongLong();
+        delete p;
+    }
+    std::sort(keys.begin(), keys.end());
+    QCOMPARE(keys, (QList<qint64>{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 void TestConcurrency::exclusiveUseRefusedWhileOpen()

@@ -180,7 +180,8 @@ StoreError PgDialect::classify(const QSqlError &error) const
     const QString state = error.nativeErrorCode();
     if (state == QLatin1String("40001") || state == QLatin1String("40P01") || state == QLatin1String("55P03"))
         return StoreError::Busy;
-    if (state.startsWith(QLatin1String("23")))
+    // Integrity violations, and an object another copy created a moment ago.
+    if (state.startsWith(QLatin1String("23")) || state == QLatin1String("42P07") || state == QLatin1String("42710"))
         return StoreError::Constraint;
     if (state == QLatin1String("25006"))
         return StoreError::ReadOnly;

@@ -8,10 +8,12 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <sys/vfs.h>
 
@@ -142,26 +144,37 @@ bool SqliteDialect::onNetworkFileSystem(const QString &folder)
 bool SqliteDialect::configure(QSqlDatabase &db, const StoreSettings &settings, QString *error) const
 {
     QSqlQuery q(db);
+    // Copies starting at once on a new file meet its locks here, where the
+    // busy timeout does not always wait: try again until it would have.
+    QElapsedTimer waited;
+    waited.start();
+    auto run = [&](const QString &sql) {
+        for (;;) {
+            if (q.exec(sql))
+                return true;
+            if (classify(q.lastError()) != StoreError::Busy || waited.elapsed() > settings.busyTimeoutMs) {
+                *error = q.lastError().text();
+                return false;
+            }
+            QThread::msleep(20);
+        }
+    };
     // Reading the schema fails at once on a file that is not a database.
-    if (!q.exec(QStringLiteral("PRAGMA schema_version")) || !q.next()) {
-        *error = q.lastError().text();
+    if (!run(QStringLiteral("PRAGMA schema_version")) || !q.next()) {
+        if (error->isEmpty())
+            *error = q.lastError().text();
         return false;
     }
+    q.finish();
     const bool network = onNetworkFileSystem(QFileInfo(settings.databaseFile()).absolutePath());
     const bool readOnly = !QFileInfo(settings.databaseFile()).isWritable();
-    if (!readOnly) {
-        if (!q.exec(network ? QStringLiteral("PRAGMA journal_mode = DELETE")
-                            : QStringLiteral("PRAGMA journal_mode = WAL"))) {
-            *error = q.lastError().text();
-            return false;
-        }
-    }
+    if (!readOnly
+        && !run(network ? QStringLiteral("PRAGMA journal_mode = DELETE") : QStringLiteral("PRAGMA journal_mode = WAL")))
+        return false;
     for (const char *pragma : {"PRAGMA synchronous = FULL", "PRAGMA foreign_keys = OFF",
                                "PRAGMA cache_size = -32768"}) {
-        if (!q.exec(QLatin1String(pragma))) {
-            *error = q.lastError().text();
+        if (!run(QLatin1String(pragma)))
             return false;
-        }
     }
     return true;
 }

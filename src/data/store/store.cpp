@@ -9,6 +9,7 @@
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -148,10 +149,20 @@ bool Store::open(QString *error)
         const bool writable = m_settings.backend != StoreSettings::Backend::SQLite
             || !QFileInfo::exists(m_settings.databaseFile()) || QFileInfo(m_settings.databaseFile()).isWritable();
         if (writable) {
-            ok = exec(q, QStringLiteral("CREATE TABLE IF NOT EXISTS bw_versions (table_name TEXT PRIMARY KEY, "
-                                        "version BIGINT NOT NULL DEFAULT 0)"), {})
-                && exec(q, QStringLiteral("CREATE TABLE IF NOT EXISTS bw_autokeys (table_name TEXT PRIMARY KEY, "
-                                          "last_key BIGINT NOT NULL DEFAULT 0)"), {});
+            // Two copies opening a new database at once: the server lets only
+            // one create the table, the other finds it on the next try.
+            QElapsedTimer waited;
+            waited.start();
+            for (;;) {
+                ok = exec(q, QStringLiteral("CREATE TABLE IF NOT EXISTS bw_versions (table_name TEXT PRIMARY KEY, "
+                                            "version BIGINT NOT NULL DEFAULT 0)"), {})
+                    && exec(q, QStringLiteral("CREATE TABLE IF NOT EXISTS bw_autokeys (table_name TEXT PRIMARY KEY, "
+                                              "last_key BIGINT NOT NULL DEFAULT 0)"), {});
+                if (ok || (m_lastKind != StoreError::Constraint && m_lastKind != StoreError::Busy)
+                    || waited.elapsed() > m_settings.busyTimeoutMs)
+                    break;
+                QThread::msleep(20);
+            }
             if (!ok)
                 problem = m_lastError;
         }
@@ -229,6 +240,7 @@ CachedRun Store::run(const QString &sql, const QVariantList &params)
     if (!q->exec()) {
         fail(q->lastError());
         // Prepared again next time: the table may have changed under it.
+        m_retired << it.value();
         m_statements.erase(it);
         return CachedRun(nullptr);
     }
@@ -238,6 +250,7 @@ CachedRun Store::run(const QString &sql, const QVariantList &params)
 void Store::forgetStatements()
 {
     m_statements.clear();
+    m_retired.clear();
 }
 
 bool Store::execute(const QString &sql, const QVariantList &params)
@@ -265,8 +278,10 @@ bool Store::beginWrite()
 bool Store::commitWrite()
 {
     QSqlQuery q(m_db);
-    if (q.exec(QStringLiteral("COMMIT")))
+    if (q.exec(QStringLiteral("COMMIT"))) {
+        m_retired.clear();
         return true;
+    }
     fail(q.lastError());
     rollbackWrite();
     return false;
@@ -276,6 +291,7 @@ void Store::rollbackWrite()
 {
     QSqlQuery q(m_db);
     q.exec(QStringLiteral("ROLLBACK"));
+    m_retired.clear();
 }
 
 QStringList Store::tables()

@@ -130,6 +130,9 @@ private:
     StoreError m_lastKind = StoreError::None;
     QStringList m_tableCache;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    // Failed statements, let go once the transaction they failed in ended
+    // (PostgreSQL refuses to free them inside an aborted one).
+    QList<std::shared_ptr<QSqlQuery>> m_retired;
     std::unique_ptr<IntegrityRules> m_rules;
     int m_serial = 0;
 };
