@@ -16,6 +16,7 @@
 #include "framework/grid/gengrid.h"
 #include "framework/launcher/launcher.h"
 #include "framework/lookup/cboaed.h"
+#include "framework/lookup/shortcutmenu.h"
 #include "scheduling/common/pastsessions.h"
 #include "scheduling/screens/clientcombo.h"
 #include "scheduling/screens/frmsessions.h"
@@ -50,6 +51,30 @@ struct Studio {
                                                            {QStringLiteral("item_amt"), QStringLiteral("50.00")}});
 };
 
+// The screen as another screen opens it on one session.
+struct OneSession {
+    ContextScope scope;
+    std::unique_ptr<frmsessions> form;
+    explicit OneSession(qint64 key)
+    {
+        scope.declare(QStringLiteral("piSession"), key);
+        form = std::make_unique<frmsessions>();
+        form->show();
+    }
+};
+
+// Stands in for a screen of another part of the program: records what it
+// was handed, does its work and closes.
+void standin(const QString &name, std::function<void()> work)
+{
+    Launcher::instance().registerScreen(name, [work](Failure &) -> QWidget * {
+        work();
+        auto *screen = new QWidget;
+        QTimer::singleShot(0, screen, &QWidget::close);
+        return screen;
+    });
+}
+
 } // namespace
 
 class tst_frmsessions : public QObject {
@@ -64,6 +89,9 @@ private slots:
     void deleteLastRowLeavesPrevious();
     void clientWithoutProjects();
     void projectActionsNeedClient();
+    void addClientPicture();
+    void addProjectPicture();
+    void clientManageMenuOnChosenClient();
     void timeEntriesThroughPages();
     void thirtyMinuteDefaultOnlyNew();
     void billableBoxDrivesItemCombo();
@@ -145,10 +173,8 @@ void tst_frmsessions::invoiceFollowsBillable()
     Studio s;
     const qint64 key = s.data.session(s.band, s.tracking, QDate::currentDate(), QStringLiteral("09:00"), QStringLiteral("AM"));
     ScopedScriptedPrompter prompter;
-    ContextScope scope;
-    scope.declare(QStringLiteral("piSession"), key);
-    frmsessions form;
-    form.show();
+    OneSession one(key);
+    frmsessions &form = *one.form;
     QCOMPARE(form.pages()->currentWidget(), form.detailspage());
     QCOMPARE(form.workset().work()->count(), 1);
     QVERIFY(!form.detailspage()->invoicebutton()->isEnabled());
@@ -246,10 +272,8 @@ void tst_frmsessions::clientWithoutProjects()
     Studio s;
     const qint64 key = s.data.session(s.band, s.tracking, QDate::currentDate(), QStringLiteral("09:00"), QStringLiteral("AM"));
     ScopedScriptedPrompter prompter;
-    ContextScope scope;
-    scope.declare(QStringLiteral("piSession"), key);
-    frmsessions form;
-    form.show();
+    OneSession one(key);
+    frmsessions &form = *one.form;
     QCOMPARE(form.detailspage()->projectcombo()->count(), 1);
     QCOMPARE(form.detailspage()->projectcombo()->itemText(0), QString());
 }
@@ -270,6 +294,73 @@ void tst_frmsessions::projectActionsNeedClient()
     QCOMPARE(prompter.asked().value(1).icon, Icon::Information);
 }
 
+void tst_frmsessions::addClientPicture()
+{
+    Studio s;
+    const qint64 key = s.data.session(s.band, s.tracking, QDate::currentDate(), QStringLiteral("09:00"), QStringLiteral("AM"));
+    ScopedScriptedPrompter prompter;
+    OneSession one(key);
+    bool addMode = false;
+    qint64 added = 0;
+    standin(QStringLiteral("frmclients"), [&] {
+        addMode = context::flag(QStringLiteral("plAddArtist")) && context::flag(QStringLiteral("plModal"))
+                  && context::key(QStringLiteral("piArtist")) == 0;
+        added = s.data.client(QStringLiteral("New Act"), QStringLiteral("Max"), QStringLiteral("Roe"));
+        context::set(QStringLiteral("piArtist"), added);
+    });
+    QTest::mouseClick(one.form->detailspage()->addclientbutton(), Qt::LeftButton);
+    QVERIFY(addMode);
+    QCOMPARE(one.form->detailspage()->clientcombo()->currentText(), QStringLiteral("New Act"));
+    QCOMPARE(one.form->workset().work()->value(QStringLiteral("artist_fk")).toLongLong(), added);
+    QCOMPARE(one.form->detailspage()->contactbox()->text(), QStringLiteral("Max Roe"));
+}
+
+void tst_frmsessions::addProjectPicture()
+{
+    Studio s;
+    s.data.add(QStringLiteral("projtype"), {{QStringLiteral("projtyp_pk"), 1}, {QStringLiteral("pjxtyp_dsc"), QStringLiteral("Album")}});
+    const qint64 key = s.data.session(s.band, s.tracking, QDate::currentDate(), QStringLiteral("09:00"), QStringLiteral("AM"));
+    ScopedScriptedPrompter prompter;
+    OneSession one(key);
+    qint64 forClient = 0, added = 0;
+    standin(QStringLiteral("frmprojects"), [&] {
+        forClient = context::flag(QStringLiteral("plAddProject")) ? qint64(context::number(QStringLiteral("pnArtist"))) : -1;
+        added = s.data.add(QStringLiteral("project"), {{QStringLiteral("artist_fk"), s.band},
+                                                      {QStringLiteral("projtyp_fk"), 1},
+                                                      {QStringLiteral("proj_nme"), QStringLiteral("Live Album")}});
+        context::set(QStringLiteral("piProject"), added);
+    });
+    QTest::mouseClick(one.form->detailspage()->addprojectbutton(), Qt::LeftButton);
+    QCOMPARE(forClient, s.band);
+    QCOMPARE(one.form->detailspage()->projectcombo()->count(), 2);
+    QCOMPARE(one.form->detailspage()->projectcombo()->currentText(), QStringLiteral("Live Album"));
+    QCOMPARE(one.form->workset().work()->value(QStringLiteral("project_fk")).toLongLong(), added);
+}
+
+void tst_frmsessions::clientManageMenuOnChosenClient()
+{
+    Studio s;
+    const qint64 key = s.data.session(s.band, s.tracking, QDate::currentDate(), QStringLiteral("09:00"), QStringLiteral("AM"));
+    ScopedScriptedPrompter prompter;
+    OneSession one(key);
+    qint64 handed = -1;
+    bool modal = false;
+    standin(QStringLiteral("frmclients"), [&] {
+        handed = context::key(QStringLiteral("piArtist"));
+        modal = context::flag(QStringLiteral("plModal"));
+    });
+    QStringList offered;
+    ScopedMenuChooser chooser([&](const QList<MenuEntry> &entries) {
+        for (const MenuEntry &e : entries)
+            offered << e.caption;
+        return entries.value(0).choice;
+    });
+    one.form->detailspage()->clientcombo()->showmenu();
+    QCOMPARE(offered, QStringList{QStringLiteral("Manage Clients")});
+    QCOMPARE(handed, s.band);
+    QVERIFY(modal);
+}
+
 void tst_frmsessions::timeEntriesThroughPages()
 {
     Studio s;
@@ -277,10 +368,8 @@ void tst_frmsessions::timeEntriesThroughPages()
     const qint64 key = s.data.session(s.band, s.tracking, day, QStringLiteral("07:30"), QStringLiteral("PM"),
                                       {{QStringLiteral("sess_qty"), QStringLiteral("2.5")}});
     ScopedScriptedPrompter prompter;
-    ContextScope scope;
-    scope.declare(QStringLiteral("piSession"), key);
-    frmsessions form;
-    form.show();
+    OneSession one(key);
+    frmsessions &form = *one.form;
     form.pages()->setactivepage(form.timepage());
     TimeListPage *list = form.timepage()->listpage();
     TimeDetailsPage *details = form.timepage()->detailspage();
@@ -330,10 +419,8 @@ void tst_frmsessions::thirtyMinuteDefaultOnlyNew()
                                             {QStringLiteral("start_dte"), QDateTime(day, QTime(19, 30))},
                                             {QStringLiteral("invitem_fk"), s.studioHour}});
     ScopedScriptedPrompter prompter;
-    ContextScope scope;
-    scope.declare(QStringLiteral("piSession"), key);
-    frmsessions form;
-    form.show();
+    OneSession one(key);
+    frmsessions &form = *one.form;
     form.pages()->setactivepage(form.timepage());
     TimeDetailsPage *details = form.timepage()->detailspage();
     form.timepage()->showdetails();
@@ -347,10 +434,8 @@ void tst_frmsessions::billableBoxDrivesItemCombo()
     Studio s;
     const qint64 key = s.data.session(s.band, s.tracking, QDate(2015, 3, 2), QStringLiteral("07:30"), QStringLiteral("PM"));
     ScopedScriptedPrompter prompter;
-    ContextScope scope;
-    scope.declare(QStringLiteral("piSession"), key);
-    frmsessions form;
-    form.show();
+    OneSession one(key);
+    frmsessions &form = *one.form;
     form.pages()->setactivepage(form.timepage());
     QTest::mouseClick(button(form.timepage()->listpage(), "cmdAdd"), Qt::LeftButton);
     TimeDetailsPage *details = form.timepage()->detailspage();

@@ -10,6 +10,33 @@
 
 using namespace bw;
 
+namespace {
+
+// A session booked on 2 March 2015 at 07:30 PM, with the time entries of
+// its screen at hand; optionally one stored entry of 19:30 to 22:00.
+struct Booked {
+    test::StudioData data;
+    qint64 band = data.client(QStringLiteral("The Band"));
+    qint64 type = data.sessionType(QStringLiteral("Tracking"));
+    QDate day{2015, 3, 2};
+    qint64 session = data.session(band, type, day, QStringLiteral("07:30"), QStringLiteral("PM"));
+    DataSession ds;
+    TimeEntrySet set{ds};
+
+    explicit Booked(bool storedEntry)
+    {
+        if (storedEntry)
+            data.entry(session, QDateTime(day, QTime(19, 30)), QDateTime(day, QTime(22, 0)));
+        set.restrict(session);
+    }
+    TimeEntrySet::SessionValues values(const QString &hours = QString()) const
+    {
+        return {session, day, QStringLiteral("07:30"), QStringLiteral("PM"), Decimal::fromString(hours)};
+    }
+};
+
+} // namespace
+
 class tst_sessionlogic : public QObject {
     Q_OBJECT
 private slots:
@@ -273,8 +300,6 @@ void tst_sessionlogic::firstEntryPreset()
     QFETCH(QDateTime, end);
     test::StudioData data;
     DataSession ds;
-    QVERIFY(usetable(ds, QStringLiteral("sess_time")));
-    setbuff(ds, 5, QStringLiteral("sess_time"));
     TimeEntrySet set(ds);
     set.restrict(41);
     TimeEntrySet::SessionValues session{41, QDate(2015, 3, 2), time, ampm, Decimal::fromString(hours)};
@@ -290,57 +315,32 @@ void tst_sessionlogic::firstEntryPreset()
 
 void tst_sessionlogic::secondEntryNoPreset()
 {
-    test::StudioData data;
-    const qint64 band = data.client(QStringLiteral("The Band"));
-    const qint64 type = data.sessionType(QStringLiteral("Tracking"));
-    const QDate day(2015, 3, 2);
-    const qint64 s = data.session(band, type, day, QStringLiteral("07:30"), QStringLiteral("PM"));
-    QVERIFY(data.entry(s, QDateTime(day, QTime(19, 30)), QDateTime(day, QTime(22, 0))));
-    DataSession ds;
-    QVERIFY(usetable(ds, QStringLiteral("sess_time")));
-    setbuff(ds, 5, QStringLiteral("sess_time"));
-    TimeEntrySet set(ds);
-    set.restrict(s);
-    QCOMPARE(set.entries()->count(), 1);
-    QVERIFY(set.addentry(true, {s, day, QStringLiteral("07:30"), QStringLiteral("PM"), Decimal::fromString(QStringLiteral("2.5"))}));
-    QVERIFY(set.entries()->value(QStringLiteral("start_dte")).isNull()
-            || !set.entries()->value(QStringLiteral("start_dte")).toDateTime().isValid());
-    QCOMPARE(set.entries()->value(QStringLiteral("session_fk")).toLongLong(), s);
+    Booked b(true);
+    QCOMPARE(b.set.entries()->count(), 1);
+    QVERIFY(b.set.addentry(true, b.values(QStringLiteral("2.5"))));
+    QVERIFY(!b.set.entries()->value(QStringLiteral("start_dte")).toDateTime().isValid());
+    QCOMPARE(b.set.entries()->value(QStringLiteral("session_fk")).toLongLong(), b.session);
 }
 
 void tst_sessionlogic::addWithoutSession()
 {
-    test::StudioData data;
-    DataSession ds;
-    QVERIFY(usetable(ds, QStringLiteral("sess_time")));
-    setbuff(ds, 5, QStringLiteral("sess_time"));
-    TimeEntrySet set(ds);
+    Booked b(false);
     ScopedScriptedPrompter prompter;
-    QVERIFY(!set.addentry(false, {}));
+    QVERIFY(!b.set.addentry(false, {}));
     QCOMPARE(prompter.asked().value(0).text,
              QStringLiteral("You must add or edit a Session before adding Start and End Times."));
     QCOMPARE(prompter.asked().value(0).title, QStringLiteral("Add or Edit a Session"));
-    QVERIFY(!set.entries()->hasPending());
+    QVERIFY(!b.set.entries()->hasPending());
 }
 
 void tst_sessionlogic::thirtyMinuteDefault()
 {
-    test::StudioData data;
-    const qint64 band = data.client(QStringLiteral("The Band"));
-    const qint64 type = data.sessionType(QStringLiteral("Tracking"));
-    const QDate day(2015, 3, 2);
-    const qint64 s = data.session(band, type, day, QStringLiteral("07:30"), QStringLiteral("PM"));
-    QVERIFY(data.entry(s, QDateTime(day, QTime(19, 30)), QDateTime(day, QTime(22, 0))));
-    DataSession ds;
-    QVERIFY(usetable(ds, QStringLiteral("sess_time")));
-    setbuff(ds, 5, QStringLiteral("sess_time"));
-    TimeEntrySet set(ds);
-    set.restrict(s);
-    const QDateTime start(day, QTime(23, 0));
-    QVERIFY(!set.defaultEnd(start, QDateTime()).isValid()); // a stored entry
-    QVERIFY(set.addentry(true, {s, day, QStringLiteral("07:30"), QStringLiteral("PM"), {}}));
-    QCOMPARE(set.defaultEnd(start, QDateTime()), QDateTime(day, QTime(23, 30)));
-    QVERIFY(!set.defaultEnd(start, start.addSecs(60)).isValid()); // end already set
+    Booked b(true);
+    const QDateTime start(b.day, QTime(23, 0));
+    QVERIFY(!b.set.defaultEnd(start, QDateTime()).isValid()); // a stored entry
+    QVERIFY(b.set.addentry(true, b.values()));
+    QCOMPARE(b.set.defaultEnd(start, QDateTime()), QDateTime(b.day, QTime(23, 30)));
+    QVERIFY(!b.set.defaultEnd(start, start.addSecs(60)).isValid()); // end already set
 }
 
 void tst_sessionlogic::entryCheck_data()
@@ -382,28 +382,19 @@ void tst_sessionlogic::entryCheck()
 
 void tst_sessionlogic::totalCountsStoredOnly()
 {
-    test::StudioData data;
-    const qint64 band = data.client(QStringLiteral("The Band"));
-    const qint64 type = data.sessionType(QStringLiteral("Tracking"));
-    const QDate day(2015, 3, 2);
-    const qint64 s = data.session(band, type, day, QStringLiteral("07:30"), QStringLiteral("PM"));
-    const QDateTime t(day, QTime(10, 0));
-    QVERIFY(data.entry(s, t, t.addSecs(4800)));
-    QVERIFY(data.entry(s, t.addSecs(5000), t.addSecs(7400)));
-    QVERIFY(data.entry(s, t.addSecs(8000), t.addSecs(8010)));
-    DataSession ds;
-    QVERIFY(usetable(ds, QStringLiteral("sess_time")));
-    setbuff(ds, 5, QStringLiteral("sess_time"));
-    TimeEntrySet set(ds);
-    set.restrict(s);
-    QCOMPARE(entryhours::text(set.total(s)), QStringLiteral("2.00"));
-    QVERIFY(set.addentry(true, {s, day, QStringLiteral("07:30"), QStringLiteral("PM"), {}}));
-    set.entries()->setValue(QStringLiteral("start_dte"), t.addSecs(9000));
-    set.entries()->setValue(QStringLiteral("end_dte"), t.addSecs(12600));
-    QCOMPARE(entryhours::text(set.total(s)), QStringLiteral("2.00"));
-    QVERIFY(dalmupdate(ds, false, false, QStringLiteral("sess_time")));
-    QCOMPARE(entryhours::text(set.total(s)), QStringLiteral("3.00"));
-    QCOMPARE(entryhours::text(set.total(s + 1)), QStringLiteral("0.00"));
+    Booked b(false);
+    const QDateTime t(b.day, QTime(10, 0));
+    QVERIFY(b.data.entry(b.session, t, t.addSecs(4800)));
+    QVERIFY(b.data.entry(b.session, t.addSecs(5000), t.addSecs(7400)));
+    QVERIFY(b.data.entry(b.session, t.addSecs(8000), t.addSecs(8010)));
+    QCOMPARE(entryhours::text(b.set.total(b.session)), QStringLiteral("2.00"));
+    QVERIFY(b.set.addentry(true, b.values()));
+    b.set.entries()->setValue(QStringLiteral("start_dte"), t.addSecs(9000));
+    b.set.entries()->setValue(QStringLiteral("end_dte"), t.addSecs(12600));
+    QCOMPARE(entryhours::text(b.set.total(b.session)), QStringLiteral("2.00"));
+    QVERIFY(dalmupdate(b.ds, false, false, QStringLiteral("sess_time")));
+    QCOMPARE(entryhours::text(b.set.total(b.session)), QStringLiteral("3.00"));
+    QCOMPARE(entryhours::text(b.set.total(b.session + 1)), QStringLiteral("0.00"));
 }
 
 QTEST_GUILESS_MAIN(tst_sessionlogic)

@@ -192,8 +192,9 @@ SessionDetailsPage::SessionDetailsPage(frmsessions *form) : pgbw(form), m_form(f
     m_tracksheet = new StateButton(QStringLiteral("Track Sheet"), [] { return true; }, this);
     m_tracksheet->setObjectName(QStringLiteral("cmdTrackSheet"));
     connect(m_billable, &QCheckBox::toggled, m_invoice, [this] { m_invoice->refresh(); });
-    connect(m_invoice, &QPushButton::clicked, this, &SessionDetailsPage::openinvoice);
-    connect(m_tracksheet, &QPushButton::clicked, this, &SessionDetailsPage::opentracksheet);
+    connect(m_invoice, &QPushButton::clicked, this, [this] { opensessionscreen(QStringLiteral("frminvoice"), true); });
+    connect(m_tracksheet, &QPushButton::clicked, this,
+            [this] { opensessionscreen(QStringLiteral("frmtrksheet"), false); });
 
     m_nav = new cntnav(this);
     m_nav->setObjectName(QStringLiteral("cntNav"));
@@ -326,29 +327,19 @@ void SessionDetailsPage::activate()
     pgbw::activate();
 }
 
-void SessionDetailsPage::openinvoice()
+void SessionDetailsPage::opensessionscreen(const QString &screen, bool withProject)
 {
     BW_SCOPE();
     SessionWorkSet &work = m_form->workset();
+    // A session never stored is stored first, so that its key can be handed on.
     if (!work.hasCurrent() || !m_form->savedfirst())
         return;
     ContextScope scope;
     scope.declare(QStringLiteral("plModal"), true);
     scope.declare(QStringLiteral("piSession"), work.currentKey());
-    scope.declare(QStringLiteral("piProject"), work.work()->value(QStringLiteral("project_fk")).toLongLong());
-    Launcher::instance().doform(QStringLiteral("frminvoice"));
-}
-
-void SessionDetailsPage::opentracksheet()
-{
-    BW_SCOPE();
-    SessionWorkSet &work = m_form->workset();
-    if (!work.hasCurrent() || !m_form->savedfirst())
-        return;
-    ContextScope scope;
-    scope.declare(QStringLiteral("plModal"), true);
-    scope.declare(QStringLiteral("piSession"), work.currentKey());
-    Launcher::instance().doform(QStringLiteral("frmtrksheet"));
+    if (withProject)
+        scope.declare(QStringLiteral("piProject"), work.work()->value(QStringLiteral("project_fk")).toLongLong());
+    Launcher::instance().doform(screen);
 }
 
 void SessionDetailsPage::addclient()

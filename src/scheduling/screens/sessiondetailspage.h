@@ -55,8 +55,8 @@ public:
 private:
     qint64 client() const;
     void clientchanged();
-    void openinvoice();
-    void opentracksheet();
+    // The invoice editor or the track sheet of the session, as a dialog.
+    void opensessionscreen(const QString &screen, bool withProject);
     void addclient();
     void addproject();
 

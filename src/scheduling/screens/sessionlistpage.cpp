@@ -1,6 +1,7 @@
 #include "sessionlistpage.h"
 
 #include "frmsessions.h"
+#include "listbuttons.h"
 #include "timeentriespage.h"
 
 #include "data/cursor/cursor.h"
@@ -36,20 +37,10 @@ SessionListPage::SessionListPage(frmsessions *form) : pgbw(form), m_form(form)
     m_grid->setCctrlsourcestr(QStringLiteral("sess_dte,sesstime,artistname,sesstypename"));
     m_grid->setrecordsource(calias());
     layout->addWidget(m_grid, 1);
-    auto *buttons = new QHBoxLayout;
-    auto *add = new cmdadd(this);
-    add->setObjectName(QStringLiteral("cmdAdd"));
-    auto *edit = new cmdedit(this);
-    edit->setObjectName(QStringLiteral("cmdEdit"));
-    auto *del = new cmddelete(this);
-    del->setObjectName(QStringLiteral("cmdDelete"));
+    QHBoxLayout *buttons = listbuttons(this);
     auto *print = new cmdprint(this);
     print->setObjectName(QStringLiteral("cmdPrint"));
     connect(print, &QPushButton::clicked, this, &SessionListPage::doprint);
-    buttons->addWidget(add);
-    buttons->addWidget(edit);
-    buttons->addWidget(del);
-    buttons->addStretch();
     buttons->addWidget(print);
     layout->addLayout(buttons);
 }

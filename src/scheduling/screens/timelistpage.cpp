@@ -2,12 +2,12 @@
 
 #include "frmsessions.h"
 #include "timedetailspage.h"
+#include "listbuttons.h"
 #include "timeentriespage.h"
 
 #include "data/cursor/cursor.h"
 #include "framework/base/lblbw.h"
 #include "framework/base/txtbw.h"
-#include "framework/buttons/genbuttons.h"
 #include "framework/grid/gengrid.h"
 #include "scheduling/timeentries/entryhours.h"
 
@@ -41,17 +41,7 @@ TimeListPage::TimeListPage(frmsessions *form, TimeEntriesPage *outer) : pgbw(out
     totalRow->addWidget(m_total);
     totalRow->addWidget(new lblbw(QStringLiteral("Hrs"), this));
     layout->addLayout(totalRow);
-    auto *buttons = new QHBoxLayout;
-    auto *add = new cmdadd(this);
-    add->setObjectName(QStringLiteral("cmdAdd"));
-    auto *edit = new cmdedit(this);
-    edit->setObjectName(QStringLiteral("cmdEdit"));
-    auto *del = new cmddelete(this);
-    del->setObjectName(QStringLiteral("cmdDelete"));
-    buttons->addWidget(add);
-    buttons->addWidget(edit);
-    buttons->addWidget(del);
-    buttons->addStretch();
+    QHBoxLayout *buttons = listbuttons(this);
     layout->addLayout(buttons);
 }
 
