@@ -6,6 +6,7 @@
 #include "framework/base/pgfbw.h"
 #include "framework/calendar/colouralternation.h"
 #include "framework/calendar/monthcalendar.h"
+#include "framework/calendar/overflowlist.h"
 #include "framework/context/contextvalues.h"
 #include "framework/controls/cboampm.h"
 #include "framework/controls/cntdate.h"
@@ -60,6 +61,7 @@ private slots:
     void doubleClickOpensAddModeWithoutReload();
     void otherWindowSaveReloadsOnActivation();
     void onlyShownMonthHasItems();
+    void overflowListHiddenWhileSessionOpen();
 };
 
 void tst_frmcalendar::itemCaptionPictureKind()
@@ -292,6 +294,38 @@ void tst_frmcalendar::onlyShownMonthHasItems()
     calendar.calendar()->nextMonth();
     calendar.calendar()->nextMonth();
     QCOMPARE(calendar.calendar()->itemsOn(far).size(), 1);
+}
+
+void tst_frmcalendar::overflowListHiddenWhileSessionOpen()
+{
+    Studio s;
+    for (int hour = 1; hour <= 11; ++hour)
+        s.data.session(s.band, s.tracking, s.day, QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0')),
+                       QStringLiteral("AM"));
+    ScopedScriptedPrompter prompter;
+    frmcalendar calendar;
+    calendar.show();
+    showDay(calendar, s.day);
+    QVERIFY(!calendar.calendar()->moreRect(s.day).isNull());
+    calendar.calendar()->openOverflow(s.day);
+    OverflowList *list = calendar.calendar()->overflowList();
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->count(), 11);
+    bool hiddenMeanwhile = false;
+    qint64 opened = 0;
+    test::whenopen<frmsessions>([&](frmsessions *form) {
+        hiddenMeanwhile = !list->isVisible();
+        opened = form->workset().currentKey();
+        // A change saved here reloads the calendar once the list is gone.
+        form->workset().work()->setValue(QStringLiteral("sess_tme"), QStringLiteral("11:30"));
+        QVERIFY(form->detailspage()->dosave());
+        form->close();
+    });
+    emit list->itemClicked(10);
+    QVERIFY(hiddenMeanwhile);
+    QVERIFY(opened > 0);
+    QVERIFY(!list->isVisible());
+    QCOMPARE(calendar.calendar()->itemsOn(s.day).last().caption, QStringLiteral("11:30 AM The Band"));
 }
 
 QTEST_MAIN(tst_frmcalendar)

@@ -92,6 +92,7 @@ private slots:
     void addClientPicture();
     void addProjectPicture();
     void clientManageMenuOnChosenClient();
+    void navigatorAsksBeforeMoving();
     void timeEntriesThroughPages();
     void thirtyMinuteDefaultOnlyNew();
     void billableBoxDrivesItemCombo();
@@ -359,6 +360,27 @@ void tst_frmsessions::clientManageMenuOnChosenClient()
     QCOMPARE(offered, QStringList{QStringLiteral("Manage Clients")});
     QCOMPARE(handed, s.band);
     QVERIFY(modal);
+}
+
+void tst_frmsessions::navigatorAsksBeforeMoving()
+{
+    Studio s;
+    const QDate day = QDate::currentDate().addDays(1);
+    const qint64 later = s.data.session(s.band, s.tracking, day, QStringLiteral("11:00"), QStringLiteral("AM"));
+    const qint64 earlier = s.data.session(s.band, s.tracking, day, QStringLiteral("09:00"), QStringLiteral("AM"));
+    ScopedScriptedPrompter prompter;
+    frmsessions form;
+    form.show();
+    form.showdetails();
+    QVERIFY(form.detailspage()->navigator()->isVisible());
+    QCOMPARE(form.workset().currentKey(), later);
+    form.workset().work()->setValue(QStringLiteral("sess_dsc"), QStringLiteral("Not kept"));
+    prompter.queue(Answer::No);
+    QTest::mouseClick(form.detailspage()->navigator()->cmdnext(), Qt::LeftButton);
+    QCOMPARE(prompter.asked().value(0).text, QStringLiteral("Do you want to save changes?"));
+    QCOMPARE(form.workset().currentKey(), earlier);
+    QVERIFY(!form.workset().work()->hasPending());
+    QCOMPARE(s.data.count(QStringLiteral("session"), QStringLiteral("sess_dsc = ?"), {QStringLiteral("Not kept")}), 0);
 }
 
 void tst_frmsessions::timeEntriesThroughPages()

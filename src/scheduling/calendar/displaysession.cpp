@@ -1,6 +1,7 @@
 #include "displaysession.h"
 
 #include "data/core/callstack.h"
+#include "framework/calendar/monthcalendar.h"
 #include "framework/calendar/overflowlist.h"
 #include "framework/context/contextvalues.h"
 #include "framework/launcher/launcher.h"
@@ -22,10 +23,17 @@ void displaysession(qint64 session, QWidget *windowIn)
     scope.declare(QStringLiteral("plChangesMade"), false);
     if (overflow && window)
         window->hide();
+    // The screen that reloads: the window itself, or for an overflow list
+    // the calendar screen it belongs to, so that a change made from the list
+    // shows on the calendar too.
+    QPointer<QObject> reloading(window.data());
+    if (auto *list = qobject_cast<OverflowList *>(windowIn))
+        for (reloading = list->calendar(); reloading && reloading->metaObject()->indexOfMethod("getsessions()") < 0;)
+            reloading = reloading->parent();
     Launcher::instance().doform(QStringLiteral("frmsessions"));
-    if (context::flag(QStringLiteral("plChangesMade")) && window
-        && window->metaObject()->indexOfMethod("getsessions()") >= 0)
-        QMetaObject::invokeMethod(window, "getsessions", Qt::DirectConnection);
+    if (context::flag(QStringLiteral("plChangesMade")) && reloading
+        && reloading->metaObject()->indexOfMethod("getsessions()") >= 0)
+        QMetaObject::invokeMethod(reloading, "getsessions", Qt::DirectConnection);
     if (overflow && window)
         window->close();
 }
