@@ -28,6 +28,8 @@ private slots:
 
 private:
     static Cursor *prepare(DataSession &ds);
+    // A session type and one session of the first client; the session cursor.
+    static Cursor *addSession(DataSession &ds);
     static void otherCopySets(const test::Backend &backend, int key, const char *field, const QString &value);
 };
 
@@ -43,6 +45,23 @@ Cursor *TestDalmupdate::prepare(DataSession &ds)
         c->setValue(QStringLiteral("city_nme"), QStringLiteral("Austin"));
     }
     return dalmupdate(ds, true) ? c : nullptr;
+}
+
+Cursor *TestDalmupdate::addSession(DataSession &ds)
+{
+    if (!usetable(ds, QStringLiteral("session,sess_type")))
+        return nullptr;
+    Cursor *types = ds.cursor(QStringLiteral("sess_type"));
+    types->setBufferMode(5);
+    types->append();
+    if (!dalmupdate(ds, false, false, QStringLiteral("sess_type")))
+        return nullptr;
+    Cursor *sessions = ds.cursor(QStringLiteral("session"));
+    sessions->setBufferMode(5);
+    sessions->append();
+    sessions->setValue(QStringLiteral("artist_fk"), 1);
+    sessions->setValue(QStringLiteral("sesstyp_fk"), 1);
+    return dalmupdate(ds, false, false, QStringLiteral("session")) ? sessions : nullptr;
 }
 
 void TestDalmupdate::otherCopySets(const test::Backend &backend, int key, const char *field, const QString &value)
@@ -170,17 +189,8 @@ void TestDalmupdate::integrityFailureLogged()
     DataSession ds;
     Cursor *artists = prepare(ds);
     QVERIFY(artists);
-    QVERIFY(usetable(ds, QStringLiteral("session,sess_type")));
-    Cursor *types = ds.cursor(QStringLiteral("sess_type"));
-    types->setBufferMode(5);
-    types->append();
-    QVERIFY(dalmupdate(ds, false, false, QStringLiteral("sess_type")));
-    Cursor *sessions = ds.cursor(QStringLiteral("session"));
-    sessions->setBufferMode(5);
-    sessions->append();
-    sessions->setValue(QStringLiteral("artist_fk"), 1);
-    sessions->setValue(QStringLiteral("sesstyp_fk"), 1);
-    QVERIFY(dalmupdate(ds, false, false, QStringLiteral("session")));
+    Cursor *sessions = addSession(ds);
+    QVERIFY(sessions);
     QFile(backend.folder() + QStringLiteral("/RIFailures.log")).remove();
 
     QVERIFY(artists->goRecno(1));
@@ -291,17 +301,8 @@ void TestDalmupdate::changedLinkOfStoredRowChecked()
     ScopedScriptedPrompter prompter;
     DataSession ds;
     QVERIFY(prepare(ds));
-    QVERIFY(usetable(ds, QStringLiteral("sess_type,session")));
-    Cursor *types = ds.cursor(QStringLiteral("sess_type"));
-    types->setBufferMode(5);
-    types->append();
-    QVERIFY(dalmupdate(ds, false, false, QStringLiteral("sess_type")));
-    Cursor *sessions = ds.cursor(QStringLiteral("session"));
-    sessions->setBufferMode(5);
-    sessions->append();
-    sessions->setValue(QStringLiteral("artist_fk"), 1);
-    sessions->setValue(QStringLiteral("sesstyp_fk"), 1);
-    QVERIFY(dalmupdate(ds, false, false, QStringLiteral("session")));
+    Cursor *sessions = addSession(ds);
+    QVERIFY(sessions);
     // A plain field is written at once; a link still needs a live parent.
     QVERIFY(sessions->setValue(QStringLiteral("sess_dsc"), QStringLiteral("Tracking")));
     QVERIFY(dalmupdate(ds, false, false, QStringLiteral("session")));
