@@ -72,11 +72,9 @@ frminvitem::frminvitem(DataSession *callerSession, const QString &, QWidget *par
     buttons->addWidget(m_savenew);
     buttons->addWidget(m_cancel);
     grid->addLayout(buttons, 4, 0, 1, 3);
-    // The buttons' own actions look for operations of the form; these are the dialog's.
-    disconnect(m_savenew, &QPushButton::clicked, nullptr, nullptr);
+    // Save/New runs this dialog's dosave and donew, its nearest holders.
     connect(m_ok, &QPushButton::clicked, this, &frminvitem::ok);
     connect(m_cancel, &QPushButton::clicked, this, &frminvitem::cancel);
-    connect(m_savenew, &QPushButton::clicked, this, &frminvitem::savenew);
     resize(420, sizeHint().height());
     refresh();
 }
@@ -119,15 +117,12 @@ void frminvitem::cancel()
     closeform();
 }
 
-bool frminvitem::savenew()
+void frminvitem::donew()
 {
-    if (!dosave())
-        return false;
     if (Cursor *c = datasession()->cursor(kItem))
         c->append();
     refresh();
     m_description->setFocus();
-    return true;
 }
 
 void frminvitem::discard()

@@ -26,10 +26,11 @@ public:
     cmdbase *cmdCancel() const { return m_cancel; }
     cmdbase *cmdSaveNew() const { return m_savenew; }
 
-    bool dosave();
+    Q_INVOKABLE bool dosave();
+    // After a save by Save/New: a new empty item, the focus on its description.
+    Q_INVOKABLE void donew();
     bool ok();
     void cancel();
-    bool savenew();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
