@@ -42,7 +42,7 @@ frmsessions::frmsessions(QWidget *parent)
     m_times = new TimeEntriesPage(this);
     m_pages->addTab(m_list, QStringLiteral("Session List"));
     m_pages->addTab(m_details, QStringLiteral("Session Details"));
-    m_pages->addTab(m_times, QStringLiteral("Start & End Time/s"));
+    m_pages->addTab(m_times, QStringLiteral("Start && End Time/s")); // && shows one &
     layout->addWidget(m_pages, 1);
     connect(m_openOnly, &QCheckBox::clicked, this, [this] {
         getsessions();

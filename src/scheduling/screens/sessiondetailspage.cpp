@@ -77,6 +77,7 @@ SessionDetailsPage::SessionDetailsPage(frmsessions *form) : pgbw(form), m_form(f
     m_time->setL24hrformat(false);
     m_time->setLstripcolon(false);
     m_time->setCobjmode(QStringLiteral("M"));
+    m_time->setMaximumWidth(80);
     FieldBinding::bind(m_time, field("sess_tme"));
     m_earlier = new EarlierEntries(m_time, QStringLiteral("session.sess_tme"));
     timeRow->addWidget(m_time);

@@ -11,6 +11,7 @@
 #include "scheduling/sessions/sessionprint.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QVBoxLayout>
 
 namespace bw {
@@ -36,6 +37,7 @@ SessionListPage::SessionListPage(frmsessions *form) : pgbw(form), m_form(form)
     m_grid->setCheaderstr(QStringLiteral("Session Date,Time,Artist,Session Type"));
     m_grid->setCctrlsourcestr(QStringLiteral("sess_dte,sesstime,artistname,sesstypename"));
     m_grid->setrecordsource(calias());
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_grid, 1);
     QHBoxLayout *buttons = listbuttons(this);
     auto *print = new cmdprint(this);

@@ -20,7 +20,7 @@ TimeEntriesPage::TimeEntriesPage(frmsessions *form) : pgbw(form), m_form(form)
     m_inner->setObjectName(QStringLiteral("pgfTimes"));
     m_list = new TimeListPage(form, this);
     m_details = new TimeDetailsPage(form, this);
-    m_inner->addTab(m_list, QStringLiteral("Start & End Time/s"));
+    m_inner->addTab(m_list, QStringLiteral("Start && End Time/s"));
     m_inner->addTab(m_details, QStringLiteral("Time Details"));
     layout->addWidget(m_inner);
 }

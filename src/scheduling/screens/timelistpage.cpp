@@ -12,6 +12,7 @@
 #include "scheduling/timeentries/entryhours.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QVBoxLayout>
 
 namespace bw {
@@ -30,6 +31,7 @@ TimeListPage::TimeListPage(frmsessions *form, TimeEntriesPage *outer) : pgbw(out
     m_grid->setCheaderstr(QStringLiteral("Start Time,End Time,Billable"));
     m_grid->setCctrlsourcestr(QStringLiteral("start_dte,end_dte,billable"));
     m_grid->setrecordsource(calias());
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_grid, 1);
     auto *totalRow = new QHBoxLayout;
     totalRow->addStretch();

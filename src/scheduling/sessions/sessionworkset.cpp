@@ -90,7 +90,7 @@ bool SessionWorkSet::open()
     w->goEnd();
     Cursor *p = m_ds.createCursor(kProjects, projectsDefinition());
     p->setOrder(QStringLiteral("PROJ_NME"));
-    reloadnames();
+    // The names the list shows are read with the sessions (getsessions).
     return true;
 }
 
