@@ -143,13 +143,21 @@ int main(int argc, char **argv)
     frmcalendar calendar;
     calendar.show();
     QApplication::processEvents();
+    // A month in the middle of the bookings, with its items built when shown.
+    const QDate busy = calendar.sessions().count() ? calendar.sessions().at(calendar.sessions().count() / 2).when.date()
+                                                   : QDate::currentDate();
+    int monthItems = 0;
     const double monthMs = best(runs, [&] {
+        calendar.calendar()->showMonth(busy.addMonths(1).year(), busy.addMonths(1).month());
+        QApplication::processEvents();
         return timed([&] {
-            calendar.calendar()->nextMonth();
+            calendar.calendar()->previousMonth();
             QApplication::processEvents();
+            monthItems = calendar.calendar()->itemCount();
         });
     });
-    row("calendar, next month", monthMs, -1);
+    row("calendar, moving to a month of bookings", monthMs, -1);
+    std::printf("  %-46s %10d\n", "  items of that month", monthItems);
     calendar.close();
     DataSession::main().closeAll();
     Store::closeShared();
