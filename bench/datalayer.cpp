@@ -3,6 +3,7 @@
 // BW_BENCH_PG names a server) PostgreSQL, and prints the figures side by side.
 //
 //   bench_datalayer [realistic|large]
+//   bench_datalayer copy [realistic|large]   (SQLite data folder into the empty BW_BENCH_PG database)
 //   bench_datalayer --keys <connection> <count>   (child process of the key test)
 
 #include "generator.h"
@@ -12,6 +13,7 @@
 #include "data/procs/procedures.h"
 #include "data/session/datasession.h"
 #include "data/store/store.h"
+#include "data/store/storecopy.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -230,6 +232,37 @@ int drawKeys(const QString &connection, int count)
     return 0;
 }
 
+// brindle-copydb's work on generated data: the copy and its row check.
+int copyFigures(const bench::Size &size)
+{
+    const QString pg = qEnvironmentVariable("BW_BENCH_PG");
+    if (pg.isEmpty()) {
+        std::fprintf(stderr, "copy: BW_BENCH_PG must name an empty PostgreSQL database\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    StoreSettings sqlite;
+    sqlite.dataFolder = dir.path();
+    StoreSettings target;
+    target.backend = StoreSettings::Backend::PostgreSQL;
+    target.conninfo = pg;
+    Store from(sqlite), to(target);
+    QString error;
+    if (!from.open(&error) || !to.open(&error)) {
+        std::fprintf(stderr, "copy: %s\n", qPrintable(error));
+        return 1;
+    }
+    const double generateMs = timed([&] { bench::generate(from, size, &error); });
+    StoreCopy copy(from, to);
+    bool ok = false;
+    const double copyMs = timed([&] { ok = copy.run(); });
+    for (const QString &line : copy.report())
+        std::printf("  %s\n", qPrintable(line));
+    std::printf("generate SQLite data %10.1f ms\ncopy with row check  %10.1f ms: %s\n\n", generateMs, copyMs,
+                ok ? "every table has the same rows" : qPrintable(copy.error()));
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -238,9 +271,12 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("--keys"))
         return drawKeys(args.value(2), args.value(3).toInt());
-    const bool large = args.value(1) == QLatin1String("large");
+    const bool copyRun = args.value(1) == QLatin1String("copy");
+    const bool large = args.value(copyRun ? 2 : 1) == QLatin1String("large");
     g_runs = large ? 3 : 5;
     const bench::Size size = large ? bench::Large : bench::Realistic;
+    if (copyRun)
+        return copyFigures(size);
     std::printf("Data set: %s (%d clients, %d sessions, %d time entries, %d invoices, %d lines)\n",
                 large ? "large" : "realistic", size.clients, size.sessions, size.timeEntries, size.invoices, size.lines);
 

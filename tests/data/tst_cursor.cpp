@@ -19,6 +19,7 @@ private slots:
     void bufferingStates();
     void revertAndFirstModified();
     void exactAmountsRoundTrip();
+    void dateTimesRoundTrip();
     void refreshShowsOthersChanges();
     void signalsForBoundWidgets();
     void freeCursorOrders();
@@ -264,6 +265,42 @@ void TestCursor::exactAmountsRoundTrip()
     QCOMPARE(read, amounts);
     QVERIFY(safeselect(other, QStringLiteral("SELECT sum(item_amt) AS item_amt FROM inv_item"), QStringLiteral("tot")));
     QCOMPARE(other.cursor(QStringLiteral("tot"))->value(0).value<Decimal>().toString(2), QStringLiteral("98765432.20"));
+}
+
+void TestCursor::dateTimesRoundTrip()
+{
+    BW_BACKEND(backend);
+    DataSession ds;
+    QVERIFY(usetable(ds, QStringLiteral("sess_time")));
+    Cursor *c = ds.cursor(QStringLiteral("sess_time"));
+    c->setBufferMode(5);
+    const QList<QDateTime> stamps{QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)), QDateTime(),
+                                  QDateTime(QDate(1969, 7, 20), QTime(20, 17, 40))};
+    for (const QDateTime &s : stamps) {
+        QVERIFY(c->append());
+        QVERIFY(c->setValue(QStringLiteral("start_dte"), s));
+    }
+    QVERIFY(dalmupdate(ds, true));
+    // Read by a second session, then changed and read again by refresh.
+    DataSession other;
+    QVERIFY(usetable(other, QStringLiteral("sess_time")));
+    Cursor *o = other.cursor(QStringLiteral("sess_time"));
+    auto read = [&] {
+        QList<QDateTime> values;
+        for (o->goTop(); !o->eof(); o->skip())
+            values << o->value(QStringLiteral("start_dte")).toDateTime();
+        return values;
+    };
+    QCOMPARE(read(), stamps);
+    QVERIFY(c->goRecno(2));
+    const QDateTime later(QDate(2031, 12, 1), QTime(7, 0, 0));
+    QVERIFY(c->setValue(QStringLiteral("start_dte"), later));
+    QVERIFY(dalmupdate(ds, false));
+    QVERIFY(o->refresh());
+    QCOMPARE(read(), (QList<QDateTime>{stamps[0], later, stamps[2]}));
+    QVERIFY(o->setOrder(QStringLiteral("SESS_TIME")));
+    o->goTop();
+    QCOMPARE(o->value(QStringLiteral("start_dte")).toDateTime(), stamps[2]);
 }
 
 void TestCursor::refreshShowsOthersChanges()

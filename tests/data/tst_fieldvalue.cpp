@@ -12,6 +12,7 @@ private slots:
     void dateTimesRead();
     void storedFormsRoundTrip_data();
     void storedFormsRoundTrip();
+    void stampsKeepValueAndOrder();
 };
 
 void TestFieldValue::dateTimesRead_data()
@@ -61,6 +62,31 @@ void TestFieldValue::storedFormsRoundTrip()
     QCOMPARE(day, stamp.date().toString(Qt::ISODate));
     QCOMPARE(fieldvalue::parseDate(day, &ok), stamp.date());
     QVERIFY(ok);
+}
+
+void TestFieldValue::stampsKeepValueAndOrder()
+{
+    const QList<QDateTime> ordered{QDateTime(), QDateTime(QDate(812, 1, 5), QTime(9, 30, 0)),
+                                   QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)),
+                                   QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0)),
+                                   QDateTime(QDate(2024, 3, 2), QTime(14, 5, 9))};
+    qint64 previous = 0;
+    for (int i = 0; i < ordered.size(); ++i) {
+        const qint64 stamp = fieldvalue::stampOf(ordered[i]);
+        QCOMPARE(fieldvalue::dateTimeOfStamp(stamp), ordered[i]);
+        if (i > 0)
+            QVERIFY(stamp > previous);
+        previous = stamp;
+        if (ordered[i].isValid()) {
+            qint64 read = 0;
+            QVERIFY(fieldvalue::stampOfIso(fieldvalue::isoDateTime(ordered[i]), &read));
+            QCOMPARE(read, stamp);
+        }
+    }
+    QCOMPARE(fieldvalue::stampOf(QDateTime()), fieldvalue::kNoStamp);
+    qint64 read = 0;
+    QVERIFY(!fieldvalue::stampOfIso(u"2023-02-30T10:00:00", &read));
+    QVERIFY(!fieldvalue::stampOfIso(u"03/02/2024 02:05:09 PM", &read));
 }
 
 QTEST_GUILESS_MAIN(TestFieldValue)

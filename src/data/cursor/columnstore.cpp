@@ -15,8 +15,7 @@
 namespace bw {
 
 namespace {
-constexpr qint64 kNullStamp = std::numeric_limits<qint64>::min();
-constexpr qint64 kMsPerDay = 86400000;
+constexpr qint64 kNullStamp = fieldvalue::kNoStamp;
 
 qint64 encode(FieldType type, int decimals, const QVariant &v)
 {
@@ -28,10 +27,11 @@ qint64 encode(FieldType type, int decimals, const QVariant &v)
         const QDate d = v.toDate();
         return d.isValid() ? d.toJulianDay() : 0;
     }
-    case FieldType::DateTime: {
-        const QDateTime d = v.toDateTime();
-        return d.isValid() ? d.date().toJulianDay() * kMsPerDay + d.time().msecsSinceStartOfDay() : kNullStamp;
-    }
+    case FieldType::DateTime:
+        // Rows read for a cursor bring their date-times as stamp numbers.
+        if (v.metaType().id() == QMetaType::LongLong)
+            return v.toLongLong();
+        return fieldvalue::stampOf(v.toDateTime());
     default: return 0;
     }
 }
@@ -58,10 +58,7 @@ QVariant decode(FieldType type, int decimals, qint64 n)
     case FieldType::Decimal: return QVariant::fromValue(Decimal(n, decimals));
     case FieldType::Logical: return n != 0;
     case FieldType::Date: return n == 0 ? QDate() : QDate::fromJulianDay(n);
-    case FieldType::DateTime:
-        if (n == kNullStamp)
-            return QDateTime();
-        return QDateTime(QDate::fromJulianDay(n / kMsPerDay), QTime::fromMSecsSinceStartOfDay(int(n % kMsPerDay)));
+    case FieldType::DateTime: return fieldvalue::dateTimeOfStamp(n);
     default: return QVariant();
     }
 }

@@ -105,9 +105,9 @@ bool Cursor::reloadAll(QString *error)
             kept.insert(m_rows.rowid(it.key()), *it);
     }
     clearRows();
-    const bool ok = s->loadRows(m_def, 0, [this](StoredRow &&row) {
-        addStoredRow(row.rowid, row.version, row.deleted, row.values);
-    });
+    const bool ok = s->loadRows(
+        m_def, 0, [this](StoredRow &&row) { addStoredRow(row.rowid, row.version, row.deleted, row.values); },
+        Stamps::AsNumbers);
     if (!ok && error)
         *error = s->lastError();
     for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
@@ -1035,18 +1035,21 @@ bool Cursor::refresh()
         return true;
     bool changed = false;
     const qint64 since = m_maxVersion;
-    const bool ok = s->loadRows(m_def, since, [&](StoredRow &&row) {
-        changed = true;
-        const int pos = m_rows.posOfRowid(row.rowid);
-        if (pos < 0) {
-            addStoredRow(row.rowid, row.version, row.deleted, row.values);
-            return;
-        }
-        m_data.setRow(pos, row.values);
-        m_rows.setVersion(pos, row.version);
-        m_rows.setDeleted(pos, row.deleted);
-        m_maxVersion = qMax(m_maxVersion, row.version);
-    });
+    const bool ok = s->loadRows(
+        m_def, since,
+        [&](StoredRow &&row) {
+            changed = true;
+            const int pos = m_rows.posOfRowid(row.rowid);
+            if (pos < 0) {
+                addStoredRow(row.rowid, row.version, row.deleted, row.values);
+                return;
+            }
+            m_data.setRow(pos, row.values);
+            m_rows.setVersion(pos, row.version);
+            m_rows.setDeleted(pos, row.deleted);
+            m_maxVersion = qMax(m_maxVersion, row.version);
+        },
+        Stamps::AsNumbers);
     m_maxVersion = qMax(m_maxVersion, maxVersion);
     if (changed) {
         const bool ghost = m_ghost >= 0;

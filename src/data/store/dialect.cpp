@@ -4,6 +4,10 @@
 #include "sqlitedialect.h"
 #include "storesettings.h"
 
+#include "data/values/fieldvalue.h"
+
+#include <QDateTime>
+
 namespace bw {
 
 std::unique_ptr<Dialect> Dialect::create(const StoreSettings &settings)
@@ -11,6 +15,11 @@ std::unique_ptr<Dialect> Dialect::create(const StoreSettings &settings)
     if (settings.backend == StoreSettings::Backend::PostgreSQL)
         return std::make_unique<PgDialect>();
     return std::make_unique<SqliteDialect>();
+}
+
+QVariant Dialect::stampFromStorage(const Field &field, const QVariant &stored) const
+{
+    return QVariant::fromValue(fieldvalue::stampOf(fromStorage(field, stored).toDateTime()));
 }
 
 QString Dialect::guardedUpdate(const QString &, const QString &) const

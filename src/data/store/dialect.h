@@ -46,6 +46,9 @@ public:
     // Values as they are bound and as they come back.
     virtual QVariant toStorage(const Field &field, const QVariant &value) const = 0;
     virtual QVariant fromStorage(const Field &field, const QVariant &stored) const = 0;
+    // A stored date-time as its stamp number (qint64, fieldvalue::kNoStamp
+    // when empty).
+    virtual QVariant stampFromStorage(const Field &field, const QVariant &stored) const;
 
     // Names of the base tables of the database.
     virtual QString listTablesSql() const = 0;

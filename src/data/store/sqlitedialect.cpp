@@ -96,6 +96,16 @@ QVariant SqliteDialect::fromStorage(const Field &field, const QVariant &stored) 
     }
 }
 
+QVariant SqliteDialect::stampFromStorage(const Field &field, const QVariant &stored) const
+{
+    if (stored.isNull())
+        return QVariant::fromValue(fieldvalue::kNoStamp);
+    qint64 stamp = 0;
+    if (fieldvalue::stampOfIso(stored.toString(), &stamp))
+        return QVariant::fromValue(stamp);
+    return Dialect::stampFromStorage(field, stored);
+}
+
 QString SqliteDialect::listTablesSql() const
 {
     return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'");

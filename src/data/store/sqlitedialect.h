@@ -18,6 +18,7 @@ public:
     QString nullSafeEquals(const QString &a, const QString &b) const override;
     QVariant toStorage(const Field &field, const QVariant &value) const override;
     QVariant fromStorage(const Field &field, const QVariant &stored) const override;
+    QVariant stampFromStorage(const Field &field, const QVariant &stored) const override;
     QString listTablesSql() const override;
     QString listIndexesSql() const override;
     QString renameTableSql(const QString &from, const QString &to) const override;

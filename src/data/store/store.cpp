@@ -44,6 +44,7 @@ const QString kRowId = QStringLiteral("bw_rowid");
 const QString kVersion = QStringLiteral("bw_rowver");
 const QString kDeleted = QStringLiteral("bw_deleted");
 constexpr int kBusyAttempts = 3;
+constexpr int kMaxStatements = 256;
 } // namespace
 
 Store::Store(StoreSettings settings, const Schema &schema)
@@ -226,6 +227,11 @@ CachedRun Store::run(const QString &sql, const QVariantList &params)
 {
     auto it = m_statements.find(sql);
     if (it == m_statements.end()) {
+        // Updates differ by the fields they change: keep the cache bounded.
+        if (m_statements.size() >= kMaxStatements) {
+            m_retired << m_statements.values();
+            m_statements.clear();
+        }
         auto q = std::make_shared<QSqlQuery>(m_db);
         q->setForwardOnly(true);
         if (!q->prepare(sql)) {
@@ -513,9 +519,13 @@ QString Store::selectList(const TableDef &def) const
     return columns.join(QStringLiteral(", "));
 }
 
-bool Store::readRows(QSqlQuery &q, const TableDef &def, const std::function<void(StoredRow &&)> &sink)
+bool Store::readRows(QSqlQuery &q, const TableDef &def, const std::function<void(StoredRow &&)> &sink,
+                     Stamps stamps)
 {
     const int n = int(def.fields.size());
+    std::vector<bool> asNumber(size_t(n), false);
+    for (int i = 0; i < n; ++i)
+        asNumber[size_t(i)] = stamps == Stamps::AsNumbers && def.fields[i].type == FieldType::DateTime;
     StoredRow row;
     while (q.next()) {
         row.rowid = q.value(0).toLongLong();
@@ -524,7 +534,8 @@ bool Store::readRows(QSqlQuery &q, const TableDef &def, const std::function<void
         // One list serves every row unless the sink takes it over.
         row.values.resize(n);
         for (int i = 0; i < n; ++i)
-            row.values[i] = m_dialect->fromStorage(def.fields[i], q.value(3 + i));
+            row.values[i] = asNumber[size_t(i)] ? m_dialect->stampFromStorage(def.fields[i], q.value(3 + i))
+                                                : m_dialect->fromStorage(def.fields[i], q.value(3 + i));
         sink(std::move(row));
     }
     if (q.lastError().type() != QSqlError::NoError) {
@@ -534,7 +545,8 @@ bool Store::readRows(QSqlQuery &q, const TableDef &def, const std::function<void
     return true;
 }
 
-bool Store::loadRows(const TableDef &def, qint64 sinceVersion, const std::function<void(StoredRow &&)> &sink)
+bool Store::loadRows(const TableDef &def, qint64 sinceVersion, const std::function<void(StoredRow &&)> &sink,
+                     Stamps stamps)
 {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
@@ -543,7 +555,7 @@ bool Store::loadRows(const TableDef &def, qint64 sinceVersion, const std::functi
                      .arg(selectList(def), Dialect::quoted(rowsTable(def.name)), where),
               sinceVersion > 0 ? QVariantList{sinceVersion} : QVariantList{}))
         return false;
-    return readRows(q, def, sink);
+    return readRows(q, def, sink, stamps);
 }
 
 bool Store::loadPage(const TableDef &def, qint64 afterRowid, int limit, const std::function<void(StoredRow &&)> &sink)

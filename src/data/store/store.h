@@ -72,7 +72,8 @@ public:
     TableDef describe(const QString &table);
 
     // Rows. `sinceVersion` > 0 reads only rows written after that version.
-    bool loadRows(const TableDef &def, qint64 sinceVersion, const std::function<void(StoredRow &&)> &sink);
+    bool loadRows(const TableDef &def, qint64 sinceVersion, const std::function<void(StoredRow &&)> &sink,
+                  Stamps stamps = Stamps::AsDateTime);
     // Up to `limit` rows with an identity above `afterRowid`, deleted ones
     // included, in identity order (for reading a large table in pages).
     bool loadPage(const TableDef &def, qint64 afterRowid, int limit, const std::function<void(StoredRow &&)> &sink);
@@ -114,7 +115,8 @@ private:
     qint64 nextVersion(const QString &table);
     bool createView(const TableDef &def);
     QString selectList(const TableDef &def) const;
-    bool readRows(QSqlQuery &q, const TableDef &def, const std::function<void(StoredRow &&)> &sink);
+    bool readRows(QSqlQuery &q, const TableDef &def, const std::function<void(StoredRow &&)> &sink,
+                  Stamps stamps = Stamps::AsDateTime);
     void fail(const QSqlError &error);
     WriteOutcome writeRowOnce(const TableDef &def, RowWrite &row, bool force);
     QString validate(const TableDef &def, const RowWrite &row) const;

@@ -26,6 +26,11 @@ struct RowWrite {
     bool deletedChanged = false;
 };
 
+// How rows read for a cursor bring their date-times: as QDateTime, or as
+// stamp numbers (fieldvalue::stampOf), which the cursor keeps as they are
+// instead of building a local date-time for each.
+enum class Stamps { AsDateTime, AsNumbers };
+
 enum class WriteStatus { Ok, Conflict, Integrity, Busy, Failed };
 
 struct WriteOutcome {

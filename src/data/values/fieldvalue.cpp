@@ -124,6 +124,43 @@ QString isoDateTime(const QDateTime &stamp)
     return isoText(date, &time);
 }
 
+namespace {
+constexpr qint64 kMsPerDay = 86400000;
+
+// Date and time of the stored form "yyyy-MM-ddTHH:mm:ss" (or a blank for T).
+bool isoParts(QStringView text, QDate *date, QTime *time)
+{
+    if (text.size() != 19 || (text[10] != u'T' && text[10] != u' ') || text[13] != u':' || text[16] != u':')
+        return false;
+    *date = isoDatePrefix(text);
+    const int h = digits(text, 11, 2), m = digits(text, 14, 2), s = digits(text, 17, 2);
+    *time = h < 0 || m < 0 || s < 0 ? QTime() : QTime(h, m, s);
+    return date->isValid() && time->isValid();
+}
+} // namespace
+
+qint64 stampOf(const QDateTime &stamp)
+{
+    return stamp.isValid() ? stamp.date().toJulianDay() * kMsPerDay + stamp.time().msecsSinceStartOfDay() : kNoStamp;
+}
+
+QDateTime dateTimeOfStamp(qint64 stamp)
+{
+    if (stamp == kNoStamp)
+        return QDateTime();
+    return QDateTime(QDate::fromJulianDay(stamp / kMsPerDay), QTime::fromMSecsSinceStartOfDay(int(stamp % kMsPerDay)));
+}
+
+bool stampOfIso(QStringView text, qint64 *stamp)
+{
+    QDate date;
+    QTime time;
+    if (!isoParts(text, &date, &time))
+        return false;
+    *stamp = date.toJulianDay() * kMsPerDay + time.msecsSinceStartOfDay();
+    return true;
+}
+
 QDate parseDate(const QString &input, bool *ok)
 {
     const QString text = input.trimmed();
@@ -151,13 +188,10 @@ QDateTime parseDateTime(const QString &input, bool *ok)
     if (text.isEmpty())
         return QDateTime();
     // The stored form, read without the general parser.
-    if (text.size() == 19 && (text[10] == u'T' || text[10] == u' ') && text[13] == u':' && text[16] == u':') {
-        const QDate date = isoDatePrefix(text);
-        const int h = digits(text, 11, 2), m = digits(text, 14, 2), s = digits(text, 17, 2);
-        const QTime time = h < 0 || m < 0 || s < 0 ? QTime() : QTime(h, m, s);
-        if (date.isValid() && time.isValid())
-            return QDateTime(date, time);
-    }
+    QDate date;
+    QTime time;
+    if (isoParts(text, &date, &time))
+        return QDateTime(date, time);
     for (const char *format : {"yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
                                "MM/dd/yyyy hh:mm:ss AP", "MM/dd/yyyy HH:mm:ss", "yyyy-MM-ddTHH:mm"}) {
         const QDateTime d = QDateTime::fromString(text, QLatin1String(format));

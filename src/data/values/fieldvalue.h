@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <limits>
+
 namespace bw::fieldvalue {
 
 // The canonical value of a field from what a caller or a query gives:
@@ -26,6 +28,16 @@ QString isoDate(const QDate &date);
 QString isoDateTime(const QDateTime &stamp);
 QDate parseDate(const QString &text, bool *ok);
 QDateTime parseDateTime(const QString &text, bool *ok);
+
+// A date-time as one number, ordered as the wall-clock times are: Julian
+// day times 86,400,000 plus the milliseconds of the day; an empty one is
+// `kNoStamp`. Reading it back builds the local date-time.
+constexpr qint64 kNoStamp = std::numeric_limits<qint64>::min();
+qint64 stampOf(const QDateTime &stamp);
+QDateTime dateTimeOfStamp(qint64 stamp);
+// The stamp of a stored "yyyy-MM-ddTHH:mm:ss" without building a local
+// date-time (a zone lookup each); false when the text has another form.
+bool stampOfIso(QStringView text, qint64 *stamp);
 
 // A 12-hour "hh:mm" with 12 read as 0, for ordering.
 QString clock12Key(const QString &text);
