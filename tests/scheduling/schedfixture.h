@@ -1,8 +1,8 @@
 #pragma once
 
-// A studio database in a temporary folder for the scheduling tests: the
-// shared store on a SQLite file, settings file and program folder there,
-// and a way to add rows as a user would commit them.
+// A studio database for the scheduling tests: the shared store on a SQLite
+// file or in a PostgreSQL schema, the settings file and program folder in a
+// temporary current folder, and a way to add rows as a user commits them.
 
 #include "data/core/appfolders.h"
 #include "data/core/prompt.h"
@@ -13,6 +13,8 @@
 
 #include "support/tempworkdir.h"
 
+#include "../data/databackend.h"
+
 #include <QTest>
 #include <QVariantMap>
 
@@ -22,26 +24,22 @@ namespace bw::test {
 
 class StudioData {
 public:
-    StudioData()
+    // "sqlite": a file in a temporary folder; "postgresql": a fresh schema
+    // of the server named by BW_TEST_PG.
+    explicit StudioData(const QString &backend = QStringLiteral("sqlite")) : m_backend(std::make_unique<Backend>(backend))
     {
-        appFolders().datapath = m_dir.path();
-        appFolders().temppath = m_dir.path();
         appFolders().progpath = m_dir.path();
-        StoreSettings settings;
-        settings.dataFolder = m_dir.path();
-        Store::setSharedSettings(settings);
         app::setPcsec(QStringLiteral("BRINDLE"));
     }
     ~StudioData()
     {
         m_ds.reset();
-        DataSession::main().closeAll();
-        Store::closeShared();
-        Store::setSharedSettings(StoreSettings());
+        m_backend.reset();
     }
     StudioData(const StudioData &) = delete;
     StudioData &operator=(const StudioData &) = delete;
 
+    bool ready() const { return m_backend->ready(); }
     QString folder() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
     Store &store() const { return *Store::shared(); }
@@ -107,7 +105,20 @@ public:
 
 private:
     TempWorkDir m_dir;
+    std::unique_ptr<Backend> m_backend;
     std::unique_ptr<DataSession> m_ds;
 };
 
 } // namespace bw::test
+
+// The studio data of a test run once per backend (global data column
+// backendName, see addBackends); PostgreSQL is skipped without a server.
+#define BW_STUDIO_BACKEND()                                                                      \
+    QFETCH_GLOBAL(QString, backendName);                                                         \
+    if (backendName == QLatin1String("postgresql") && qEnvironmentVariableIsEmpty("BW_TEST_PG")) \
+    QSKIP("BW_TEST_PG is not set: no PostgreSQL server was started for this run")
+
+#define BW_STUDIO(var)                                                                           \
+    BW_STUDIO_BACKEND();                                                                         \
+    bw::test::StudioData var(backendName);                                                       \
+    QVERIFY2(var.ready(), "the store could not be opened")

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "scheduling/calendar/calendarsessions.h"
 #include "scheduling/common/pastsessions.h"
 #include "scheduling/common/sessionclock.h"
 #include "scheduling/sessions/sessionworkset.h"
@@ -23,7 +24,7 @@ struct Booked {
     DataSession ds;
     TimeEntrySet set{ds};
 
-    explicit Booked(bool storedEntry)
+    Booked(const QString &backend, bool storedEntry) : data(backend)
     {
         if (storedEntry)
             data.entry(session, QDateTime(day, QTime(19, 30)), QDateTime(day, QTime(22, 0)));
@@ -40,6 +41,7 @@ struct Booked {
 class tst_sessionlogic : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { test::addBackends(); }
     void sessionStart_data();
     void sessionStart();
     void entryLength_data();
@@ -59,6 +61,7 @@ private slots:
     void entryCheck_data();
     void entryCheck();
     void totalCountsStoredOnly();
+    void calendarSessionsInStartOrder();
 };
 
 void tst_sessionlogic::sessionStart_data()
@@ -111,7 +114,7 @@ void tst_sessionlogic::entryLength()
 
 void tst_sessionlogic::upcomingOnly()
 {
-    test::StudioData data;
+    BW_STUDIO(data);
     const qint64 band = data.client(QStringLiteral("The Band"));
     const qint64 type = data.sessionType(QStringLiteral("Tracking"));
     const QDate today = QDate::currentDate();
@@ -142,7 +145,7 @@ void tst_sessionlogic::upcomingOnly()
 
 void tst_sessionlogic::addPresets()
 {
-    test::StudioData data;
+    BW_STUDIO(data);
     const qint64 band = data.client(QStringLiteral("The Band"));
     DataSession ds;
     SessionWorkSet set(ds);
@@ -163,7 +166,7 @@ void tst_sessionlogic::addPresets()
 
 void tst_sessionlogic::saveNeverSavedSession()
 {
-    test::StudioData data;
+    BW_STUDIO(data);
     const qint64 band = data.client(QStringLiteral("The Band"));
     const qint64 type = data.sessionType(QStringLiteral("Tracking"));
     DataSession ds;
@@ -193,7 +196,7 @@ void tst_sessionlogic::saveNeverSavedSession()
 
 void tst_sessionlogic::deleteLastRowKeepsPrevious()
 {
-    test::StudioData data;
+    BW_STUDIO(data);
     const qint64 band = data.client(QStringLiteral("The Band"));
     const qint64 type = data.sessionType(QStringLiteral("Tracking"));
     const QDate day = QDate::currentDate().addDays(3);
@@ -219,7 +222,7 @@ void tst_sessionlogic::deleteLastRowKeepsPrevious()
 
 void tst_sessionlogic::deleteAnsweredNo()
 {
-    test::StudioData data;
+    BW_STUDIO(data);
     const qint64 band = data.client(QStringLiteral("The Band"));
     const qint64 type = data.sessionType(QStringLiteral("Tracking"));
     data.session(band, type, QDate::currentDate(), QStringLiteral("09:00"), QStringLiteral("AM"));
@@ -236,7 +239,7 @@ void tst_sessionlogic::deleteAnsweredNo()
 
 void tst_sessionlogic::projectsOfClient()
 {
-    test::StudioData data;
+    BW_STUDIO(data);
     const qint64 band = data.client(QStringLiteral("The Band"));
     const qint64 solo = data.client(QStringLiteral("Solo"));
     const qint64 type = data.sessionType(QStringLiteral("Tracking"));
@@ -265,7 +268,7 @@ void tst_sessionlogic::projectsOfClient()
 
 void tst_sessionlogic::pastSessionsSetting()
 {
-    test::StudioData data;
+    BW_STUDIO(data);
     QVERIFY(!pastsessions::shown());
     pastsessions::setShown(true);
     QVERIFY(pastsessions::shown());
@@ -298,7 +301,7 @@ void tst_sessionlogic::firstEntryPreset()
     QFETCH(QString, hours);
     QFETCH(QDateTime, start);
     QFETCH(QDateTime, end);
-    test::StudioData data;
+    BW_STUDIO(data);
     DataSession ds;
     TimeEntrySet set(ds);
     set.restrict(41);
@@ -315,7 +318,8 @@ void tst_sessionlogic::firstEntryPreset()
 
 void tst_sessionlogic::secondEntryNoPreset()
 {
-    Booked b(true);
+    BW_STUDIO_BACKEND();
+    Booked b(backendName, true);
     QCOMPARE(b.set.entries()->count(), 1);
     QVERIFY(b.set.addentry(true, b.values(QStringLiteral("2.5"))));
     QVERIFY(!b.set.entries()->value(QStringLiteral("start_dte")).toDateTime().isValid());
@@ -324,7 +328,8 @@ void tst_sessionlogic::secondEntryNoPreset()
 
 void tst_sessionlogic::addWithoutSession()
 {
-    Booked b(false);
+    BW_STUDIO_BACKEND();
+    Booked b(backendName, false);
     ScopedScriptedPrompter prompter;
     QVERIFY(!b.set.addentry(false, {}));
     QCOMPARE(prompter.asked().value(0).text,
@@ -335,7 +340,8 @@ void tst_sessionlogic::addWithoutSession()
 
 void tst_sessionlogic::thirtyMinuteDefault()
 {
-    Booked b(true);
+    BW_STUDIO_BACKEND();
+    Booked b(backendName, true);
     const QDateTime start(b.day, QTime(23, 0));
     QVERIFY(!b.set.defaultEnd(start, QDateTime()).isValid()); // a stored entry
     QVERIFY(b.set.addentry(true, b.values()));
@@ -382,7 +388,8 @@ void tst_sessionlogic::entryCheck()
 
 void tst_sessionlogic::totalCountsStoredOnly()
 {
-    Booked b(false);
+    BW_STUDIO_BACKEND();
+    Booked b(backendName, false);
     const QDateTime t(b.day, QTime(10, 0));
     QVERIFY(b.data.entry(b.session, t, t.addSecs(4800)));
     QVERIFY(b.data.entry(b.session, t.addSecs(5000), t.addSecs(7400)));
@@ -395,6 +402,36 @@ void tst_sessionlogic::totalCountsStoredOnly()
     QVERIFY(dalmupdate(b.ds, false, false, QStringLiteral("sess_time")));
     QCOMPARE(entryhours::text(b.set.total(b.session)), QStringLiteral("3.00"));
     QCOMPARE(entryhours::text(b.set.total(b.session + 1)), QStringLiteral("0.00"));
+}
+
+void tst_sessionlogic::calendarSessionsInStartOrder()
+{
+    BW_STUDIO(data);
+    const qint64 band = data.client(QStringLiteral("The Band"));
+    const qint64 type = data.sessionType(QStringLiteral("Tracking"), QStringLiteral("tracking.png"));
+    const QDate day = QDate::currentDate().addDays(2);
+    const qint64 pm = data.session(band, type, day, QStringLiteral("12:30"), QStringLiteral("PM"));
+    const qint64 one = data.session(band, type, day, QStringLiteral("01:00"), QStringLiteral("AM"));
+    const qint64 midnight = data.session(band, type, day, QStringLiteral("12:15"), QStringLiteral("AM"));
+    const qint64 past = data.session(band, type, QDate::currentDate().addDays(-1), QStringLiteral("09:00"), QStringLiteral("AM"));
+    DataSession ds;
+    QVERIFY(usetable(ds, QStringLiteral("sess_type")));
+    CalendarSessions sessions;
+    QVERIFY(sessions.load(ds, true));
+    QCOMPARE(sessions.count(), 3);
+    QCOMPARE(sessions.at(0).key, midnight);
+    QCOMPARE(sessions.at(1).key, one);
+    QCOMPARE(sessions.at(2).key, pm);
+    QCOMPARE(sessions.at(0).when, QDateTime(day, QTime(0, 15)));
+    QCOMPARE(sessions.at(2).picture, QStringLiteral(":/images/sessiontypes/tracking.png"));
+    QVERIFY(ds.isOpen(QStringLiteral("tmpSess")));
+    QVERIFY(sessions.load(ds, false));
+    QCOMPARE(sessions.count(), 4);
+    QCOMPARE(sessions.at(0).key, past);
+    const QList<CalendarItem> items = sessions.items(day, day, QColor(10, 20, 30));
+    QCOMPARE(items.size(), 3);
+    QCOMPARE(items[1].caption, QStringLiteral("01:00 AM The Band"));
+    QCOMPARE(items[1].background, QColor(227, 235, 246));
 }
 
 QTEST_GUILESS_MAIN(tst_sessionlogic)
