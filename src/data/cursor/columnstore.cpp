@@ -171,13 +171,21 @@ int ColumnStore::compareRows(int a, int b, int field, bool caseless, KeyPart::Ki
         const qint64 x = c.numbers.at(a), y = c.numbers.at(b);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    if (kind == KeyPart::Clock12) {
-        const int r = QString::compare(fieldvalue::clock12Key(get(a, field).toString()),
-                                       fieldvalue::clock12Key(get(b, field).toString()));
-        return r < 0 ? -1 : (r > 0 ? 1 : 0);
-    }
     const QUtf8StringView x(c.arena.constData() + c.offsets.at(a), qsizetype(c.lengths.at(a)));
     const QUtf8StringView y(c.arena.constData() + c.offsets.at(b), qsizetype(c.lengths.at(b)));
+    if (kind == KeyPart::Clock12) {
+        // fieldvalue::clock12Key without building strings: a leading "12"
+        // reads as "00", so that sorting many rows allocates nothing.
+        const auto at = [](QUtf8StringView v, qsizetype i) {
+            const bool twelve = v.size() >= 2 && v[0] == '1' && v[1] == '2';
+            return static_cast<unsigned char>(twelve && i < 2 ? '0' : v[i]);
+        };
+        const qsizetype n = qMin(x.size(), y.size());
+        for (qsizetype i = 0; i < n; ++i)
+            if (const int d = int(at(x, i)) - int(at(y, i)))
+                return d < 0 ? -1 : 1;
+        return x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
+    }
     int r = 0;
     if (caseless) {
         r = QAnyStringView::compare(x, y, Qt::CaseInsensitive);
