@@ -69,6 +69,24 @@ int main(int argc, char **argv)
         QThread::sleep(args[4].toULong());
         return 0;
     }
+    if (command == QLatin1String("edits") && args.size() == 5) {
+        // Changes one field of the first client again and again, as a user
+        // saving now and then while others save other fields of the row.
+        if (!usetable(ds, QStringLiteral("artist")))
+            return 3;
+        Cursor *c = ds.cursor(QStringLiteral("artist"));
+        c->setBufferMode(5);
+        const int count = args[4].toInt();
+        for (int i = 0; i < count; ++i) {
+            if (!c->goRecno(1) || !c->setValue(args[3], QStringLiteral("%1 %2").arg(args[3]).arg(i)))
+                return 4;
+            if (!dalmupdate(ds, false))
+                return 5;
+        }
+        for (const Message &m : prompter.asked())
+            std::fprintf(stderr, "asked: %s\n", qPrintable(m.text));
+        return prompter.asked().isEmpty() ? 0 : 6;
+    }
     if (command == QLatin1String("commits") && args.size() == 4) {
         if (!usetable(ds, QStringLiteral("artist")))
             return 3;

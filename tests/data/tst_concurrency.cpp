@@ -19,6 +19,7 @@ private slots:
     void initTestCase_data() { test::addBackends(); }
     void eightProcessesDrawKeys();
     void eightProcessesOpenNewDatabase();
+    void fourProcessesEditOneRow();
     void exclusiveUseRefusedWhileOpen();
     void killedMidCommitLosesNothing();
 };
@@ -73,6 +74,43 @@ void TestConcurrency::eightProcessesOpenNewDatabase()
     }
     std::sort(keys.begin(), keys.end());
     QCOMPARE(keys, (QList<qint64>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+void TestConcurrency::fourProcessesEditOneRow()
+{
+    // Each copy saves its own field of one row many times at once: no save
+    // is lost, none asks, the row holds every copy's last value.
+    BW_BACKEND(backend);
+    {
+        DataSession ds;
+        QVERIFY(usetable(ds, QStringLiteral("artist")));
+        Cursor *c = ds.cursor(QStringLiteral("artist"));
+        c->setBufferMode(5);
+        QVERIFY(c->append());
+        QVERIFY(c->setValue(QStringLiteral("artist_nme"), QStringLiteral("Shared")));
+        QVERIFY(dalmupdate(ds, false));
+    }
+    const QStringList fields{QStringLiteral("first_nme"), QStringLiteral("last_nme"), QStringLiteral("city_nme"),
+                             QStringLiteral("genre_dsc")};
+    constexpr int each = 40;
+    QList<QProcess *> running;
+    for (const QString &field : fields) {
+        auto *p = new QProcess(this);
+        p->start(test::helperPath(), {backend.connection(), QStringLiteral("edits"), field, QString::number(each)});
+        running << p;
+    }
+    for (QProcess *p : running) {
+        QVERIFY(p->waitForFinished(120000));
+        QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+        delete p;
+    }
+    DataSession ds;
+    QVERIFY(usetable(ds, QStringLiteral("artist")));
+    Cursor *c = ds.cursor(QStringLiteral("artist"));
+    QVERIFY(c->goRecno(1));
+    for (const QString &field : fields)
+        QCOMPARE(c->value(field).toString(), QStringLiteral("%1 %2").arg(field).arg(each - 1));
+    QCOMPARE(c->value(QStringLiteral("artist_nme")).toString(), QStringLiteral("Shared"));
 }
 
 void TestConcurrency::exclusiveUseRefusedWhileOpen()

@@ -701,6 +701,24 @@ bool Cursor::setValue(int field, const QVariant &input)
     return true;
 }
 
+bool Cursor::takeStoredValue(int field, const QVariant &input)
+{
+    const int pos = currentPos();
+    if (field < 0 || field >= fieldCount() || pos < 0 || m_rows.isNew(pos))
+        return false;
+    const QVariant value = fieldvalue::normalize(m_def.fields[field], input);
+    Pending &p = pendingFor(pos);
+    p.old[field] = value;
+    p.proposed[field] = value;
+    p.changed[field] = false;
+    if (!p.deletedChanged && !p.changed.contains(true))
+        dropPending(pos);
+    if (std::find(m_tagFields.begin(), m_tagFields.end(), field) != m_tagFields.end() && m_ghost < 0)
+        reposition(pos);
+    emit valueChanged(field);
+    return true;
+}
+
 int Cursor::fieldState(int field) const
 {
     const int pos = currentPos();

@@ -113,6 +113,10 @@ public:
     // False (and a message) when the value cannot be read as the field's type.
     bool setValue(int field, const QVariant &value);
     bool setValue(const QString &field, const QVariant &value);
+    // Takes another copy's stored value of a field this copy did not change
+    // into the current row as its read value: shown, but not written back by
+    // the next commit (which would overwrite a still newer change with it).
+    bool takeStoredValue(int field, const QVariant &value);
     // 1 unchanged, 2 changed, 3 appended, 4 appended and changed; field -1
     // is the deleted mark.
     int fieldState(int field) const;

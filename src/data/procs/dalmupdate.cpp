@@ -113,7 +113,7 @@ void HandleUpdateConflict(DataSession &ds)
         const bool thisChanged = !fieldvalue::equal(field, mine, old);
         const bool sameChange = fieldvalue::equal(field, mine, theirs);
         if (otherChanged && !thisChanged)
-            cursor->setValue(f, theirs); // the other user's change is kept
+            cursor->takeStoredValue(f, theirs); // the other user's change is kept, not written again
         else if (otherChanged && !sameChange)
             conflict = true;
     }

@@ -32,13 +32,15 @@ public:
     virtual QString rowIdColumn() const = 0;
     virtual QString columnType(const Field &field) const = 0;
     virtual QString blankLiteral(const Field &field) const = 0;
-    // One statement that takes the table's next row version and writes it,
-    // with `assignments` (", f = ?" each), to the row whose identity and
-    // version are still the ones read; it returns the new version as its one
-    // row, and no row when the row was written since. Parameters: table
-    // name, the assignments' values, identity, version read. Empty when the
-    // engine cannot change two tables in one statement: the store then takes
-    // the same two steps in one write transaction.
+    // One statement that locks the row whose identity and version are still
+    // the ones read, takes the table's next row version and writes it, with
+    // `assignments` (", f = ?" each), to the row; it returns the new version
+    // as its one row, and no row when the row was written since. Row first,
+    // counter second, as in the store's full path, so that the two never
+    // wait for each other. Parameters: identity, version read, table name,
+    // the assignments' values. Empty when the engine cannot change two
+    // tables in one statement: the store then takes the same steps in one
+    // write transaction.
     virtual QString guardedUpdate(const QString &rowsTable, const QString &assignments) const;
     // a equals b, nulls included.
     virtual QString nullSafeEquals(const QString &a, const QString &b) const = 0;

@@ -43,12 +43,13 @@ QString PgDialect::blankLiteral(const Field &field) const
 
 QString PgDialect::guardedUpdate(const QString &rowsTable, const QString &assignments) const
 {
-    // One round trip: the counter and the row change in the statement's own
+    // One round trip: the row and the counter change in the statement's own
     // transaction. Without a counter row nothing is written and the store
     // takes its full path, which creates it.
-    return QStringLiteral("WITH v AS (UPDATE bw_versions SET version = version + 1 WHERE table_name = ? "
-                          "RETURNING version) "
-                          "UPDATE %1 SET bw_rowver = v.version%2 FROM v WHERE %1.bw_rowid = ? AND %1.bw_rowver = ? "
+    return QStringLiteral("WITH r AS (SELECT bw_rowid FROM %1 WHERE bw_rowid = ? AND bw_rowver = ? FOR UPDATE), "
+                          "v AS (UPDATE bw_versions SET version = version + 1 WHERE table_name = ? "
+                          "AND EXISTS (SELECT 1 FROM r) RETURNING version) "
+                          "UPDATE %1 SET bw_rowver = v.version%2 FROM v, r WHERE %1.bw_rowid = r.bw_rowid "
                           "RETURNING v.version")
         .arg(rowsTable, assignments);
 }

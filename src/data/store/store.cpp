@@ -656,7 +656,7 @@ int Store::guardedUpdate(const TableDef &def, const RowWrite &row, qint64 *versi
     }
     const QString oneStatement = m_dialect->guardedUpdate(rows, assignments);
     if (!oneStatement.isEmpty()) {
-        const CachedRun q = run(oneStatement, QVariantList{def.name} + values + QVariantList{row.rowid, row.readVersion});
+        const CachedRun q = run(oneStatement, QVariantList{row.rowid, row.readVersion, def.name} + values);
         if (!q)
             return -1;
         if (!q->next())
