@@ -13,6 +13,7 @@
 #include "data/session/datasession.h"
 #include "data/store/store.h"
 #include "framework/calendar/monthcalendar.h"
+#include "framework/context/contextvalues.h"
 #include "framework/grid/gengrid.h"
 #include "scheduling/common/pastsessions.h"
 #include "scheduling/screens/frmcalendar.h"
@@ -122,6 +123,21 @@ int main(int argc, char **argv)
     const double listTyped = best(runs, [&] { return timed([&] { store->select(QStringLiteral("SELECT * FROM session")); }); });
     row("  of which could go to the typed query alone", listTyped, listPlain);
     std::printf("  %-46s %10d\n", "  sessions listed", listed);
+
+    // As the calendar opens it: adding on a day, and one session.
+    const auto dialog = [&](const char *name, const QVariant &value) {
+        return best(runs, [&] {
+            ContextScope scope;
+            scope.declare(QLatin1String(name), value);
+            return timed([&] {
+                frmsessions form;
+                form.show();
+                QApplication::processEvents();
+            });
+        });
+    };
+    row("sessions screen adding on a day", dialog("plAddSession", true), -1);
+    row("sessions screen on one session", dialog("piSession", size.sessions / 2), -1);
 
     int loaded = 0, drawn = 0;
     const double calendarMs = best(runs, [&] {

@@ -123,6 +123,7 @@ void tst_frmsessions::listAddHasNoAmPm()
 void tst_frmsessions::addModePresets()
 {
     Studio s;
+    s.data.session(s.band, s.tracking, QDate::currentDate().addDays(1), QStringLiteral("10:00"), QStringLiteral("AM"));
     ScopedScriptedPrompter prompter;
     ContextScope scope;
     scope.declare(QStringLiteral("plAddSession"), true);
@@ -138,6 +139,8 @@ void tst_frmsessions::addModePresets()
     QCOMPARE(form.detailspage()->datepicker()->value(), QDate(2031, 7, 14));
     QCOMPARE(form.detailspage()->clientcombo()->value().toLongLong(), s.band);
     QCOMPARE(form.detailspage()->contactbox()->text(), QStringLiteral("Ann Lee"));
+    // Only the new row: the other sessions cannot be reached while adding.
+    QCOMPARE(form.workset().work()->count(), 1);
 }
 
 void tst_frmsessions::openOnlyBoxAndSetting()

@@ -62,7 +62,16 @@ void frmsessions::start()
 {
     BW_SCOPE();
     m_openOnly->setChecked(!pastsessions::shown());
-    getsessions();
+    if (m_addMode) {
+        // The list and the navigator are out of reach while adding, so the
+        // other sessions are not read: a booking opens at once however many
+        // sessions the studio has.
+        m_work.reloadnames();
+        m_details->requeryclients();
+        m_list->setgrid();
+    } else {
+        getsessions();
+    }
     if (m_addMode) {
         m_work.addsession(true, m_addArtist, m_addDate);
         refresh();
