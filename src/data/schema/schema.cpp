@@ -1,5 +1,7 @@
 #include "schema.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace bw {
@@ -44,6 +46,29 @@ QList<Relation> Schema::parentRelations(const QString &childTable) const
 const Field *Schema::anyField(const QString &name) const
 {
     return m_fields.value(name.toLower(), nullptr);
+}
+
+const Field *Schema::fieldIn(const QString &name, const QStringList &tables) const
+{
+    for (const QString &t : tables) {
+        if (const TableDef *def = table(t)) {
+            if (const Field *f = def->field(name))
+                return f;
+        }
+    }
+    return anyField(name);
+}
+
+QStringList Schema::tablesNamedIn(const QString &sql) const
+{
+    QStringList named;
+    static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+    for (auto it = word.globalMatch(sql); it.hasNext();) {
+        const QString w = it.next().captured().toLower();
+        if (m_byName.contains(w) && !named.contains(w))
+            named << w;
+    }
+    return named;
 }
 
 } // namespace bw

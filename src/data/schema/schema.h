@@ -27,6 +27,13 @@ public:
     // A field of that name in any table (first in table order), for typing
     // the columns of query results.
     const Field *anyField(const QString &name) const;
+    // The field of that name in the first of `tables` that has one, else
+    // anyField(): two tables may hold fields of one name but other types
+    // (a time entry's start is a date-time, a project's a date).
+    const Field *fieldIn(const QString &name, const QStringList &tables) const;
+    // Names of the schema's tables that a query names, in order of first
+    // mention.
+    QStringList tablesNamedIn(const QString &sql) const;
 
 private:
     QList<TableDef> m_tables;

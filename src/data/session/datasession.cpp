@@ -123,7 +123,7 @@ TableDef describeResult(const QString &alias, const QueryResult &result)
     const Schema &schema = Schema::brindle();
     for (int i = 0; i < result.columns.size(); ++i) {
         Field f;
-        if (const Field *known = schema.anyField(result.columns[i])) {
+        if (const Field *known = schema.fieldIn(result.columns[i], result.tables)) {
             f = *known;
             f.autoKey = false;
         } else {

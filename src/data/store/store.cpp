@@ -1017,10 +1017,11 @@ QueryResult Store::select(const QString &sql, const QVariantList &params)
         return result;
     }
     const QSqlRecord record = q.record();
+    result.tables = m_schema.tablesNamedIn(sql);
     QList<const Field *> known;
     for (int i = 0; i < record.count(); ++i) {
         result.columns << record.fieldName(i).toLower();
-        known << m_schema.anyField(record.fieldName(i));
+        known << m_schema.fieldIn(record.fieldName(i), result.tables);
     }
     while (q.next()) {
         QVariantList row;

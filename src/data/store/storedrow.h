@@ -48,6 +48,7 @@ struct QueryResult {
     QString error;
     QStringList columns;
     QList<QVariantList> rows;
+    QStringList tables; // schema tables the query names, first mention first
 };
 
 } // namespace bw
