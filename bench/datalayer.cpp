@@ -110,6 +110,28 @@ QList<Figure> run(Store &store, const QString &connection, const char *program, 
         },
         [&](int) { plainWalk(store, QStringLiteral("SELECT * FROM session_rows ORDER BY bw_rowid")); });
     memory->append({QStringLiteral("session"), c->memoryBytes(), tableShare(store, QStringLiteral("session"))});
+    // Rows added one at a time to a working set, as screens fill their
+    // lists, against one refill with the same rows.
+    const QueryResult sessions = store.select(QStringLiteral("SELECT * FROM session"));
+    const TableDef sessionDef = store.describe(QStringLiteral("session"));
+    for (const bool ordered : {false, true}) {
+        const auto fresh = [&] {
+            Cursor *w = ds.createCursor(QStringLiteral("tmpfill"), sessionDef);
+            if (ordered)
+                w->setOrder(QStringLiteral("SESSDT"), true);
+            return w;
+        };
+        figures << measured(
+            ordered ? QStringLiteral("append each session, order SESSDT (vs refill)")
+                    : QStringLiteral("append each session, no order (vs refill)"),
+            [&](int) {
+                Cursor *w = fresh();
+                for (const QVariantList &row : sessions.rows)
+                    w->appendValues(row);
+            },
+            [&](int) { fresh()->replaceRows(sessions.rows); });
+    }
+    ds.close(QStringLiteral("tmpfill"));
     figures << measured(
         QStringLiteral("set order SESSDT and walk"),
         [&](int) {

@@ -23,6 +23,8 @@ private slots:
     void refreshShowsOthersChanges();
     void signalsForBoundWidgets();
     void freeCursorOrders();
+    void appendUnderActiveOrder_data();
+    void appendUnderActiveOrder();
 
 private:
     static void addArtists(DataSession &ds, const QStringList &names);
@@ -377,6 +379,81 @@ void TestCursor::freeCursorOrders()
     c->setFilter([](const RowView &row) { return row.value(1).value<Decimal>() > Decimal(); });
     QCOMPARE(c->count(), 2);
     QCOMPARE(ds.selectedAlias(), QStringLiteral("tmpWork"));
+}
+
+void TestCursor::appendUnderActiveOrder_data()
+{
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<bool>("filtered");
+    QTest::addColumn<bool>("ranged");
+    QTest::newRow("ascending") << false << false << false;
+    QTest::newRow("descending") << true << false << false;
+    QTest::newRow("filter") << false << true << false;
+    QTest::newRow("descending range") << true << false << true;
+}
+
+void TestCursor::appendUnderActiveOrder()
+{
+    QFETCH(bool, descending);
+    QFETCH(bool, filtered);
+    QFETCH(bool, ranged);
+    DataSession ds;
+    TableDef def;
+    def.name = QStringLiteral("tmpwork");
+    def.fields = {Field{QStringLiteral("name"), FieldType::Text, 20, 0, false, {}, {}},
+                  Field{QStringLiteral("qty"), FieldType::Decimal, 8, 2, false, {}, {}}};
+    Cursor *c = ds.createCursor(QStringLiteral("tmpWork"), def);
+    QVERIFY(c->addTag(Tag{QStringLiteral("QTY"), QStringLiteral("qty"), {KeyPart{QStringLiteral("qty")}},
+                          TagType::Regular, true, {}, QStringLiteral("MACHINE")}));
+    QVERIFY(c->setOrder(QStringLiteral("qty"), descending));
+    if (filtered)
+        c->setFilter([](const RowView &row) { return row.value(1).value<Decimal>() > Decimal(); });
+    const Decimal from = Decimal::fromString("-20.00"), to = Decimal::fromString("20.00");
+    if (ranged)
+        c->setRange({QVariant::fromValue(from)}, {QVariant::fromValue(to)});
+    QSignalSpy moved(c, &Cursor::recordMoved);
+    QSignalSpy reset(c, &Cursor::rowsReset);
+    const int rows = 600;
+    quint32 seed = 7;
+    for (int i = 0; i < rows; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        // Repeated values too, so that ties keep record order.
+        const Decimal qty(qint64(seed >> 16) % 101 - 50, 0);
+        const QString name = QStringLiteral("row%1").arg(i + 1);
+        QVERIFY(c->appendValues({name, QVariant::fromValue(qty)}));
+        const bool shown = (!filtered || qty > Decimal()) && (!ranged || (!(qty < from) && !(to < qty)));
+        if (shown) {
+            QVERIFY(c->hasRow());
+            QCOMPARE(c->recno(), i + 1);
+            QCOMPARE(c->value(0).toString(), name);
+            QCOMPARE(c->recnoAt(c->index()), i + 1);
+        } else {
+            QVERIFY(c->eof());
+        }
+    }
+    QCOMPARE(c->reccount(), rows);
+    QCOMPARE(moved.count(), rows);
+    QCOMPARE(reset.count(), rows);
+    // The order built row by row is the one a full rebuild gives.
+    QList<int> built;
+    for (int i = 0; i < c->count(); ++i)
+        built << c->recnoAt(i);
+    QVERIFY(c->setOrder(QStringLiteral("qty"), descending));
+    if (ranged)
+        c->setRange({QVariant::fromValue(from)}, {QVariant::fromValue(to)});
+    QList<int> rebuilt;
+    for (int i = 0; i < c->count(); ++i)
+        rebuilt << c->recnoAt(i);
+    QCOMPARE(built, rebuilt);
+    QVERIFY(!built.isEmpty());
+    if (filtered || ranged)
+        QVERIFY(built.size() < rows);
+    else
+        QCOMPARE(built.size(), rows);
+    for (int i = 1; i < built.size(); ++i) {
+        const Decimal a = c->valueAt(i - 1, 1).value<Decimal>(), b = c->valueAt(i, 1).value<Decimal>();
+        QVERIFY(descending ? !(a < b) : !(b < a));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCursor)

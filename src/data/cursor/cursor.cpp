@@ -309,6 +309,25 @@ void Cursor::reposition(int pos)
     }
 }
 
+void Cursor::placeNewRow(int pos)
+{
+    // Only the new row is tested and placed: rows are often added one at a
+    // time by the ten thousand, so nothing here may walk the others.
+    m_ghost = -1;
+    if (!visible(pos)) {
+        m_index = count();
+        return;
+    }
+    // Without an order the new row, having the highest position, goes last.
+    auto at = m_seq.end();
+    if (activeTag())
+        at = std::upper_bound(m_seq.begin(), m_seq.end(), pos, [this](int a, int b) { return compareRows(a, b) < 0; });
+    const int i = int(at - m_seq.begin());
+    m_seq.insert(at, pos);
+    computeRange();
+    m_index = i >= m_lo && i < m_hi ? (m_descending ? m_hi - 1 - i : i - m_lo) : count();
+}
+
 // ---- pointer ------------------------------------------------------------
 
 int Cursor::recno() const
@@ -854,10 +873,7 @@ bool Cursor::append()
     m_rows.addNew(m_nextNewRecno--);
     Pending &p = pendingFor(pos);
     p.changed = QList<bool>(fieldCount(), false);
-    reposition(pos);
-    m_ghost = -1;
-    const int index = indexOfPos(pos);
-    m_index = index >= 0 ? index : count();
+    placeNewRow(pos);
     emit rowsReset();
     emit recordMoved();
     if (m_mode == 1) {
@@ -878,10 +894,7 @@ bool Cursor::appendValues(const QVariantList &valuesIn)
     for (int f = 0; f < fieldCount(); ++f)
         values << fieldvalue::normalize(m_def.fields[f], valuesIn.value(f, m_def.fields[f].initialValue()));
     const int pos = addStoredRow(0, 0, false, values);
-    reposition(pos);
-    m_ghost = -1;
-    const int index = indexOfPos(pos);
-    m_index = index >= 0 ? index : count();
+    placeNewRow(pos);
     emit rowsReset();
     emit recordMoved();
     return true;

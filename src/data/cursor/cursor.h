@@ -184,6 +184,7 @@ private:
     void rebuild(int keepPos);
     void computeRange();
     void reposition(int pos);
+    void placeNewRow(int pos); // a row just added: into the order, the pointer on it
     void moveTo(int index);
     bool leaveRow();
     Pending &pendingFor(int pos);
