@@ -122,8 +122,8 @@ QList<Figure> run(Store &store, const QString &connection, const char *program, 
             return w;
         };
         figures << measured(
-            ordered ? QStringLiteral("append each session, order SESSDT (vs refill)")
-                    : QStringLiteral("append each session, no order (vs refill)"),
+            ordered ? QStringLiteral("append one by one, order (vs refill)")
+                    : QStringLiteral("append rows one by one (vs refill)"),
             [&](int) {
                 Cursor *w = fresh();
                 for (const QVariantList &row : sessions.rows)

@@ -4,6 +4,7 @@
 #include "data/core/failure.h"
 #include "data/core/prompt.h"
 #include "data/store/store.h"
+#include "data/values/decimal.h"
 #include "data/values/fieldvalue.h"
 
 #include <algorithm>
@@ -19,6 +20,29 @@ void reportWriteFailure(const CommitResult &result, const char *procedure)
     failure.message = result.message;
     failure.procedure = QLatin1String(procedure);
     failure::report(failure);
+}
+
+// Whether `v` is already what normalize would make of it for `field`.
+bool isCanonical(const Field &field, const QVariant &v)
+{
+    if (v.isNull())
+        return false;
+    switch (field.type) {
+    case FieldType::Integer: return v.metaType().id() == QMetaType::LongLong;
+    case FieldType::Logical: return v.metaType().id() == QMetaType::Bool;
+    case FieldType::Date: return v.metaType().id() == QMetaType::QDate;
+    case FieldType::Memo: return v.metaType().id() == QMetaType::QString;
+    case FieldType::Text: {
+        if (v.metaType().id() != QMetaType::QString)
+            return false;
+        const QString &text = *static_cast<const QString *>(v.constData());
+        return !text.isEmpty() && !text.back().isSpace();
+    }
+    case FieldType::Decimal:
+        return v.metaType() == QMetaType::fromType<Decimal>() && v.value<Decimal>().scale() == field.decimals;
+    case FieldType::DateTime: return false;
+    }
+    return false;
 }
 } // namespace
 
@@ -1114,10 +1138,18 @@ bool Cursor::replaceRows(const QList<QVariantList> &rows)
     if (m_kind != Kind::Free)
         return false;
     clearRows();
+    // One row buffer for all rows; values a query already typed pass as
+    // they are, so that large results convert each value once.
+    QVariantList values(fieldCount());
     for (const QVariantList &row : rows) {
-        QVariantList values;
-        for (int f = 0; f < fieldCount(); ++f)
-            values << fieldvalue::normalize(m_def.fields[f], row.value(f));
+        for (int f = 0; f < fieldCount(); ++f) {
+            const Field &field = m_def.fields[f];
+            const QVariant &v = f < row.size() ? row[f] : QVariant();
+            if (isCanonical(field, v))
+                values[f] = v;
+            else
+                values[f] = fieldvalue::normalize(field, v);
+        }
         addStoredRow(0, 0, false, values);
     }
     rebuild(-1);
