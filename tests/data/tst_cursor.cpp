@@ -28,6 +28,8 @@ private slots:
 
 private:
     static void addArtists(DataSession &ds, const QStringList &names);
+    // A free cursor of names and quantities with an order on the quantity.
+    static Cursor *workCursor(DataSession &ds);
 };
 
 void TestCursor::addArtists(DataSession &ds, const QStringList &names)
@@ -41,6 +43,18 @@ void TestCursor::addArtists(DataSession &ds, const QStringList &names)
         QVERIFY(c->setValue(QStringLiteral("ctry_cde"), QStringLiteral("US")));
     }
     QVERIFY(dalmupdate(ds, true));
+}
+
+Cursor *TestCursor::workCursor(DataSession &ds)
+{
+    TableDef def;
+    def.name = QStringLiteral("tmpwork");
+    def.fields = {Field{QStringLiteral("name"), FieldType::Text, 20, 0, false, {}, {}},
+                  Field{QStringLiteral("qty"), FieldType::Decimal, 8, 2, false, {}, {}}};
+    Cursor *c = ds.createCursor(QStringLiteral("tmpWork"), def);
+    const bool tagged = c->addTag(Tag{QStringLiteral("QTY"), QStringLiteral("qty"), {KeyPart{QStringLiteral("qty")}},
+                                      TagType::Regular, true, {}, QStringLiteral("MACHINE")});
+    return tagged ? c : nullptr;
 }
 
 void TestCursor::recordNumbersAndNewRows()
@@ -361,13 +375,8 @@ void TestCursor::signalsForBoundWidgets()
 void TestCursor::freeCursorOrders()
 {
     DataSession ds;
-    TableDef def;
-    def.name = QStringLiteral("tmpwork");
-    def.fields = {Field{QStringLiteral("name"), FieldType::Text, 20, 0, false, {}, {}},
-                  Field{QStringLiteral("qty"), FieldType::Decimal, 8, 2, false, {}, {}}};
-    Cursor *c = ds.createCursor(QStringLiteral("tmpWork"), def);
-    QVERIFY(c->addTag(Tag{QStringLiteral("QTY"), QStringLiteral("qty"), {KeyPart{QStringLiteral("qty")}},
-                          TagType::Regular, true, {}, QStringLiteral("MACHINE")}));
+    Cursor *c = workCursor(ds);
+    QVERIFY(c);
     c->appendValues({QStringLiteral("b"), QStringLiteral("2.5")});
     c->appendValues({QStringLiteral("a"), QStringLiteral("10")});
     c->appendValues({QStringLiteral("c"), QStringLiteral("-1")});
@@ -398,13 +407,8 @@ void TestCursor::appendUnderActiveOrder()
     QFETCH(bool, filtered);
     QFETCH(bool, ranged);
     DataSession ds;
-    TableDef def;
-    def.name = QStringLiteral("tmpwork");
-    def.fields = {Field{QStringLiteral("name"), FieldType::Text, 20, 0, false, {}, {}},
-                  Field{QStringLiteral("qty"), FieldType::Decimal, 8, 2, false, {}, {}}};
-    Cursor *c = ds.createCursor(QStringLiteral("tmpWork"), def);
-    QVERIFY(c->addTag(Tag{QStringLiteral("QTY"), QStringLiteral("qty"), {KeyPart{QStringLiteral("qty")}},
-                          TagType::Regular, true, {}, QStringLiteral("MACHINE")}));
+    Cursor *c = workCursor(ds);
+    QVERIFY(c);
     QVERIFY(c->setOrder(QStringLiteral("qty"), descending));
     if (filtered)
         c->setFilter([](const RowView &row) { return row.value(1).value<Decimal>() > Decimal(); });
