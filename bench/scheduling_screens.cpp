@@ -10,6 +10,9 @@
 
 #include "data/core/appfolders.h"
 #include "data/core/prompt.h"
+#include "data/cursor/cursor.h"
+#include "data/procs/procedures.h"
+#include "data/schema/schema.h"
 #include "data/session/datasession.h"
 #include "data/store/store.h"
 #include "framework/calendar/monthcalendar.h"
@@ -122,6 +125,27 @@ int main(int argc, char **argv)
     // What the data layer itself takes to read and type those rows.
     const double listTyped = best(runs, [&] { return timed([&] { store->select(QStringLiteral("SELECT * FROM session")); }); });
     row("  of which could go to the typed query alone", listTyped, listPlain);
+    // The working copy's share: the refill of a free cursor of the session
+    // columns, and its descending SESSDT order given again.
+    {
+        DataSession ds;
+        TableDef def = *Schema::brindle().table(QStringLiteral("session"));
+        def.name = QStringLiteral("tmpbench");
+        for (Field &f : def.fields)
+            f.autoKey = false;
+        QStringList columns;
+        for (const Field &f : def.fields)
+            columns << f.name;
+        const QString sql = QStringLiteral("SELECT %1 FROM session").arg(columns.join(QStringLiteral(", ")));
+        Cursor *c = ds.createCursor(def.name, def);
+        const double refill = best(runs, [&] { return timed([&] { safeselect(ds, sql, def.name); }); });
+        row("  refill of a free cursor, no order", refill, listPlain);
+        const double ordered = best(runs, [&] {
+            c->setOrder(QString());
+            return timed([&] { c->setOrder(QStringLiteral("SESSDT"), true); });
+        });
+        row("  order SESSDT of those rows", ordered, listPlain);
+    }
     std::printf("  %-46s %10d\n", "  sessions listed", listed);
 
     // As the calendar opens it: adding on a day, and one session.

@@ -22,6 +22,7 @@ private slots:
     void goNextAfterDeletes();
     void goRecOutOfRange();
     void safeselectKeepsCursor();
+    void safeselectFailedQueryKeepsRows();
     void zapitKeepsTableBuffering();
     void tempNames();
 };
@@ -198,6 +199,31 @@ void TestProcedures::safeselectKeepsCursor()
     QVERIFY(safeselect(ds, QString(sql).replace(QStringLiteral("sort_seq > ?"), QStringLiteral("sestyp_dsc = ?")),
                        QStringLiteral("curTypes"), {QStringLiteral("x' OR '1'='1")}));
     QCOMPARE(bound->count(), 0);
+}
+
+void TestProcedures::safeselectFailedQueryKeepsRows()
+{
+    BW_BACKEND(backend);
+    DataSession ds;
+    // Columns come by name, whatever order the query gives them in.
+    QVERIFY(safeselect(ds, QStringLiteral("SELECT 1 AS n, 'one' AS word"), QStringLiteral("curWords")));
+    Cursor *c = ds.cursor(QStringLiteral("curWords"));
+    QVERIFY(safeselect(ds, QStringLiteral("SELECT 'two  ' AS word, 2 AS n, 7 AS unused"), QStringLiteral("curWords")));
+    QCOMPARE(c->count(), 1);
+    c->goTop();
+    QCOMPARE(c->value(QStringLiteral("n")), QVariant(qint64(2)));
+    QCOMPARE(c->value(QStringLiteral("word")).toString().trimmed(), QStringLiteral("two"));
+    c->setBufferMode(5);
+    c->setValue(QStringLiteral("word"), QStringLiteral("edited"));
+    QVERIFY(c->hasPending());
+    QSignalSpy reset(c, &Cursor::rowsReset);
+    // A query that cannot run changes nothing: rows, edits and buffering stay.
+    QVERIFY(safeselect(ds, QStringLiteral("SELECT n, word FROM no_such_table"), QStringLiteral("curWords")));
+    QCOMPARE(c->count(), 1);
+    QVERIFY(c->hasPending());
+    QCOMPARE(c->value(QStringLiteral("word")).toString(), QStringLiteral("edited"));
+    QCOMPARE(c->bufferMode(), 5);
+    QCOMPARE(reset.count(), 0);
 }
 
 void TestProcedures::zapitKeepsTableBuffering()

@@ -1135,13 +1135,26 @@ bool Cursor::zap()
 
 bool Cursor::replaceRows(const QList<QVariantList> &rows)
 {
+    return replaceRows([&rows](const RowAdder &add) {
+        for (const QVariantList &row : rows)
+            add(row);
+        return true;
+    });
+}
+
+bool Cursor::replaceRows(const std::function<bool(const RowAdder &add)> &fill)
+{
     if (m_kind != Kind::Free)
         return false;
-    clearRows();
+    bool cleared = false;
     // One row buffer for all rows; values a query already typed pass as
     // they are, so that large results convert each value once.
     QVariantList values(fieldCount());
-    for (const QVariantList &row : rows) {
+    const bool filled = fill([this, &values, &cleared](const QVariantList &row) {
+        if (!cleared) {
+            clearRows();
+            cleared = true;
+        }
         for (int f = 0; f < fieldCount(); ++f) {
             const Field &field = m_def.fields[f];
             const QVariant &v = f < row.size() ? row[f] : QVariant();
@@ -1151,11 +1164,15 @@ bool Cursor::replaceRows(const QList<QVariantList> &rows)
                 values[f] = fieldvalue::normalize(field, v);
         }
         addStoredRow(0, 0, false, values);
-    }
+    });
+    if (!filled && !cleared)
+        return false;
+    if (!cleared || !filled)
+        clearRows();
     rebuild(-1);
     emit rowsReset();
     emit recordMoved();
-    return true;
+    return filled;
 }
 
 qsizetype Cursor::memoryBytes() const

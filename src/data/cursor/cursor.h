@@ -150,6 +150,13 @@ public:
     bool zap();
     // Replaces every row of a free cursor.
     bool replaceRows(const QList<QVariantList> &rows);
+    // Free cursors: the rows `fill` hands to its adder, one at a time, with
+    // no list of them in between. The old rows go when the first new one
+    // comes (or when `fill` succeeds without any): a `fill` that fails
+    // before handing a row changes nothing, one that fails later leaves the
+    // cursor without rows.
+    using RowAdder = std::function<void(const QVariantList &values)>;
+    bool replaceRows(const std::function<bool(const RowAdder &add)> &fill);
     qsizetype memoryBytes() const;
 
 signals:

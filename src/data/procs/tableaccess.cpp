@@ -169,6 +169,67 @@ void zapit(DataSession &ds, const QString &name)
     ds.select(remembered);
 }
 
+namespace {
+
+void reportSelectFailure(Store &store, const QString &error, const QString &sql)
+{
+    Failure f;
+    f.number = store.lastErrorKind() == StoreError::Corrupt ? err::TableCorrupted : err::TableNotAccessible;
+    f.message = error;
+    f.source = sql;
+    f.procedure = QStringLiteral("safeselect");
+    failure::report(f);
+}
+
+// A free cursor takes the rows straight from the query, matched to its
+// own fields by name; nothing changes before the query has run.
+bool refill(Store &store, Cursor &c, const QString &sql, const QVariantList &params, QString *error)
+{
+    const int mode = c.bufferMode();
+    bool prepared = false;
+    const auto prepare = [&] {
+        if (prepared)
+            return;
+        prepared = true;
+        if (mode > 3) {
+            c.revert(true);
+            c.setBufferMode(3);
+        }
+    };
+    QList<int> source;
+    bool sameOrder = false;
+    QVariantList values(c.fieldCount());
+    const bool ok = c.replaceRows([&](const Cursor::RowAdder &add) {
+        const QueryResult result = store.selectEach(sql, params, [&](const QueryResult &head, const QVariantList &row) {
+            if (!prepared) {
+                prepare();
+                sameOrder = head.columns.size() == c.fieldCount();
+                for (int f = 0; f < c.fieldCount(); ++f) {
+                    source << int(head.columns.indexOf(c.fieldName(f)));
+                    sameOrder = sameOrder && source.last() == f;
+                }
+            }
+            if (sameOrder) {
+                add(row);
+                return;
+            }
+            for (int f = 0; f < source.size(); ++f)
+                values[f] = source[f] >= 0 ? row[source[f]] : QVariant();
+            add(values);
+        });
+        if (result.ok)
+            prepare();
+        else
+            *error = result.error;
+        return result.ok;
+    });
+    if (prepared)
+        c.setBufferMode(mode);
+    return ok;
+}
+
+} // namespace
+
 bool safeselect(DataSession &ds, const QString &sql, const QString &alias, const QVariantList &params)
 {
     BW_SCOPE();
@@ -176,21 +237,8 @@ bool safeselect(DataSession &ds, const QString &sql, const QString &alias, const
     Store *store = ds.store();
     if (!store)
         return false;
-    const QueryResult result = store->select(sql, params);
-    if (!result.ok) {
-        Failure f;
-        f.number = store->lastErrorKind() == StoreError::Corrupt ? err::TableCorrupted : err::TableNotAccessible;
-        f.message = result.error;
-        f.source = sql;
-        f.procedure = QStringLiteral("safeselect");
-        failure::report(f);
-        ds.select(remembered);
-        return ds.isOpen(alias);
-    }
     Cursor *c = ds.cursor(alias);
-    if (!c) {
-        ds.createCursor(alias, result);
-    } else if (c->kind() == Cursor::Kind::Table) {
+    if (c && c->kind() == Cursor::Kind::Table) {
         // Refilling would empty the stored table itself.
         Failure f;
         f.number = err::TableNotAccessible;
@@ -198,34 +246,21 @@ bool safeselect(DataSession &ds, const QString &sql, const QString &alias, const
                         .arg(alias.toUpper());
         f.procedure = QStringLiteral("safeselect");
         failure::report(f);
+    } else if (c) {
+        QString error;
+        if (!refill(*store, *c, sql, params, &error)) {
+            reportSelectFailure(*store, error, sql);
+            ds.select(remembered);
+            return ds.isOpen(alias);
+        }
     } else {
-        const int mode = c->bufferMode();
-        if (mode > 3) {
-            c->revert(true);
-            c->setBufferMode(3);
+        const QueryResult result = store->select(sql, params);
+        if (!result.ok) {
+            reportSelectFailure(*store, result.error, sql);
+            ds.select(remembered);
+            return ds.isOpen(alias);
         }
-        // Columns are matched by name; the cursor keeps its own fields.
-        QList<int> source;
-        bool sameOrder = result.columns.size() == c->fieldCount();
-        for (int f = 0; f < c->fieldCount(); ++f) {
-            source << int(result.columns.indexOf(c->fieldName(f)));
-            sameOrder = sameOrder && source.last() == f;
-        }
-        if (sameOrder) {
-            // A query of the cursor's own columns in its order needs no copy.
-            c->replaceRows(result.rows);
-        } else {
-            QList<QVariantList> rows;
-            rows.reserve(result.rows.size());
-            for (const QVariantList &row : result.rows) {
-                QVariantList values;
-                for (int i : source)
-                    values << (i >= 0 ? row.value(i) : QVariant());
-                rows << values;
-            }
-            c->replaceRows(rows);
-        }
-        c->setBufferMode(mode);
+        ds.createCursor(alias, result);
     }
     if (!remembered.isEmpty())
         ds.select(remembered);

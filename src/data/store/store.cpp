@@ -1009,6 +1009,15 @@ bool Store::liveRowExists(const QString &table, const QString &field, const QVar
 
 QueryResult Store::select(const QString &sql, const QVariantList &params)
 {
+    QList<QVariantList> rows;
+    QueryResult result = selectEach(sql, params, [&rows](const QueryResult &, const QVariantList &row) { rows << row; });
+    if (result.ok)
+        result.rows = std::move(rows);
+    return result;
+}
+
+QueryResult Store::selectEach(const QString &sql, const QVariantList &params, const RowSink &sink)
+{
     QueryResult result;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
@@ -1017,18 +1026,18 @@ QueryResult Store::select(const QString &sql, const QVariantList &params)
         return result;
     }
     const QSqlRecord record = q.record();
+    const int columns = record.count();
     result.tables = m_schema.tablesNamedIn(sql);
     QList<const Field *> known;
-    for (int i = 0; i < record.count(); ++i) {
+    for (int i = 0; i < columns; ++i) {
         result.columns << record.fieldName(i).toLower();
         known << m_schema.fieldIn(record.fieldName(i), result.tables);
     }
+    QVariantList row(columns);
     while (q.next()) {
-        QVariantList row;
-        row.reserve(record.count());
-        for (int i = 0; i < record.count(); ++i)
-            row << (known[i] ? m_dialect->fromStorage(*known[i], q.value(i)) : q.value(i));
-        result.rows << row;
+        for (int i = 0; i < columns; ++i)
+            row[i] = known[i] ? m_dialect->fromStorage(*known[i], q.value(i)) : q.value(i);
+        sink(result, row);
     }
     if (q.lastError().type() != QSqlError::NoError) {
         fail(q.lastError());

@@ -97,6 +97,11 @@ public:
 
     // Queries: positional `?` parameters only.
     QueryResult select(const QString &sql, const QVariantList &params = {});
+    // The same typed rows handed to `row` one by one in one reused buffer,
+    // without keeping them; `head` has the columns and tables already. The
+    // result holds no rows. `row` is called only after the query ran.
+    using RowSink = std::function<void(const QueryResult &head, const QVariantList &row)>;
+    QueryResult selectEach(const QString &sql, const QVariantList &params, const RowSink &row);
     bool execute(const QString &sql, const QVariantList &params = {});
 
 private:
