@@ -25,6 +25,8 @@ private slots:
     void freeCursorOrders();
     void appendUnderActiveOrder_data();
     void appendUnderActiveOrder();
+    void sessionOrderRebuiltMatchesAppends_data();
+    void sessionOrderRebuiltMatchesAppends();
 
 private:
     static void addArtists(DataSession &ds, const QStringList &names);
@@ -461,4 +463,47 @@ void TestCursor::appendUnderActiveOrder()
 }
 
 QTEST_GUILESS_MAIN(TestCursor)
+void TestCursor::sessionOrderRebuiltMatchesAppends_data()
+{
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<int>("spanDays");
+    QTest::newRow("few days") << false << 3;
+    QTest::newRow("few days descending") << true << 3;
+    QTest::newRow("centuries") << false << 80000;
+}
+
+// Many rows under SESSDT: a date, AM/PM and a 12-hour clock text, with
+// ties, blank dates and times; a full rebuild must give the order that
+// placing each row on its own gives.
+void TestCursor::sessionOrderRebuiltMatchesAppends()
+{
+    QFETCH(bool, descending);
+    QFETCH(int, spanDays);
+    DataSession ds;
+    TableDef def = *Schema::brindle().table(QStringLiteral("session"));
+    Cursor *c = ds.createCursor(QStringLiteral("tmpSession"), def);
+    QVERIFY(c->setOrder(QStringLiteral("SESSDT"), descending));
+    const QStringList clocks{QStringLiteral("12:15"), QStringLiteral("01:00"), QStringLiteral("11:59"),
+                             QStringLiteral("12:00"), QString(), QStringLiteral("9:30"), QStringLiteral("10:00 ")};
+    const QStringList halves{QStringLiteral("AM"), QStringLiteral("PM"), QString()};
+    quint32 seed = 11;
+    const int rows = 500;
+    for (int i = 0; i < rows; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const quint32 r = seed >> 8;
+        const QDate day = r % 17 == 0 ? QDate() : QDate(1950, 1, 1).addDays(qint64(r % quint32(spanDays)));
+        QVERIFY(c->appendValues({0, 0, 0, 0, day, clocks[int(r % 7)], halves[int((r >> 4) % 3)]}));
+    }
+    QList<int> built;
+    for (int i = 0; i < c->count(); ++i)
+        built << c->recnoAt(i);
+    QVERIFY(c->setOrder(QString()));
+    QVERIFY(c->setOrder(QStringLiteral("SESSDT"), descending));
+    QList<int> rebuilt;
+    for (int i = 0; i < c->count(); ++i)
+        rebuilt << c->recnoAt(i);
+    QCOMPARE(rebuilt.size(), rows);
+    QCOMPARE(rebuilt, built);
+}
+
 #include "tst_cursor.moc"

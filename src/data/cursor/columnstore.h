@@ -28,6 +28,14 @@ public:
     QVariant get(int row, int field) const;
     void set(int row, int field, const QVariant &value);
     int compareRows(int a, int b, int field, bool caseless, KeyPart::Kind kind) const;
+    // The stored form compareRows orders by: a number, or the UTF-8 bytes.
+    bool isTextField(int field) const { return isText(m_columns[size_t(field)].type); }
+    qint64 numberAt(int row, int field) const { return m_columns[size_t(field)].numbers.at(row); }
+    QByteArrayView textAt(int row, int field) const
+    {
+        const Column &c = m_columns[size_t(field)];
+        return {c.arena.constData() + c.offsets.at(row), qsizetype(c.lengths.at(row))};
+    }
     qsizetype memoryBytes() const;
     // Gives back the room kept for growth (after a full load).
     void squeeze();

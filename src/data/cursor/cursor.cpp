@@ -1,4 +1,5 @@
 #include "cursor.h"
+#include "sortkeys.h"
 
 #include "data/core/callstack.h"
 #include "data/core/failure.h"
@@ -308,11 +309,32 @@ void Cursor::rebuild(int keepPos)
         if (visible(pos))
             m_seq.push_back(pos);
     if (activeTag())
-        std::sort(m_seq.begin(), m_seq.end(), [this](int a, int b) { return compareRows(a, b) < 0; });
+        sortSeq();
     computeRange();
     m_ghost = -1;
     const int index = keepPos >= 0 ? indexOfPos(keepPos) : -1;
     m_index = index >= 0 ? index : 0;
+}
+
+void Cursor::sortSeq()
+{
+    const auto full = [this](int a, int b) { return compareRows(a, b) < 0; };
+    // Pending rows are ordered by their proposed values, which the keys do
+    // not see.
+    if (!m_pending.isEmpty() || m_seq.size() < 64) {
+        std::sort(m_seq.begin(), m_seq.end(), full);
+        return;
+    }
+    const Tag *tag = activeTag();
+    std::vector<SortKeys::Part> parts;
+    for (size_t j = 0; j < m_tagFields.size(); ++j)
+        parts.push_back({m_tagFields[j], tag->parts[int(j)].kind});
+    auto keyed = SortKeys::build(m_data, m_seq, parts, tag->caseInsensitive());
+    std::sort(keyed.begin(), keyed.end(), [&full](const std::pair<quint64, int> &a, const std::pair<quint64, int> &b) {
+        return a.first != b.first ? a.first < b.first : full(a.second, b.second);
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        m_seq[i] = keyed[i].second;
 }
 
 void Cursor::reposition(int pos)

@@ -189,6 +189,7 @@ private:
     int compareKey(int pos, const QVariantList &key) const;
     QVariantList normalizedKey(const QVariantList &key) const;
     void rebuild(int keepPos);
+    void sortSeq(); // the visible rows under the active tag
     void computeRange();
     void reposition(int pos);
     void placeNewRow(int pos); // a row just added: into the order, the pointer on it
