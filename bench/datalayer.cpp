@@ -197,6 +197,9 @@ QList<Figure> run(Store &store, const QString &connection, const char *program, 
         });
     c->setBufferMode(5);
     c->setOrder(QString());
+    // dalmupdate commits the selected cursor; the free cursors opened and
+    // closed above leave none selected.
+    ds.select(c->alias());
     figures << measured(
         QStringLiteral("100 commits of one changed row"),
         [&](int run) {
@@ -205,6 +208,8 @@ QList<Figure> run(Store &store, const QString &connection, const char *program, 
                 c->setValue(QStringLiteral("sess_dsc"), QStringLiteral("changed %1 %2").arg(run).arg(i));
                 dalmupdate(ds, false);
             }
+            if (c->hasPending())
+                std::fprintf(stderr, "the changed rows were not committed\n");
         },
         [&](int run) {
             QSqlQuery q(store.database());
