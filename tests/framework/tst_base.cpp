@@ -73,6 +73,8 @@ private slots:
     void emptymodeleavesthelookalone_data();
     void emptymodeleavesthelookalone();
     void directlyhiddencontrolcomesback();
+    void combofindskey_data();
+    void combofindskey();
     void buttonmodes_data();
     void buttonmodes();
     void formkeepsdesignedsizeasminimum();
@@ -223,6 +225,38 @@ void TestBase::directlyhiddencontrolcomesback()
     form.refresh();
     QVERIFY(text->isVisible());
     QVERIFY(text->isEnabled());
+}
+
+void TestBase::combofindskey_data()
+{
+    QTest::addColumn<QVariant>("key");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("number as text, padded") << QVariant(QStringLiteral(" 5")) << 0 << "Five";
+    QTest::newRow("padded text as number") << QVariant(7) << 1 << "Seven";
+    QTest::newRow("first of equal keys") << QVariant(5LL) << 0 << "Five";
+    QTest::newRow("blank meets blank") << QVariant() << 3 << "None";
+    QTest::newRow("missing") << QVariant(99) << -1 << "";
+}
+
+void TestBase::combofindskey()
+{
+    QFETCH(QVariant, key);
+    QFETCH(int, index);
+    QFETCH(QString, shown);
+    cbobw combo;
+    combo.setrowsource([] {
+        return QList<ComboItem>{{QStringLiteral("Five"), 5}, {QStringLiteral("Seven"), QStringLiteral("7 ")},
+                                {QStringLiteral("Again five"), 5}, {QStringLiteral("None"), QVariant()}};
+    });
+    QCOMPARE(combo.count(), 4);
+    combo.setValue(key);
+    QCOMPARE(combo.currentIndex(), index);
+    QCOMPARE(combo.currentText(), shown);
+    if (index >= 0) {
+        combo.requery();
+        QCOMPARE(combo.currentIndex(), index);
+    }
 }
 
 void TestBase::buttonmodes_data()

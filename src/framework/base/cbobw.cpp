@@ -1,5 +1,6 @@
 #include "cbobw.h"
 
+#include "comboitemmodel.h"
 #include "displaymode.h"
 #include "refreshcontrols.h"
 
@@ -29,9 +30,14 @@ bool samekey(const QVariant &a, const QVariant &b)
 } // namespace
 
 cbobw::cbobw(QWidget *parent)
-    : QComboBox(parent)
+    : QComboBox(parent), m_items(new ComboItemModel(this))
 {
     setEditable(false);
+    setModel(m_items);
+    // Measuring every item for the width would cost a visible wait with
+    // tens of thousands of names; the width comes from the layout instead.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(12);
     connect(this, &QComboBox::currentIndexChanged, this, &cbobw::indexchanged);
     connect(this, &QComboBox::activated, this, &cbobw::followselection);
 }
@@ -80,12 +86,8 @@ void cbobw::requery()
 {
     const QVariant keep = value();
     m_loading = true;
-    clear();
-    if (m_source) {
-        const QList<ComboItem> items = m_source();
-        for (const ComboItem &item : items)
-            addItem(item.description, item.key);
-    }
+    // One reset of the whole list instead of an insert per item.
+    m_items->setItems(m_source ? m_source() : QList<ComboItem>());
     setCurrentIndex(-1);
     setValue(keep);
     m_loading = false;
@@ -93,17 +95,12 @@ void cbobw::requery()
 
 QVariant cbobw::value() const
 {
-    return currentIndex() < 0 ? QVariant() : itemData(currentIndex());
+    return m_items->keyAt(currentIndex());
 }
 
 void cbobw::setValue(const QVariant &key)
 {
-    int found = -1;
-    for (int i = 0; i < count() && found < 0; ++i) {
-        if (samekey(itemData(i), key))
-            found = i;
-    }
-    setCurrentIndex(found);
+    setCurrentIndex(m_items->rowOfKey(key));
 }
 
 void cbobw::indexchanged()

@@ -9,6 +9,8 @@
 
 namespace bw {
 
+class ComboItemModel;
+
 // One item of a combo's list: the description shown and the key stored.
 struct ComboItem {
     QString description;
@@ -77,6 +79,7 @@ private:
     bool m_manage = false;
     QString m_formtocall;
     QString m_lookupname;
+    ComboItemModel *m_items;
     ItemSource m_source;
     QString m_alias;
     QString m_keyField;
