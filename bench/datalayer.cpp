@@ -22,9 +22,12 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include "benchtiming.h"
+
 #include <cstdio>
 
 using namespace bw;
+using bw::benchtiming::timed;
 
 namespace {
 
@@ -33,14 +36,6 @@ struct Figure {
     double cursorMs = 0;
     double plainMs = -1;
 };
-
-double timed(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 // The machine is shared: each figure is the best of a few runs, the cursor
 // and the plain query taking turns so that both meet the same load.

@@ -17,20 +17,15 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "benchtiming.h"
+
 #include <cstdio>
 #include <functional>
 
 using namespace bw;
+using bw::benchtiming::timed;
 
 namespace {
-
-double timed(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 void print(const char *what, double ms, int times = 1)
 {

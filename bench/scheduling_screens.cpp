@@ -30,20 +30,15 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include "benchtiming.h"
+
 #include <cstdio>
 #include <functional>
 
 using namespace bw;
+using bw::benchtiming::timed;
 
 namespace {
-
-double timed(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 // The rows as a plain query gives them, every value read once.
 double plain(Store &store, const QString &sql)
