@@ -117,9 +117,6 @@ int main(int argc, char **argv)
     });
     const double listPlain = best(runs, [&] { return plain(*store, QStringLiteral("SELECT * FROM session")); });
     row("sessions list, every session", listMs, listPlain);
-    // What the data layer itself takes to read and type those rows.
-    const double listTyped = best(runs, [&] { return timed([&] { store->select(QStringLiteral("SELECT * FROM session")); }); });
-    row("  of which could go to the typed query alone", listTyped, listPlain);
     // The working copy's share: the refill of a free cursor of the session
     // columns, and its descending SESSDT order given again.
     {

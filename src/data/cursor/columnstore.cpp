@@ -1,7 +1,6 @@
 #include "columnstore.h"
 
-#include "data/values/decimal.h"
-#include "data/values/fieldvalue.h"
+#include "data/values/cellcode.h"
 
 #include <QAnyStringView>
 #include <QDate>
@@ -15,27 +14,6 @@
 namespace bw {
 
 namespace {
-constexpr qint64 kNullStamp = fieldvalue::kNoStamp;
-
-qint64 encode(FieldType type, int decimals, const QVariant &v)
-{
-    switch (type) {
-    case FieldType::Integer: return v.toLongLong();
-    case FieldType::Decimal: return v.value<Decimal>().unitsAt(decimals);
-    case FieldType::Logical: return v.toBool() ? 1 : 0;
-    case FieldType::Date: {
-        const QDate d = v.toDate();
-        return d.isValid() ? d.toJulianDay() : 0;
-    }
-    case FieldType::DateTime:
-        // Rows read for a cursor bring their date-times as stamp numbers.
-        if (v.metaType().id() == QMetaType::LongLong)
-            return v.toLongLong();
-        return fieldvalue::stampOf(v.toDateTime());
-    default: return 0;
-    }
-}
-
 // Appends the UTF-8 form of `text` to `arena` without a buffer of its own;
 // returns its length in bytes.
 qsizetype appendUtf8(QByteArray &arena, const QString &text)
@@ -51,17 +29,6 @@ qsizetype appendUtf8(QByteArray &arena, const QString &text)
     return length;
 }
 
-QVariant decode(FieldType type, int decimals, qint64 n)
-{
-    switch (type) {
-    case FieldType::Integer: return QVariant::fromValue(n);
-    case FieldType::Decimal: return QVariant::fromValue(Decimal(n, decimals));
-    case FieldType::Logical: return n != 0;
-    case FieldType::Date: return n == 0 ? QDate() : QDate::fromJulianDay(n);
-    case FieldType::DateTime: return fieldvalue::dateTimeOfStamp(n);
-    default: return QVariant();
-    }
-}
 } // namespace
 
 void ColumnStore::reset(const QList<Field> &fields)
@@ -103,7 +70,38 @@ int ColumnStore::appendRow()
             c.offsets.append(0);
             c.lengths.append(0);
         } else {
-            c.numbers.append(c.type == FieldType::DateTime ? kNullStamp : 0);
+            c.numbers.append(cellcode::blank(c.type));
+        }
+    }
+    return m_rows++;
+}
+
+void ColumnStore::appendNumber(int field, qint64 value)
+{
+    Column &c = m_columns[size_t(field)];
+    if (!isText(c.type) && c.numbers.size() == m_rows)
+        c.numbers.append(value);
+}
+
+void ColumnStore::appendText(int field, QByteArrayView utf8)
+{
+    Column &c = m_columns[size_t(field)];
+    if (!isText(c.type) || c.lengths.size() != m_rows)
+        return;
+    c.offsets.append(utf8.isEmpty() ? 0 : c.arena.size());
+    c.lengths.append(utf8.size());
+    c.arena.append(utf8);
+}
+
+int ColumnStore::endRow()
+{
+    // Fields the row brought no value for stay blank.
+    for (Column &c : m_columns) {
+        if (isText(c.type) && c.lengths.size() == m_rows) {
+            c.offsets.append(0);
+            c.lengths.append(0);
+        } else if (!isText(c.type) && c.numbers.size() == m_rows) {
+            c.numbers.append(cellcode::blank(c.type));
         }
     }
     return m_rows++;
@@ -115,8 +113,8 @@ int ColumnStore::appendRow(const QVariantList &values)
         Column &c = m_columns[f];
         const QVariant &v = f < size_t(values.size()) ? values[qsizetype(f)] : QVariant();
         if (!isText(c.type)) {
-            c.numbers.append(f < size_t(values.size()) ? encode(c.type, c.decimals, v)
-                                                       : (c.type == FieldType::DateTime ? kNullStamp : 0));
+            c.numbers.append(f < size_t(values.size()) ? cellcode::number(c.type, c.decimals, v)
+                                                       : cellcode::blank(c.type));
             continue;
         }
         const qsizetype start = c.arena.size();
@@ -141,14 +139,14 @@ QVariant ColumnStore::get(int row, int field) const
         return length == 0 ? QString()
                            : QString::fromUtf8(c.arena.constData() + c.offsets.at(row), qsizetype(length));
     }
-    return decode(c.type, c.decimals, c.numbers.at(row));
+    return cellcode::value(c.type, c.decimals, c.numbers.at(row));
 }
 
 void ColumnStore::set(int row, int field, const QVariant &value)
 {
     Column &c = m_columns[size_t(field)];
     if (!isText(c.type)) {
-        c.numbers.set(row, encode(c.type, c.decimals, value));
+        c.numbers.set(row, cellcode::number(c.type, c.decimals, value));
         return;
     }
     const QByteArray text = value.toString().toUtf8();

@@ -4,6 +4,7 @@
 
 #include "data/schema/field.h"
 #include "data/schema/tag.h"
+#include "data/values/cellcode.h"
 
 #include <QByteArray>
 #include <QList>
@@ -25,6 +26,12 @@ public:
     int appendRow(); // with blank values
     int appendRow(const QVariantList &values); // canonical values
     void setRow(int row, const QVariantList &values); // canonical values
+    // A row given cell by cell in the packed form of cellcode.h: values
+    // for the fields it has, then endRow(), which leaves the others blank
+    // and returns the row's position. A second value for a field is ignored.
+    void appendNumber(int field, qint64 value);
+    void appendText(int field, QByteArrayView utf8);
+    int endRow();
     QVariant get(int row, int field) const;
     void set(int row, int field, const QVariant &value);
     int compareRows(int a, int b, int field, bool caseless, KeyPart::Kind kind) const;
@@ -49,7 +56,7 @@ private:
         PackedInts lengths;
         QByteArray arena;
     };
-    static bool isText(FieldType type) { return type == FieldType::Text || type == FieldType::Memo; }
+    static bool isText(FieldType type) { return cellcode::isText(type); }
     std::vector<Column> m_columns;
     int m_rows = 0;
 };

@@ -5,6 +5,7 @@
 #include "data/core/failure.h"
 #include "data/core/prompt.h"
 #include "data/store/store.h"
+#include "data/values/cellcode.h"
 #include "data/values/decimal.h"
 #include "data/values/fieldvalue.h"
 
@@ -23,28 +24,92 @@ void reportWriteFailure(const CommitResult &result, const char *procedure)
     failure::report(failure);
 }
 
-// Whether `v` is already what normalize would make of it for `field`.
-bool isCanonical(const Field &field, const QVariant &v)
-{
-    if (v.isNull())
-        return false;
-    switch (field.type) {
-    case FieldType::Integer: return v.metaType().id() == QMetaType::LongLong;
-    case FieldType::Logical: return v.metaType().id() == QMetaType::Bool;
-    case FieldType::Date: return v.metaType().id() == QMetaType::QDate;
-    case FieldType::Memo: return v.metaType().id() == QMetaType::QString;
-    case FieldType::Text: {
-        if (v.metaType().id() != QMetaType::QString)
-            return false;
-        const QString &text = *static_cast<const QString *>(v.constData());
-        return !text.isEmpty() && !text.back().isSpace();
+// Takes a query's cells into a free cursor's rows, each column to the
+// field of its name (the first column of a name, when several have it).
+class CursorFill final : public CellSink {
+public:
+    CursorFill(ColumnStore &data, const QList<Field> &fields, std::function<void()> begun, std::function<void()> rowAdded)
+        : m_data(data), m_fields(fields), m_begun(std::move(begun)), m_rowAdded(std::move(rowAdded))
+    {
     }
-    case FieldType::Decimal:
-        return v.metaType() == QMetaType::fromType<Decimal>() && v.value<Decimal>().scale() == field.decimals;
-    case FieldType::DateTime: return false;
+    QList<const Field *> begin(const QStringList &columns) override
+    {
+        m_begun();
+        m_fieldOf.assign(size_t(columns.size()), -1);
+        QList<const Field *> targets(columns.size(), nullptr);
+        for (int f = 0; f < m_fields.size(); ++f) {
+            const qsizetype column = columns.indexOf(m_fields[f].name);
+            if (column >= 0 && m_fieldOf[size_t(column)] < 0) {
+                m_fieldOf[size_t(column)] = f;
+                targets[column] = &m_fields[f];
+            }
+        }
+        return targets;
     }
-    return false;
-}
+    void number(int column, qint64 value) override { m_data.appendNumber(m_fieldOf[size_t(column)], value); }
+    void text(int column, QByteArrayView utf8) override { m_data.appendText(m_fieldOf[size_t(column)], utf8); }
+    void endRow() override
+    {
+        m_data.endRow();
+        m_rowAdded();
+    }
+
+private:
+    ColumnStore &m_data;
+    const QList<Field> &m_fields;
+    std::function<void()> m_begun;
+    std::function<void()> m_rowAdded;
+    std::vector<int> m_fieldOf;
+};
+
+// Takes a table's stored rows into a cursor, as Store::loadCells hands
+// them: identity, version and deleted mark, then the fields in order.
+class TableLoad final : public CellSink {
+public:
+    TableLoad(ColumnStore &data, RowIndex &rows, const QList<Field> &fields, qint64 &maxVersion)
+        : m_data(data), m_rows(rows), m_fields(fields), m_maxVersion(maxVersion)
+    {
+        m_mark.type = FieldType::Integer;
+    }
+    QList<const Field *> begin(const QStringList &columns) override
+    {
+        QList<const Field *> targets(columns.size(), nullptr);
+        for (int i = 0; i < columns.size(); ++i)
+            targets[i] = i < kMarks ? &m_mark : (i - kMarks < m_fields.size() ? &m_fields[i - kMarks] : nullptr);
+        return targets;
+    }
+    void number(int column, qint64 value) override
+    {
+        switch (column) {
+        case 0: m_rowid = value; break;
+        case 1: m_version = value; break;
+        case 2: m_deleted = value != 0; break;
+        default: m_data.appendNumber(column - kMarks, value); break;
+        }
+    }
+    void text(int column, QByteArrayView utf8) override
+    {
+        if (column >= kMarks)
+            m_data.appendText(column - kMarks, utf8);
+    }
+    void endRow() override
+    {
+        m_data.endRow();
+        m_rows.addStored(m_rowid, m_version, m_deleted);
+        m_maxVersion = qMax(m_maxVersion, m_version);
+    }
+
+private:
+    static constexpr int kMarks = 3;
+    ColumnStore &m_data;
+    RowIndex &m_rows;
+    const QList<Field> &m_fields;
+    qint64 &m_maxVersion;
+    Field m_mark;
+    qint64 m_rowid = 0;
+    qint64 m_version = 0;
+    bool m_deleted = false;
+};
 } // namespace
 
 Cursor::Cursor(Store *store, TableDef def, const QString &alias, QObject *parent)
@@ -130,9 +195,8 @@ bool Cursor::reloadAll(QString *error)
             kept.insert(m_rows.rowid(it.key()), *it);
     }
     clearRows();
-    const bool ok = s->loadRows(
-        m_def, 0, [this](StoredRow &&row) { addStoredRow(row.rowid, row.version, row.deleted, row.values); },
-        Stamps::AsNumbers);
+    TableLoad load(m_data, m_rows, m_def.fields, m_maxVersion);
+    const bool ok = s->loadCells(m_def, load);
     if (!ok && error)
         *error = s->lastError();
     for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
@@ -1157,39 +1221,43 @@ bool Cursor::zap()
 
 bool Cursor::replaceRows(const QList<QVariantList> &rows)
 {
-    return replaceRows([&rows](const RowAdder &add) {
-        for (const QVariantList &row : rows)
-            add(row);
-        return true;
-    });
+    if (m_kind != Kind::Free)
+        return false;
+    clearRows();
+    // One row buffer for all rows; values already canonical pass as they are.
+    QVariantList values(fieldCount());
+    for (const QVariantList &row : rows) {
+        for (int f = 0; f < fieldCount(); ++f) {
+            const Field &field = m_def.fields[f];
+            const QVariant &v = f < row.size() ? row[f] : QVariant();
+            values[f] = cellcode::isCanonical(field, v) ? v : fieldvalue::normalize(field, v);
+        }
+        addStoredRow(0, 0, false, values);
+    }
+    rebuild(-1);
+    emit rowsReset();
+    emit recordMoved();
+    return true;
 }
 
-bool Cursor::replaceRows(const std::function<bool(const RowAdder &add)> &fill)
+bool Cursor::replaceRowsFrom(const CellRead &read, const std::function<void()> &started)
 {
     if (m_kind != Kind::Free)
         return false;
     bool cleared = false;
-    // One row buffer for all rows; values a query already typed pass as
-    // they are, so that large results convert each value once.
-    QVariantList values(fieldCount());
-    const bool filled = fill([this, &values, &cleared](const QVariantList &row) {
-        if (!cleared) {
+    CursorFill fill(
+        m_data, m_def.fields,
+        [&] {
+            if (started)
+                started();
             clearRows();
             cleared = true;
-        }
-        for (int f = 0; f < fieldCount(); ++f) {
-            const Field &field = m_def.fields[f];
-            const QVariant &v = f < row.size() ? row[f] : QVariant();
-            if (isCanonical(field, v))
-                values[f] = v;
-            else
-                values[f] = fieldvalue::normalize(field, v);
-        }
-        addStoredRow(0, 0, false, values);
-    });
-    if (!filled && !cleared)
+        },
+        [this] { m_rows.addStored(0, 0, false); });
+    const bool filled = read(fill);
+    if (!cleared)
         return false;
-    if (!cleared || !filled)
+    if (!filled)
         clearRows();
     rebuild(-1);
     emit rowsReset();

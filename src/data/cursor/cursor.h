@@ -6,6 +6,7 @@
 #include "rowview.h"
 
 #include "data/schema/tabledef.h"
+#include "data/store/cellsink.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -150,13 +151,13 @@ public:
     bool zap();
     // Replaces every row of a free cursor.
     bool replaceRows(const QList<QVariantList> &rows);
-    // Free cursors: the rows `fill` hands to its adder, one at a time, with
-    // no list of them in between. The old rows go when the first new one
-    // comes (or when `fill` succeeds without any): a `fill` that fails
-    // before handing a row changes nothing, one that fails later leaves the
-    // cursor without rows.
-    using RowAdder = std::function<void(const QVariantList &values)>;
-    bool replaceRows(const std::function<bool(const RowAdder &add)> &fill);
+    // Free cursors: the rows of a query that `read` runs into the sink it is
+    // given (as Store::selectCells does), each column going to the field of
+    // its name, with no list of rows in between. Once the query has run,
+    // `started` is called and the old rows go: a `read` that fails before
+    // that changes nothing, one that fails later leaves no rows.
+    using CellRead = std::function<bool(CellSink &sink)>;
+    bool replaceRowsFrom(const CellRead &read, const std::function<void()> &started = {});
     qsizetype memoryBytes() const;
 
 signals:

@@ -186,44 +186,23 @@ void reportSelectFailure(Store &store, const QString &error, const QString &sql)
 bool refill(Store &store, Cursor &c, const QString &sql, const QVariantList &params, QString *error)
 {
     const int mode = c.bufferMode();
-    bool prepared = false;
-    const auto prepare = [&] {
-        if (prepared)
-            return;
-        prepared = true;
-        if (mode > 3) {
-            c.revert(true);
-            c.setBufferMode(3);
-        }
-    };
-    QList<int> source;
-    bool sameOrder = false;
-    QVariantList values(c.fieldCount());
-    const bool ok = c.replaceRows([&](const Cursor::RowAdder &add) {
-        const QueryResult result = store.selectEach(sql, params, [&](const QueryResult &head, const QVariantList &row) {
-            if (!prepared) {
-                prepare();
-                sameOrder = head.columns.size() == c.fieldCount();
-                for (int f = 0; f < c.fieldCount(); ++f) {
-                    source << int(head.columns.indexOf(c.fieldName(f)));
-                    sameOrder = sameOrder && source.last() == f;
-                }
+    bool started = false;
+    const bool ok = c.replaceRowsFrom(
+        [&](CellSink &sink) {
+            const QueryResult result = store.selectCells(sql, params, sink);
+            if (!result.ok)
+                *error = result.error;
+            return result.ok;
+        },
+        [&] {
+            started = true;
+            // Pending changes of the old rows go with them.
+            if (mode > 3) {
+                c.revert(true);
+                c.setBufferMode(3);
             }
-            if (sameOrder) {
-                add(row);
-                return;
-            }
-            for (int f = 0; f < source.size(); ++f)
-                values[f] = source[f] >= 0 ? row[source[f]] : QVariant();
-            add(values);
         });
-        if (result.ok)
-            prepare();
-        else
-            *error = result.error;
-        return result.ok;
-    });
-    if (prepared)
+    if (started)
         c.setBufferMode(mode);
     return ok;
 }

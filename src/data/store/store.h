@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cachedrun.h"
+#include "cellsink.h"
 #include "dialect.h"
 #include "storedrow.h"
 #include "storesettings.h"
@@ -78,6 +79,10 @@ public:
     // included, in identity order (for reading a large table in pages).
     bool loadPage(const TableDef &def, qint64 afterRowid, int limit, const std::function<void(StoredRow &&)> &sink);
     bool readRow(const TableDef &def, qint64 rowid, StoredRow *row);
+    // Every stored row of `def`, deleted ones included, in identity order,
+    // handed to `sink` as cells: the columns "bw_rowid", "bw_rowver" and
+    // "bw_deleted" (numbers), then the fields of `def`.
+    bool loadCells(const TableDef &def, CellSink &sink);
     // Count of stored rows (deleted ones included) and the highest version.
     bool tableState(const QString &table, qint64 *count, qint64 *maxVersion);
     // Reads, compares and writes one row in one transaction. Without force a
@@ -102,6 +107,10 @@ public:
     // result holds no rows. `row` is called only after the query ran.
     using RowSink = std::function<void(const QueryResult &head, const QVariantList &row)>;
     QueryResult selectEach(const QString &sql, const QVariantList &params, const RowSink &row);
+    // The rows handed to `sink` value by value in packed form, each made
+    // canonical for the field the sink asks it for: how large results
+    // fill a cursor. The result holds the columns, no rows.
+    QueryResult selectCells(const QString &sql, const QVariantList &params, CellSink &sink);
     bool execute(const QString &sql, const QVariantList &params = {});
 
 private:
@@ -111,6 +120,8 @@ private:
     // false (as bool) with the error noted when it fails.
     CachedRun run(const QString &sql, const QVariantList &params);
     void forgetStatements();
+    QueryResult readCells(const QString &sql, const QVariantList &params,
+                          const std::function<const Field *(const QString &column)> &source, CellSink &sink);
     // 1 written, 0 the row was written by someone since it was read (or has
     // no version counter yet), -1 the store failed.
     int guardedUpdate(const TableDef &def, const RowWrite &row, qint64 *version);

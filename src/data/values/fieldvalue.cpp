@@ -53,7 +53,10 @@ Decimal toDecimal(const QVariant &value, int decimals, bool *ok)
     }
 }
 // Digits of `text` from `at`, `count` of them; -1 when one is not a digit.
-int digits(QStringView text, qsizetype at, int count)
+// `View` is QStringView or, for values read straight from storage,
+// QLatin1StringView.
+template<typename View>
+int digits(View text, qsizetype at, int count)
 {
     int n = 0;
     for (qsizetype i = at; i < at + count; ++i) {
@@ -67,9 +70,10 @@ int digits(QStringView text, qsizetype at, int count)
 
 // "yyyy-MM-dd" at the start of `text`, read without the general parser:
 // tables hold thousands of them.
-QDate isoDatePrefix(QStringView text)
+template<typename View>
+QDate isoDatePrefix(View text)
 {
-    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
+    if (text.size() < 10 || text[4].unicode() != u'-' || text[7].unicode() != u'-')
         return QDate();
     const int y = digits(text, 0, 4), m = digits(text, 5, 2), d = digits(text, 8, 2);
     return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
@@ -128,14 +132,27 @@ namespace {
 constexpr qint64 kMsPerDay = 86400000;
 
 // Date and time of the stored form "yyyy-MM-ddTHH:mm:ss" (or a blank for T).
-bool isoParts(QStringView text, QDate *date, QTime *time)
+template<typename View>
+bool isoParts(View text, QDate *date, QTime *time)
 {
-    if (text.size() != 19 || (text[10] != u'T' && text[10] != u' ') || text[13] != u':' || text[16] != u':')
+    if (text.size() != 19 || (text[10].unicode() != u'T' && text[10].unicode() != u' ')
+        || text[13].unicode() != u':' || text[16].unicode() != u':')
         return false;
     *date = isoDatePrefix(text);
     const int h = digits(text, 11, 2), m = digits(text, 14, 2), s = digits(text, 17, 2);
     *time = h < 0 || m < 0 || s < 0 ? QTime() : QTime(h, m, s);
     return date->isValid() && time->isValid();
+}
+
+template<typename View>
+bool stampOfIsoText(View text, qint64 *stamp)
+{
+    QDate date;
+    QTime time;
+    if (!isoParts(text, &date, &time))
+        return false;
+    *stamp = date.toJulianDay() * kMsPerDay + time.msecsSinceStartOfDay();
+    return true;
 }
 } // namespace
 
@@ -151,13 +168,17 @@ QDateTime dateTimeOfStamp(qint64 stamp)
     return QDateTime(QDate::fromJulianDay(stamp / kMsPerDay), QTime::fromMSecsSinceStartOfDay(int(stamp % kMsPerDay)));
 }
 
-bool stampOfIso(QStringView text, qint64 *stamp)
+bool stampOfIso(QStringView text, qint64 *stamp) { return stampOfIsoText(text, stamp); }
+bool stampOfIso(QLatin1StringView text, qint64 *stamp) { return stampOfIsoText(text, stamp); }
+
+bool julianOfIso(QLatin1StringView text, qint64 *day)
 {
-    QDate date;
-    QTime time;
-    if (!isoParts(text, &date, &time))
+    if (text.size() != 10)
         return false;
-    *stamp = date.toJulianDay() * kMsPerDay + time.msecsSinceStartOfDay();
+    const QDate date = isoDatePrefix(text);
+    if (!date.isValid())
+        return false;
+    *day = date.toJulianDay();
     return true;
 }
 
@@ -168,7 +189,7 @@ QDate parseDate(const QString &input, bool *ok)
     if (text.isEmpty() || text == QLatin1String("/  /") || text == QLatin1String("  /  /"))
         return QDate();
     if (text.size() == 10) {
-        const QDate iso = isoDatePrefix(text);
+        const QDate iso = isoDatePrefix(QStringView(text));
         if (iso.isValid())
             return iso;
     }
@@ -190,7 +211,7 @@ QDateTime parseDateTime(const QString &input, bool *ok)
     // The stored form, read without the general parser.
     QDate date;
     QTime time;
-    if (isoParts(text, &date, &time))
+    if (isoParts(QStringView(text), &date, &time))
         return QDateTime(date, time);
     for (const char *format : {"yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
                                "MM/dd/yyyy hh:mm:ss AP", "MM/dd/yyyy HH:mm:ss", "yyyy-MM-ddTHH:mm"}) {

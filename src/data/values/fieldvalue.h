@@ -38,6 +38,9 @@ QDateTime dateTimeOfStamp(qint64 stamp);
 // The stamp of a stored "yyyy-MM-ddTHH:mm:ss" without building a local
 // date-time (a zone lookup each); false when the text has another form.
 bool stampOfIso(QStringView text, qint64 *stamp);
+bool stampOfIso(QLatin1StringView text, qint64 *stamp);
+// The Julian day of a stored "yyyy-MM-dd"; false when the text has another form.
+bool julianOfIso(QLatin1StringView text, qint64 *day);
 
 // A 12-hour "hh:mm" with 12 read as 0, for ordering.
 QString clock12Key(const QString &text);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "data/schema/field.h"
+
+#include <QByteArrayView>
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+namespace bw {
+
+// Takes the rows of a query value by value in the packed form of
+// data/values/cellcode.h, so that a large result fills a column store
+// without building a QVariant for each value.
+class CellSink {
+public:
+    virtual ~CellSink() = default;
+    // Called once the query has run, before its first row, with the
+    // result's column names in lower case: the field each column fills
+    // (nullptr for a column not taken). Values come for those columns only,
+    // already canonical for that field.
+    virtual QList<const Field *> begin(const QStringList &columns) = 0;
+    virtual void number(int column, qint64 value) = 0;
+    virtual void text(int column, QByteArrayView utf8) = 0;
+    virtual void endRow() = 0;
+
+    // Hands over a value in any form for `column`, made canonical for
+    // `target` first.
+    void put(int column, const Field &target, const QVariant &value);
+};
+
+} // namespace bw

@@ -1,0 +1,226 @@
+#include "sqlitecellreader.h"
+
+#include "dialect.h"
+
+#include "data/values/fieldvalue.h"
+
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <vector>
+
+namespace bw {
+
+namespace {
+
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt *s) const { sqlite3_finalize(s); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+QSqlError engineError(sqlite3 *db, const QString &what)
+{
+    return QSqlError(what, QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError,
+                     QString::number(sqlite3_extended_errcode(db)));
+}
+
+// Values bound as the Qt driver binds them.
+int bind(sqlite3_stmt *s, int index, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return sqlite3_bind_null(s, index);
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(s, index, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(s, index, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = v.toByteArray();
+        return sqlite3_bind_blob64(s, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray text = v.toString().toUtf8();
+        return sqlite3_bind_text64(s, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8);
+    }
+    }
+}
+
+// The value the driver would give for a column.
+QVariant driverValue(sqlite3_stmt *s, int i)
+{
+    switch (sqlite3_column_type(s, i)) {
+    case SQLITE_INTEGER: return QVariant::fromValue(qint64(sqlite3_column_int64(s, i)));
+    case SQLITE_FLOAT: return sqlite3_column_double(s, i);
+    case SQLITE_BLOB: {
+        const void *data = sqlite3_column_blob(s, i);
+        return QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(s, i));
+    }
+    case SQLITE_TEXT: {
+        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
+        return QString::fromUtf8(text, sqlite3_column_bytes(s, i));
+    }
+    default: return QVariant();
+    }
+}
+
+bool isAsciiSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+enum class Way { Skip, Direct, Converted };
+
+struct Column {
+    Way way = Way::Skip;
+    const Field *target = nullptr;
+    const Field *source = nullptr;
+};
+
+} // namespace
+
+bool SqliteCellReader::handles(const QSqlDatabase &db) { return handleOf(db) != nullptr; }
+
+bool SqliteCellReader::read(const QString &sql, const QVariantList &params, const SourceField &source, CellSink &sink)
+{
+    m_error = QSqlError();
+    m_columns.clear();
+    sqlite3 *db = handleOf(m_db);
+    if (!db) {
+        m_error = QSqlError(QStringLiteral("The database is closed."), {}, QSqlError::ConnectionError);
+        return false;
+    }
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr) != SQLITE_OK) {
+        m_error = engineError(db, QStringLiteral("Unable to execute statement"));
+        sqlite3_finalize(raw);
+        return false;
+    }
+    const Statement statement(raw);
+    sqlite3_stmt *s = statement.get();
+    if (params.size() != sqlite3_bind_parameter_count(s)) {
+        m_error = QSqlError(QStringLiteral("Parameter count mismatch"), {}, QSqlError::StatementError);
+        return false;
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        if (bind(s, i + 1, params[i]) != SQLITE_OK) {
+            m_error = engineError(db, QStringLiteral("Unable to bind parameters"));
+            return false;
+        }
+    }
+    int step = sqlite3_step(s);
+    if (step != SQLITE_ROW && step != SQLITE_DONE) {
+        m_error = engineError(db, QStringLiteral("Unable to fetch row"));
+        return false;
+    }
+    const int count = sqlite3_column_count(s);
+    for (int i = 0; i < count; ++i)
+        m_columns << QString::fromUtf8(sqlite3_column_name(s, i)).remove(QLatin1Char('"')).toLower();
+    const QList<const Field *> targets = sink.begin(m_columns);
+    std::vector<Column> plan(static_cast<size_t>(count));
+    for (int i = 0; i < count && i < targets.size(); ++i) {
+        Column &c = plan[size_t(i)];
+        c.target = targets[i];
+        if (!c.target)
+            continue;
+        c.source = source(m_columns[i]);
+        // Stored in the target's own form: read without conversion.
+        const bool same = c.source && c.source->type == c.target->type
+            && (c.target->type != FieldType::Decimal || c.source->decimals == c.target->decimals);
+        c.way = same ? Way::Direct : Way::Converted;
+    }
+    const auto converted = [&](int i, const Column &c) {
+        const QVariant stored = driverValue(s, i);
+        sink.put(i, *c.target, c.source ? m_dialect.fromStorage(*c.source, stored) : stored);
+    };
+    for (; step == SQLITE_ROW; step = sqlite3_step(s)) {
+        for (int i = 0; i < count; ++i) {
+            const Column &c = plan[size_t(i)];
+            if (c.way == Way::Skip)
+                continue;
+            if (c.way == Way::Converted) {
+                converted(i, c);
+                continue;
+            }
+            const int kind = sqlite3_column_type(s, i);
+            switch (c.target->type) {
+            case FieldType::Integer:
+            case FieldType::Decimal:
+            case FieldType::Logical:
+                if (kind == SQLITE_INTEGER) {
+                    const qint64 n = sqlite3_column_int64(s, i);
+                    sink.number(i, c.target->type == FieldType::Logical ? (n != 0 ? 1 : 0) : n);
+                } else if (kind == SQLITE_NULL) {
+                    sink.number(i, 0);
+                } else {
+                    converted(i, c);
+                }
+                break;
+            case FieldType::Date:
+            case FieldType::DateTime: {
+                const bool date = c.target->type == FieldType::Date;
+                if (kind == SQLITE_NULL) {
+                    sink.number(i, date ? 0 : fieldvalue::kNoStamp);
+                    break;
+                }
+                qint64 n = 0;
+                const QLatin1StringView stored(reinterpret_cast<const char *>(sqlite3_column_text(s, i)),
+                                               sqlite3_column_bytes(s, i));
+                if (kind == SQLITE_TEXT && (date ? fieldvalue::julianOfIso(stored, &n) : fieldvalue::stampOfIso(stored, &n)))
+                    sink.number(i, n);
+                else
+                    converted(i, c);
+                break;
+            }
+            case FieldType::Text:
+            case FieldType::Memo: {
+                if (kind == SQLITE_NULL) {
+                    sink.text(i, {});
+                    break;
+                }
+                if (kind != SQLITE_TEXT) {
+                    converted(i, c);
+                    break;
+                }
+                const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
+                qsizetype length = sqlite3_column_bytes(s, i);
+                if (c.target->type == FieldType::Text) {
+                    // Text fields keep no trailing blanks; a value ending in
+                    // a character beyond ASCII may end in a wide blank.
+                    while (length > 0 && isAsciiSpace(static_cast<unsigned char>(bytes[length - 1])))
+                        --length;
+                    if (length > 0 && static_cast<unsigned char>(bytes[length - 1]) >= 0x80) {
+                        converted(i, c);
+                        break;
+                    }
+                }
+                sink.text(i, QByteArrayView(bytes, length));
+                break;
+            }
+            }
+        }
+        sink.endRow();
+    }
+    if (step != SQLITE_DONE) {
+        m_error = engineError(db, QStringLiteral("Unable to fetch row"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace bw

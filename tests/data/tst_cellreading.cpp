@@ -1,0 +1,141 @@
+#include "databackend.h"
+
+#include "data/cursor/cursor.h"
+#include "data/procs/procedures.h"
+#include "data/schema/schema.h"
+#include "data/values/decimal.h"
+#include "data/values/fieldvalue.h"
+
+#include <QDate>
+#include <QTest>
+
+using namespace bw;
+
+// A free cursor refilled from a query reads the engine directly on SQLite;
+// whatever form a value was stored in, it must end up as the value the
+// driver and the dialect give for it.
+class TestCellReading : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase_data() { test::addBackends(); }
+    void refillHoldsWhatTheDriverGives_data();
+    void refillHoldsWhatTheDriverGives();
+};
+
+namespace {
+
+StoredRow ordinaryRow(const TableDef &def)
+{
+    StoredRow row;
+    for (const Field &f : def.fields) {
+        switch (f.type) {
+        case FieldType::Integer: row.values << qint64(7); break;
+        case FieldType::Decimal: row.values << QVariant::fromValue(Decimal(325, 2)); break;
+        case FieldType::Logical: row.values << true; break;
+        case FieldType::Date: row.values << QDate(2026, 12, 22); break;
+        case FieldType::DateTime: row.values << QDateTime(QDate(2026, 12, 22), QTime(19, 30)); break;
+        default: row.values << QStringLiteral("Studio A"); break;
+        }
+    }
+    return row;
+}
+
+// The cursor as the driver's typed rows fill it, columns matched by name.
+void fillFromDriver(Store &store, const QString &sql, Cursor &c)
+{
+    const QueryResult result = store.select(sql);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QList<QVariantList> rows;
+    for (const QVariantList &raw : result.rows) {
+        QVariantList row;
+        for (int f = 0; f < c.fieldCount(); ++f) {
+            const qsizetype column = result.columns.indexOf(c.fieldName(f));
+            row << (column >= 0 ? raw[column] : QVariant());
+        }
+        rows << row;
+    }
+    QVERIFY(c.replaceRows(rows));
+}
+
+void compareRows(Cursor &got, Cursor &want)
+{
+    QCOMPARE(got.count(), want.count());
+    for (int row = 0; row < got.count(); ++row) {
+        for (int f = 0; f < want.fieldCount(); ++f) {
+            const Field &field = want.field(f);
+            const QVariant a = got.valueAt(row, got.fieldIndex(field.name)), b = want.valueAt(row, f);
+            QVERIFY2(fieldvalue::equal(field, a, b),
+                     qPrintable(QStringLiteral("%1: %2 instead of %3")
+                                    .arg(field.name, fieldvalue::display(field, a), fieldvalue::display(field, b))));
+        }
+    }
+}
+
+} // namespace
+
+void TestCellReading::refillHoldsWhatTheDriverGives_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("select");
+    const QString all = QStringLiteral("*");
+    const auto add = [&](const char *name, const char *table, const char *column, const QVariant &stored,
+                         const QString &select) {
+        QTest::newRow(name) << QString::fromLatin1(table) << QString::fromLatin1(column) << stored << select;
+    };
+    add("text with trailing blanks", "session", "sess_dsc", QStringLiteral("Abbey Road \t "), all);
+    add("text ending in a wide blank", "session", "sess_dsc", QStringLiteral("Abbey Road\u00a0"), all);
+    add("text beyond ASCII", "session", "sess_dsc", QStringLiteral("Caf\u00e9 M\u00fcller \u266a"), all);
+    add("empty text", "session", "sess_dsc", QStringLiteral(""), all);
+    add("memo keeps its blanks", "session", "sess_txt", QStringLiteral("line one  \n  "), all);
+    add("key written as text", "session", "artist_fk", QStringLiteral("12abc"), all);
+    add("quantity with a fraction", "session", "sess_qty", 2.5, all);
+    add("flag other than one", "session", "cancel_flg", qint64(5), all);
+    add("empty date", "session", "sess_dte", QVariant(), all);
+    add("date in another form", "session", "sess_dte", QStringLiteral("12/22/2026"), all);
+    add("impossible date", "session", "sess_dte", QStringLiteral("2026-02-30"), all);
+    add("date read into a text field", "session", "sess_dte", QStringLiteral("2026-12-22"),
+        QStringLiteral("session_pk, sess_dte AS sess_tme"));
+    add("computed column", "session", "sess_dsc", QStringLiteral("x"),
+        QStringLiteral("session_pk, 'Take ' || session_pk AS sess_dsc, 3 AS sess_qty"));
+    add("date-time in its stored form", "sess_time", "start_dte", QStringLiteral("2026-12-22T19:30:00"), all);
+    add("date-time in another form", "sess_time", "start_dte", QStringLiteral("2026-12-22 07:15"), all);
+    add("empty date-time", "sess_time", "start_dte", QVariant(), all);
+}
+
+void TestCellReading::refillHoldsWhatTheDriverGives()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, select);
+    BW_BACKEND(backend);
+    Store &store = backend.store();
+    const TableDef def = *Schema::brindle().table(table);
+    QVERIFY(store.createTable(def));
+    QVERIFY(store.insertRows(def, {ordinaryRow(def), ordinaryRow(def)}));
+    // Straight into the stored rows, as another program could have left them.
+    if (!store.execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(Store::rowsTable(table), column), {stored}))
+        QSKIP(qPrintable(QStringLiteral("this backend refuses the value: ") + store.lastError()));
+    const QString sql = QStringLiteral("SELECT %1 FROM %2").arg(select, table);
+
+    TableDef free = def;
+    free.name = QStringLiteral("tmpcells");
+    for (Field &f : free.fields)
+        f.autoKey = false;
+    DataSession ds;
+    Cursor *expected = ds.createCursor(QStringLiteral("tmpdriver"), free);
+    fillFromDriver(store, sql, *expected);
+    Cursor *read = ds.createCursor(free.name, free);
+    QVERIFY(safeselect(ds, sql, free.name));
+    compareRows(*read, *expected);
+    if (select != QLatin1String("*"))
+        return;
+    // A table opened for editing reads its stored rows the same way.
+    QVERIFY(usetable(ds, table));
+    compareRows(*ds.cursor(table), *expected);
+}
+
+QTEST_GUILESS_MAIN(TestCellReading)
+#include "tst_cellreading.moc"
