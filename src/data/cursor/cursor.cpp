@@ -1,4 +1,5 @@
 #include "cursor.h"
+#include "cellfill.h"
 #include "sortkeys.h"
 
 #include "data/core/callstack.h"
@@ -23,93 +24,6 @@ void reportWriteFailure(const CommitResult &result, const char *procedure)
     failure.procedure = QLatin1String(procedure);
     failure::report(failure);
 }
-
-// Takes a query's cells into a free cursor's rows, each column to the
-// field of its name (the first column of a name, when several have it).
-class CursorFill final : public CellSink {
-public:
-    CursorFill(ColumnStore &data, const QList<Field> &fields, std::function<void()> begun, std::function<void()> rowAdded)
-        : m_data(data), m_fields(fields), m_begun(std::move(begun)), m_rowAdded(std::move(rowAdded))
-    {
-    }
-    QList<const Field *> begin(const QStringList &columns) override
-    {
-        m_begun();
-        m_fieldOf.assign(size_t(columns.size()), -1);
-        QList<const Field *> targets(columns.size(), nullptr);
-        for (int f = 0; f < m_fields.size(); ++f) {
-            const qsizetype column = columns.indexOf(m_fields[f].name);
-            if (column >= 0 && m_fieldOf[size_t(column)] < 0) {
-                m_fieldOf[size_t(column)] = f;
-                targets[column] = &m_fields[f];
-            }
-        }
-        return targets;
-    }
-    void number(int column, qint64 value) override { m_data.appendNumber(m_fieldOf[size_t(column)], value); }
-    void text(int column, QByteArrayView utf8) override { m_data.appendText(m_fieldOf[size_t(column)], utf8); }
-    void endRow() override
-    {
-        m_data.endRow();
-        m_rowAdded();
-    }
-
-private:
-    ColumnStore &m_data;
-    const QList<Field> &m_fields;
-    std::function<void()> m_begun;
-    std::function<void()> m_rowAdded;
-    std::vector<int> m_fieldOf;
-};
-
-// Takes a table's stored rows into a cursor, as Store::loadCells hands
-// them: identity, version and deleted mark, then the fields in order.
-class TableLoad final : public CellSink {
-public:
-    TableLoad(ColumnStore &data, RowIndex &rows, const QList<Field> &fields, qint64 &maxVersion)
-        : m_data(data), m_rows(rows), m_fields(fields), m_maxVersion(maxVersion)
-    {
-        m_mark.type = FieldType::Integer;
-    }
-    QList<const Field *> begin(const QStringList &columns) override
-    {
-        QList<const Field *> targets(columns.size(), nullptr);
-        for (int i = 0; i < columns.size(); ++i)
-            targets[i] = i < kMarks ? &m_mark : (i - kMarks < m_fields.size() ? &m_fields[i - kMarks] : nullptr);
-        return targets;
-    }
-    void number(int column, qint64 value) override
-    {
-        switch (column) {
-        case 0: m_rowid = value; break;
-        case 1: m_version = value; break;
-        case 2: m_deleted = value != 0; break;
-        default: m_data.appendNumber(column - kMarks, value); break;
-        }
-    }
-    void text(int column, QByteArrayView utf8) override
-    {
-        if (column >= kMarks)
-            m_data.appendText(column - kMarks, utf8);
-    }
-    void endRow() override
-    {
-        m_data.endRow();
-        m_rows.addStored(m_rowid, m_version, m_deleted);
-        m_maxVersion = qMax(m_maxVersion, m_version);
-    }
-
-private:
-    static constexpr int kMarks = 3;
-    ColumnStore &m_data;
-    RowIndex &m_rows;
-    const QList<Field> &m_fields;
-    qint64 &m_maxVersion;
-    Field m_mark;
-    qint64 m_rowid = 0;
-    qint64 m_version = 0;
-    bool m_deleted = false;
-};
 } // namespace
 
 Cursor::Cursor(Store *store, TableDef def, const QString &alias, QObject *parent)

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "columnstore.h"
+#include "rowindex.h"
+
+#include "data/store/cellsink.h"
+
+#include <functional>
+#include <vector>
+
+namespace bw {
+
+// Takes a query's cells into a free cursor's rows, each column to the
+// field of its name (the first column of a name, when several have it).
+// `begun` runs once the query has run, `rowAdded` after each row.
+class CursorFill final : public CellSink {
+public:
+    CursorFill(ColumnStore &data, const QList<Field> &fields, std::function<void()> begun,
+               std::function<void()> rowAdded);
+    QList<const Field *> begin(const QStringList &columns) override;
+    void number(int column, qint64 value) override { m_data.appendNumber(m_fieldOf[size_t(column)], value); }
+    void text(int column, QByteArrayView utf8) override { m_data.appendText(m_fieldOf[size_t(column)], utf8); }
+    void endRow() override;
+
+private:
+    ColumnStore &m_data;
+    const QList<Field> &m_fields;
+    std::function<void()> m_begun;
+    std::function<void()> m_rowAdded;
+    std::vector<int> m_fieldOf;
+};
+
+// Takes a table's stored rows into a cursor, as Store::loadCells hands
+// them: identity, version and deleted mark, then the fields in order.
+class TableLoad final : public CellSink {
+public:
+    TableLoad(ColumnStore &data, RowIndex &rows, const QList<Field> &fields, qint64 &maxVersion);
+    QList<const Field *> begin(const QStringList &columns) override;
+    void number(int column, qint64 value) override;
+    void text(int column, QByteArrayView utf8) override;
+    void endRow() override;
+
+private:
+    static constexpr int kMarks = 3;
+    ColumnStore &m_data;
+    RowIndex &m_rows;
+    const QList<Field> &m_fields;
+    qint64 &m_maxVersion;
+    Field m_mark;
+    qint64 m_rowid = 0;
+    qint64 m_version = 0;
+    bool m_deleted = false;
+};
+
+} // namespace bw

@@ -1,0 +1,403 @@
+// Store: reading and writing stored rows.
+
+#include "store.h"
+#include "integrityrules.h"
+#include "storeinternal.h"
+
+#include "data/core/failure.h"
+#include "data/values/fieldvalue.h"
+
+#include <QSqlQuery>
+#include <QThread>
+
+namespace bw {
+
+using namespace storeinternal;
+
+QString Store::selectList(const TableDef &def) const
+{
+    QStringList columns{kRowId, kVersion, kDeleted};
+    for (const Field &f : def.fields)
+        columns << Dialect::quoted(f.name);
+    return columns.join(QStringLiteral(", "));
+}
+
+bool Store::readRows(QSqlQuery &q, const TableDef &def, const std::function<void(StoredRow &&)> &sink,
+                     Stamps stamps)
+{
+    const int n = int(def.fields.size());
+    std::vector<bool> asNumber(size_t(n), false);
+    for (int i = 0; i < n; ++i)
+        asNumber[size_t(i)] = stamps == Stamps::AsNumbers && def.fields[i].type == FieldType::DateTime;
+    StoredRow row;
+    while (q.next()) {
+        row.rowid = q.value(0).toLongLong();
+        row.version = q.value(1).toLongLong();
+        row.deleted = q.value(2).toInt() != 0;
+        // One list serves every row unless the sink takes it over.
+        row.values.resize(n);
+        for (int i = 0; i < n; ++i)
+            row.values[i] = asNumber[size_t(i)] ? m_dialect->stampFromStorage(def.fields[i], q.value(3 + i))
+                                                : m_dialect->fromStorage(def.fields[i], q.value(3 + i));
+        sink(std::move(row));
+    }
+    if (q.lastError().type() != QSqlError::NoError) {
+        fail(q.lastError());
+        return false;
+    }
+    return true;
+}
+
+bool Store::loadRows(const TableDef &def, qint64 sinceVersion, const std::function<void(StoredRow &&)> &sink,
+                     Stamps stamps)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    const QString where = sinceVersion > 0 ? QStringLiteral(" WHERE bw_rowver > ?") : QString();
+    if (!exec(q, QStringLiteral("SELECT %1 FROM %2%3 ORDER BY bw_rowid")
+                     .arg(selectList(def), Dialect::quoted(rowsTable(def.name)), where),
+              sinceVersion > 0 ? QVariantList{sinceVersion} : QVariantList{}))
+        return false;
+    return readRows(q, def, sink, stamps);
+}
+
+bool Store::loadPage(const TableDef &def, qint64 afterRowid, int limit, const std::function<void(StoredRow &&)> &sink)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!exec(q, QStringLiteral("SELECT %1 FROM %2 WHERE bw_rowid > ? ORDER BY bw_rowid LIMIT %3")
+                     .arg(selectList(def), Dialect::quoted(rowsTable(def.name)))
+                     .arg(qMax(limit, 1)),
+              {afterRowid}))
+        return false;
+    return readRows(q, def, sink);
+}
+
+bool Store::readRow(const TableDef &def, qint64 rowid, StoredRow *row)
+{
+    const CachedRun q = run(QStringLiteral("SELECT %1 FROM %2 WHERE bw_rowid = ?")
+                                .arg(selectList(def), Dialect::quoted(rowsTable(def.name))),
+                            {rowid});
+    if (!q || !q->next())
+        return false;
+    row->rowid = q->value(0).toLongLong();
+    row->version = q->value(1).toLongLong();
+    row->deleted = q->value(2).toInt() != 0;
+    row->values.clear();
+    for (int i = 0; i < def.fields.size(); ++i)
+        row->values.append(m_dialect->fromStorage(def.fields[i], q->value(3 + i)));
+    return true;
+}
+
+bool Store::tableState(const QString &table, qint64 *count, qint64 *maxVersion)
+{
+    QSqlQuery q(m_db);
+    if (!exec(q, QStringLiteral("SELECT count(*), coalesce(max(bw_rowver), 0) FROM %1")
+                     .arg(Dialect::quoted(rowsTable(table))),
+              {})
+        || !q.next())
+        return false;
+    *count = q.value(0).toLongLong();
+    *maxVersion = q.value(1).toLongLong();
+    return true;
+}
+
+qint64 Store::nextVersion(const QString &table)
+{
+    const QString name = table.toLower();
+    {
+        const CachedRun q = run(
+            QStringLiteral("UPDATE bw_versions SET version = version + 1 WHERE table_name = ? RETURNING version"), {name});
+        if (q && q->next())
+            return q->value(0).toLongLong();
+        if (!q)
+            return 0;
+    }
+    // A table created by an older copy has no counter yet.
+    qint64 count = 0, maxVersion = 0;
+    if (!tableState(name, &count, &maxVersion))
+        return 0;
+    if (!run(QStringLiteral("INSERT INTO bw_versions (table_name, version) VALUES (?, ?)"), {name, maxVersion + 1}))
+        return 0;
+    return maxVersion + 1;
+}
+
+QString Store::validate(const TableDef &def, const RowWrite &row) const
+{
+    for (int i = 0; i < def.fields.size(); ++i) {
+        const Field &f = def.fields[i];
+        if (f.type == FieldType::Text && f.width > 0 && row.values.value(i).toString().size() > f.width)
+            return QStringLiteral("The value of %1.%2 is longer than %3 characters.")
+                .arg(def.name.toUpper(), f.name.toUpper())
+                .arg(f.width);
+    }
+    return QString();
+}
+
+WriteOutcome Store::writeRow(const TableDef &def, RowWrite &row, bool force)
+{
+    WriteOutcome outcome;
+    for (int attempt = 0; attempt < kBusyAttempts; ++attempt) {
+        outcome = writeRowOnce(def, row, force);
+        if (outcome.status != WriteStatus::Busy)
+            break;
+        QThread::msleep(50);
+    }
+    return outcome;
+}
+
+int Store::guardedUpdate(const TableDef &def, const RowWrite &row, qint64 *version)
+{
+    const QString rows = Dialect::quoted(rowsTable(def.name));
+    QString assignments;
+    QVariantList values;
+    for (int i = 0; i < def.fields.size(); ++i) {
+        if (!row.changed.value(i))
+            continue;
+        assignments += QStringLiteral(", ") + Dialect::quoted(def.fields[i].name) + QStringLiteral(" = ?");
+        values << m_dialect->toStorage(def.fields[i], row.values.value(i));
+    }
+    const QString oneStatement = m_dialect->guardedUpdate(rows, assignments);
+    if (!oneStatement.isEmpty()) {
+        const CachedRun q = run(oneStatement, QVariantList{row.rowid, row.readVersion, def.name} + values);
+        if (!q)
+            return -1;
+        if (!q->next())
+            return 0;
+        *version = q->value(0).toLongLong();
+        return 1;
+    }
+    if (!beginWrite())
+        return -1;
+    *version = nextVersion(def.name);
+    if (*version == 0) {
+        rollbackWrite();
+        return -1;
+    }
+    int written = 0;
+    {
+        const CachedRun q = run(QStringLiteral("UPDATE %1 SET bw_rowver = ?%2 WHERE bw_rowid = ? AND bw_rowver = ?")
+                                    .arg(rows, assignments),
+                                QVariantList{*version} + values + QVariantList{row.rowid, row.readVersion});
+        if (!q) {
+            rollbackWrite();
+            return -1;
+        }
+        written = q->numRowsAffected();
+    }
+    if (written != 1) {
+        rollbackWrite();
+        return 0;
+    }
+    return commitWrite() ? 1 : -1;
+}
+
+WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
+{
+    WriteOutcome outcome;
+    auto failed = [&](WriteStatus status, const QString &message, int number) {
+        rollbackWrite();
+        outcome.status = status;
+        outcome.message = message;
+        outcome.errorNumber = number;
+        return outcome;
+    };
+    auto storeFailure = [&]() {
+        switch (m_lastKind) {
+        case StoreError::Busy: return failed(WriteStatus::Busy, m_lastError, err::RecordInUse);
+        case StoreError::Constraint: return failed(WriteStatus::Integrity, m_lastError, err::TriggerFailed);
+        case StoreError::Corrupt: return failed(WriteStatus::Failed, m_lastError, err::TableCorrupted);
+        default: return failed(WriteStatus::Failed, m_lastError, err::TableNotAccessible);
+        }
+    };
+    const QString invalid = validate(def, row);
+    if (!invalid.isEmpty()) {
+        outcome.status = WriteStatus::Integrity;
+        outcome.message = invalid;
+        outcome.errorNumber = err::TriggerFailed;
+        return outcome;
+    }
+    // The common commit: changed fields no rule looks at, of a row nobody
+    // wrote since it was read. Written when its version is still the one
+    // read; otherwise the full path below reads, compares and decides.
+    if (row.rowid != 0 && !m_rules->concerns(def, row)) {
+        qint64 version = 0;
+        const int written = guardedUpdate(def, row, &version);
+        if (written < 0)
+            return storeFailure();
+        if (written == 1) {
+            outcome.rowid = row.rowid;
+            outcome.version = version;
+            outcome.status = WriteStatus::Ok;
+            return outcome;
+        }
+    }
+    if (!beginWrite()) {
+        if (m_lastKind == StoreError::Busy)
+            return failed(WriteStatus::Busy, m_lastError, err::FileInUse);
+        return storeFailure();
+    }
+    const QString rows = Dialect::quoted(rowsTable(def.name));
+    if (row.rowid != 0) {
+        const CachedRun q = run(QStringLiteral("SELECT %1 FROM %2 WHERE bw_rowid = ?%3")
+                                    .arg(selectList(def), rows, m_dialect->forUpdate()),
+                                {row.rowid});
+        if (!q)
+            return storeFailure();
+        if (!q->next())
+            return failed(WriteStatus::Failed,
+                          QStringLiteral("The row was removed from %1 by another user.").arg(def.name.toUpper()),
+                          err::RecordNotInIndex);
+        StoredRow &current = outcome.current;
+        current.rowid = row.rowid;
+        current.version = q->value(1).toLongLong();
+        current.deleted = q->value(2).toInt() != 0;
+        for (int i = 0; i < def.fields.size(); ++i)
+            current.values.append(m_dialect->fromStorage(def.fields[i], q->value(3 + i)));
+    }
+    if (row.rowid != 0 && !force && outcome.current.version != row.readVersion) {
+        const StoredRow &current = outcome.current;
+        bool differs = current.deleted != (row.deletedChanged ? !row.deleted : row.deleted);
+        for (int i = 0; i < def.fields.size() && !differs; ++i)
+            differs = !fieldvalue::equal(def.fields[i], current.values[i], row.oldValues.value(i));
+        if (differs) {
+            rollbackWrite();
+            outcome.status = WriteStatus::Conflict;
+            return outcome;
+        }
+    }
+    QString refusal;
+    if (!m_rules->check(def, row, outcome.current, &refusal)) {
+        if (!refusal.isEmpty())
+            return failed(WriteStatus::Integrity, refusal, err::TriggerFailed);
+        return storeFailure();
+    }
+    const qint64 version = nextVersion(def.name);
+    if (version == 0)
+        return storeFailure();
+    QVariantList params;
+    if (row.rowid == 0) {
+        QStringList names{kVersion, kDeleted}, marks{QStringLiteral("?"), QStringLiteral("?")};
+        params << version << (row.deleted ? 1 : 0);
+        for (int i = 0; i < def.fields.size(); ++i) {
+            names << Dialect::quoted(def.fields[i].name);
+            marks << QStringLiteral("?");
+            params << m_dialect->toStorage(def.fields[i], row.values.value(i));
+        }
+        const CachedRun q = run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING bw_rowid")
+                                    .arg(rows, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                                params);
+        if (!q || !q->next())
+            return storeFailure();
+        outcome.rowid = q->value(0).toLongLong();
+    } else {
+        QStringList sets{QStringLiteral("bw_rowver = ?"), QStringLiteral("bw_deleted = ?")};
+        params << version << (row.deleted ? 1 : 0);
+        for (int i = 0; i < def.fields.size(); ++i) {
+            if (!row.changed.value(i))
+                continue;
+            sets << Dialect::quoted(def.fields[i].name) + QStringLiteral(" = ?");
+            params << m_dialect->toStorage(def.fields[i], row.values.value(i));
+        }
+        params << row.rowid;
+        if (!run(QStringLiteral("UPDATE %1 SET %2 WHERE bw_rowid = ?").arg(rows, sets.join(QStringLiteral(", "))),
+                 params))
+            return storeFailure();
+        outcome.rowid = row.rowid;
+    }
+    if (!commitWrite())
+        return storeFailure();
+    outcome.version = version;
+    outcome.status = WriteStatus::Ok;
+    return outcome;
+}
+
+bool Store::insertRows(const TableDef &def, const QList<StoredRow> &rowsIn, bool keepIdentity)
+{
+    if (!beginWrite())
+        return false;
+    const qint64 version = nextVersion(def.name);
+    QStringList names{kVersion, kDeleted}, marks{QStringLiteral("?"), QStringLiteral("?")};
+    if (keepIdentity) {
+        names << kRowId;
+        marks << QStringLiteral("?");
+    }
+    for (const Field &f : def.fields) {
+        names << Dialect::quoted(f.name);
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery q(m_db);
+    if (version == 0
+        || !q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(Dialect::quoted(rowsTable(def.name)), names.join(QStringLiteral(", ")),
+                               marks.join(QStringLiteral(", "))))) {
+        fail(q.lastError());
+        rollbackWrite();
+        return false;
+    }
+    qint64 autoKeyMax = 0;
+    const int autoKey = def.autoKeyIndex();
+    for (const StoredRow &row : rowsIn) {
+        q.addBindValue(version);
+        q.addBindValue(row.deleted ? 1 : 0);
+        if (keepIdentity)
+            q.addBindValue(row.rowid);
+        for (int i = 0; i < def.fields.size(); ++i)
+            q.addBindValue(m_dialect->toStorage(def.fields[i], row.values.value(i)));
+        if (autoKey >= 0)
+            autoKeyMax = qMax(autoKeyMax, row.values.value(autoKey).toLongLong());
+        if (!q.exec()) {
+            fail(q.lastError());
+            rollbackWrite();
+            return false;
+        }
+    }
+    if (autoKey >= 0) {
+        // Keys given here must never be handed out again.
+        QSqlQuery k(m_db);
+        if (!exec(k, QStringLiteral("UPDATE bw_autokeys SET last_key = ? WHERE table_name = ? AND last_key < ?"),
+                  {autoKeyMax, def.name, autoKeyMax})) {
+            rollbackWrite();
+            return false;
+        }
+    }
+    if (keepIdentity && m_settings.backend == StoreSettings::Backend::PostgreSQL) {
+        QSqlQuery s(m_db);
+        if (!exec(s, QStringLiteral("SELECT setval(pg_get_serial_sequence(?, 'bw_rowid'), "
+                                    "(SELECT coalesce(max(bw_rowid), 0) + 1 FROM %1), false)")
+                         .arg(Dialect::quoted(rowsTable(def.name))),
+                  {rowsTable(def.name)})) {
+            rollbackWrite();
+            return false;
+        }
+    }
+    return commitWrite();
+}
+
+bool Store::zap(const QString &table)
+{
+    if (!beginWrite())
+        return false;
+    QSqlQuery q(m_db);
+    if (!exec(q, QStringLiteral("DELETE FROM %1").arg(Dialect::quoted(rowsTable(table))), {})
+        || nextVersion(table) == 0) {
+        rollbackWrite();
+        return false;
+    }
+    return commitWrite();
+}
+
+bool Store::pack(const QString &table)
+{
+    if (!beginWrite())
+        return false;
+    QSqlQuery q(m_db);
+    if (!exec(q, QStringLiteral("DELETE FROM %1 WHERE bw_deleted <> 0").arg(Dialect::quoted(rowsTable(table))), {})
+        || nextVersion(table) == 0) {
+        rollbackWrite();
+        return false;
+    }
+    return commitWrite();
+}
+
+} // namespace bw
