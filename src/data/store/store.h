@@ -120,8 +120,11 @@ private:
     // false (as bool) with the error noted when it fails.
     CachedRun run(const QString &sql, const QVariantList &params);
     void forgetStatements();
-    QueryResult readCells(const QString &sql, const QVariantList &params,
-                          const std::function<const Field *(const QString &column)> &source, CellSink &sink);
+    // Queries read with `source` naming the stored field of a column.
+    using SourceField = std::function<const Field *(const QString &column)>;
+    QueryResult readEach(const QString &sql, const QVariantList &params, const QStringList &tables,
+                         const SourceField &source, const RowSink &sink);
+    QueryResult readCells(const QString &sql, const QVariantList &params, const SourceField &source, CellSink &sink);
     // 1 written, 0 the row was written by someone since it was read (or has
     // no version counter yet), -1 the store failed.
     int guardedUpdate(const TableDef &def, const RowWrite &row, qint64 *version);
@@ -129,6 +132,7 @@ private:
     bool commitWrite();
     void rollbackWrite();
     qint64 nextVersion(const QString &table);
+    bool removeRows(const QString &table, const QString &where);
     bool createView(const TableDef &def);
     QString selectList(const TableDef &def) const;
     bool readRows(QSqlQuery &q, const TableDef &def, const std::function<void(StoredRow &&)> &sink,

@@ -22,7 +22,15 @@ QueryResult Store::select(const QString &sql, const QVariantList &params)
 
 QueryResult Store::selectEach(const QString &sql, const QVariantList &params, const RowSink &sink)
 {
+    const QStringList tables = m_schema.tablesNamedIn(sql);
+    return readEach(sql, params, tables, [&](const QString &column) { return m_schema.fieldIn(column, tables); }, sink);
+}
+
+QueryResult Store::readEach(const QString &sql, const QVariantList &params, const QStringList &tables,
+                            const SourceField &source, const RowSink &sink)
+{
     QueryResult result;
+    result.tables = tables;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!exec(q, sql, params)) {
@@ -31,11 +39,10 @@ QueryResult Store::selectEach(const QString &sql, const QVariantList &params, co
     }
     const QSqlRecord record = q.record();
     const int columns = record.count();
-    result.tables = m_schema.tablesNamedIn(sql);
     QList<const Field *> known;
     for (int i = 0; i < columns; ++i) {
         result.columns << record.fieldName(i).toLower();
-        known << m_schema.fieldIn(record.fieldName(i), result.tables);
+        known << source(result.columns.last());
     }
     QVariantList row(columns);
     while (q.next()) {
@@ -85,7 +92,7 @@ bool Store::loadCells(const TableDef &def, CellSink &sink)
     return result.ok;
 }
 
-QueryResult Store::readCells(const QString &sql, const QVariantList &params, const SqliteCellReader::SourceField &source,
+QueryResult Store::readCells(const QString &sql, const QVariantList &params, const SourceField &source,
                              CellSink &sink)
 {
     QueryResult result;
@@ -99,33 +106,22 @@ QueryResult Store::readCells(const QString &sql, const QVariantList &params, con
         }
         return result;
     }
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!exec(q, sql, params)) {
-        result.error = m_lastError;
-        return result;
-    }
-    const QSqlRecord record = q.record();
-    QList<const Field *> sources;
-    for (int i = 0; i < record.count(); ++i) {
-        result.columns << record.fieldName(i).toLower();
-        sources << source(result.columns.last());
-    }
-    const QList<const Field *> targets = sink.begin(result.columns);
-    const int columns = int(qMin(targets.size(), sources.size()));
-    while (q.next()) {
-        for (int i = 0; i < columns; ++i) {
+    // Other backends: the driver's values, converted one by one.
+    QList<const Field *> targets;
+    bool begun = false;
+    result = readEach(sql, params, {}, source, [&](const QueryResult &head, const QVariantList &row) {
+        if (!begun) {
+            targets = sink.begin(head.columns);
+            begun = true;
+        }
+        for (int i = 0; i < targets.size() && i < row.size(); ++i) {
             if (const Field *target = targets[i])
-                sink.put(i, *target, sources[i] ? m_dialect->fromStorage(*sources[i], q.value(i)) : q.value(i));
+                sink.put(i, *target, row[i]);
         }
         sink.endRow();
-    }
-    if (q.lastError().type() != QSqlError::NoError) {
-        fail(q.lastError());
-        result.error = m_lastError;
-        return result;
-    }
-    result.ok = true;
+    });
+    if (result.ok && !begun)
+        sink.begin(result.columns);
     return result;
 }
 
