@@ -95,6 +95,7 @@ void TestCellReading::refillHoldsWhatTheDriverGives_data()
     add("empty date", "session", "sess_dte", QVariant(), all);
     add("date in another form", "session", "sess_dte", QStringLiteral("12/22/2026"), all);
     add("impossible date", "session", "sess_dte", QStringLiteral("2026-02-30"), all);
+    add("date stored as bytes", "session", "sess_dte", QByteArray("2026-12-22"), all);
     add("date read into a text field", "session", "sess_dte", QStringLiteral("2026-12-22"),
         QStringLiteral("session_pk, sess_dte AS sess_tme"));
     add("computed column", "session", "sess_dsc", QStringLiteral("x"),

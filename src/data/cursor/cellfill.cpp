@@ -59,6 +59,12 @@ void TableLoad::text(int column, QByteArrayView utf8)
         m_data.appendText(column - kMarks, utf8);
 }
 
+void TableLoad::string(int column, const QString &text)
+{
+    if (column >= kMarks)
+        m_data.appendText(column - kMarks, text);
+}
+
 void TableLoad::endRow()
 {
     m_data.endRow();

@@ -20,6 +20,7 @@ public:
     QList<const Field *> begin(const QStringList &columns) override;
     void number(int column, qint64 value) override { m_data.appendNumber(m_fieldOf[size_t(column)], value); }
     void text(int column, QByteArrayView utf8) override { m_data.appendText(m_fieldOf[size_t(column)], utf8); }
+    void string(int column, const QString &text) override { m_data.appendText(m_fieldOf[size_t(column)], text); }
     void endRow() override;
 
 private:
@@ -38,6 +39,7 @@ public:
     QList<const Field *> begin(const QStringList &columns) override;
     void number(int column, qint64 value) override;
     void text(int column, QByteArrayView utf8) override;
+    void string(int column, const QString &text) override;
     void endRow() override;
 
 private:

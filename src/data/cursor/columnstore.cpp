@@ -63,18 +63,7 @@ void ColumnStore::squeeze()
     }
 }
 
-int ColumnStore::appendRow()
-{
-    for (Column &c : m_columns) {
-        if (isText(c.type)) {
-            c.offsets.append(0);
-            c.lengths.append(0);
-        } else {
-            c.numbers.append(cellcode::blank(c.type));
-        }
-    }
-    return m_rows++;
-}
+int ColumnStore::appendRow() { return endRow(); }
 
 void ColumnStore::appendNumber(int field, qint64 value)
 {
@@ -93,6 +82,17 @@ void ColumnStore::appendText(int field, QByteArrayView utf8)
     c.arena.append(utf8);
 }
 
+void ColumnStore::appendText(int field, const QString &text)
+{
+    Column &c = m_columns[size_t(field)];
+    if (!isText(c.type) || c.lengths.size() != m_rows)
+        return;
+    const qsizetype start = c.arena.size();
+    const qsizetype length = appendUtf8(c.arena, text);
+    c.offsets.append(length == 0 ? 0 : start);
+    c.lengths.append(length);
+}
+
 int ColumnStore::endRow()
 {
     // Fields the row brought no value for stay blank.
@@ -109,20 +109,14 @@ int ColumnStore::endRow()
 
 int ColumnStore::appendRow(const QVariantList &values)
 {
-    for (size_t f = 0; f < m_columns.size(); ++f) {
-        Column &c = m_columns[f];
-        const QVariant &v = f < size_t(values.size()) ? values[qsizetype(f)] : QVariant();
-        if (!isText(c.type)) {
-            c.numbers.append(f < size_t(values.size()) ? cellcode::number(c.type, c.decimals, v)
-                                                       : cellcode::blank(c.type));
-            continue;
-        }
-        const qsizetype start = c.arena.size();
-        const qsizetype length = appendUtf8(c.arena, v.toString());
-        c.offsets.append(length == 0 ? 0 : start);
-        c.lengths.append(length);
+    for (int f = 0; f < int(m_columns.size()) && f < values.size(); ++f) {
+        const Column &c = m_columns[size_t(f)];
+        if (isText(c.type))
+            appendText(f, values[f].toString());
+        else
+            appendNumber(f, cellcode::number(c.type, c.decimals, values[f]));
     }
-    return m_rows++;
+    return endRow();
 }
 
 void ColumnStore::setRow(int row, const QVariantList &values)

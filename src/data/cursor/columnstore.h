@@ -31,6 +31,7 @@ public:
     // and returns the row's position. A second value for a field is ignored.
     void appendNumber(int field, qint64 value);
     void appendText(int field, QByteArrayView utf8);
+    void appendText(int field, const QString &text);
     int endRow();
     QVariant get(int row, int field) const;
     void set(int row, int field, const QVariant &value);

@@ -7,18 +7,43 @@ namespace bw {
 
 void CellSink::put(int column, const Field &target, const QVariant &value)
 {
-    const QVariant canonical = cellcode::isCanonical(target, value) ? value : fieldvalue::normalize(target, value);
-    if (cellcode::isText(target.type)) {
-        const QString text = canonical.toString();
-        if (text.isEmpty()) {
-            this->text(column, {});
+    // The forms drivers give most often go in without a conversion.
+    const bool isString = value.metaType().id() == QMetaType::QString;
+    switch (target.type) {
+    case FieldType::Text:
+        if (isString) {
+            const QString &text = *static_cast<const QString *>(value.constData());
+            qsizetype end = text.size();
+            while (end > 0 && text.at(end - 1).isSpace())
+                --end;
+            string(column, end == text.size() ? text : text.left(end));
             return;
         }
-        const QByteArray utf8 = text.toUtf8();
-        this->text(column, utf8);
-        return;
+        break;
+    case FieldType::Memo:
+        if (isString) {
+            string(column, *static_cast<const QString *>(value.constData()));
+            return;
+        }
+        break;
+    case FieldType::DateTime:
+        if (value.metaType().id() == QMetaType::LongLong) {
+            number(column, value.toLongLong());
+            return;
+        }
+        break;
+    default:
+        if (cellcode::isCanonical(target, value)) {
+            number(column, cellcode::number(target.type, target.decimals, value));
+            return;
+        }
+        break;
     }
-    number(column, cellcode::number(target.type, target.decimals, canonical));
+    const QVariant canonical = fieldvalue::normalize(target, value);
+    if (cellcode::isText(target.type))
+        string(column, canonical.toString());
+    else
+        number(column, cellcode::number(target.type, target.decimals, canonical));
 }
 
 } // namespace bw

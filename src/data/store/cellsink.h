@@ -22,10 +22,12 @@ public:
     virtual QList<const Field *> begin(const QStringList &columns) = 0;
     virtual void number(int column, qint64 value) = 0;
     virtual void text(int column, QByteArrayView utf8) = 0;
+    // The same text as a string, for sinks that can encode it in place.
+    virtual void string(int column, const QString &text) { this->text(column, text.toUtf8()); }
     virtual void endRow() = 0;
 
     // Hands over a value in any form for `column`, made canonical for
-    // `target` first.
+    // `target` first; a date-time may come as its stamp number.
     void put(int column, const Field &target, const QVariant &value);
 };
 

@@ -4,7 +4,10 @@
 
 #include "data/values/fieldvalue.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QSqlDriver>
+#include <QTime>
 
 #include <sqlite3.h>
 
@@ -36,10 +39,25 @@ QSqlError engineError(sqlite3 *db, const QString &what)
                      QString::number(sqlite3_extended_errcode(db)));
 }
 
+// Whether the Qt driver binds `v` as NULL.
+bool boundAsNull(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    switch (v.metaType().id()) {
+    case QMetaType::QString: return static_cast<const QString *>(v.constData())->isNull();
+    case QMetaType::QByteArray: return static_cast<const QByteArray *>(v.constData())->isNull();
+    case QMetaType::QDate: return static_cast<const QDate *>(v.constData())->isNull();
+    case QMetaType::QTime: return static_cast<const QTime *>(v.constData())->isNull();
+    case QMetaType::QDateTime: return !static_cast<const QDateTime *>(v.constData())->isValid();
+    default: return false;
+    }
+}
+
 // Values bound as the Qt driver binds them.
 int bind(sqlite3_stmt *s, int index, const QVariant &v)
 {
-    if (!v.isValid() || v.isNull())
+    if (boundAsNull(v))
         return sqlite3_bind_null(s, index);
     switch (v.metaType().id()) {
     case QMetaType::Bool:
@@ -146,7 +164,12 @@ bool SqliteCellReader::read(const QString &sql, const QVariantList &params, cons
     }
     const auto converted = [&](int i, const Column &c) {
         const QVariant stored = driverValue(s, i);
-        sink.put(i, *c.target, c.source ? m_dialect.fromStorage(*c.source, stored) : stored);
+        if (!c.source)
+            sink.put(i, *c.target, stored);
+        else if (c.source->type == FieldType::DateTime && c.target->type == FieldType::DateTime)
+            sink.put(i, *c.target, m_dialect.stampFromStorage(*c.source, stored));
+        else
+            sink.put(i, *c.target, m_dialect.fromStorage(*c.source, stored));
     };
     for (; step == SQLITE_ROW; step = sqlite3_step(s)) {
         for (int i = 0; i < count; ++i) {
@@ -178,13 +201,18 @@ bool SqliteCellReader::read(const QString &sql, const QVariantList &params, cons
                     sink.number(i, date ? 0 : fieldvalue::kNoStamp);
                     break;
                 }
-                qint64 n = 0;
-                const QLatin1StringView stored(reinterpret_cast<const char *>(sqlite3_column_text(s, i)),
-                                               sqlite3_column_bytes(s, i));
-                if (kind == SQLITE_TEXT && (date ? fieldvalue::julianOfIso(stored, &n) : fieldvalue::stampOfIso(stored, &n)))
-                    sink.number(i, n);
-                else
-                    converted(i, c);
+                // Only a text value is read as text here: reading another
+                // kind as text would convert it in place.
+                if (kind == SQLITE_TEXT) {
+                    qint64 n = 0;
+                    const QLatin1StringView stored(reinterpret_cast<const char *>(sqlite3_column_text(s, i)),
+                                                   sqlite3_column_bytes(s, i));
+                    if (date ? fieldvalue::julianOfIso(stored, &n) : fieldvalue::stampOfIso(stored, &n)) {
+                        sink.number(i, n);
+                        break;
+                    }
+                }
+                converted(i, c);
                 break;
             }
             case FieldType::Text:

@@ -123,7 +123,7 @@ private:
     // Queries read with `source` naming the stored field of a column.
     using SourceField = std::function<const Field *(const QString &column)>;
     QueryResult readEach(const QString &sql, const QVariantList &params, const QStringList &tables,
-                         const SourceField &source, const RowSink &sink);
+                         const SourceField &source, const RowSink &sink, Stamps stamps);
     QueryResult readCells(const QString &sql, const QVariantList &params, const SourceField &source, CellSink &sink);
     // 1 written, 0 the row was written by someone since it was read (or has
     // no version counter yet), -1 the store failed.

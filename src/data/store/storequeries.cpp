@@ -23,11 +23,13 @@ QueryResult Store::select(const QString &sql, const QVariantList &params)
 QueryResult Store::selectEach(const QString &sql, const QVariantList &params, const RowSink &sink)
 {
     const QStringList tables = m_schema.tablesNamedIn(sql);
-    return readEach(sql, params, tables, [&](const QString &column) { return m_schema.fieldIn(column, tables); }, sink);
+    return readEach(
+        sql, params, tables, [&](const QString &column) { return m_schema.fieldIn(column, tables); }, sink,
+        Stamps::AsDateTime);
 }
 
 QueryResult Store::readEach(const QString &sql, const QVariantList &params, const QStringList &tables,
-                            const SourceField &source, const RowSink &sink)
+                            const SourceField &source, const RowSink &sink, Stamps stamps)
 {
     QueryResult result;
     result.tables = tables;
@@ -40,14 +42,22 @@ QueryResult Store::readEach(const QString &sql, const QVariantList &params, cons
     const QSqlRecord record = q.record();
     const int columns = record.count();
     QList<const Field *> known;
+    std::vector<bool> asStamp(size_t(columns), false);
     for (int i = 0; i < columns; ++i) {
         result.columns << record.fieldName(i).toLower();
         known << source(result.columns.last());
+        asStamp[size_t(i)] = stamps == Stamps::AsNumbers && known[i] && known[i]->type == FieldType::DateTime;
     }
     QVariantList row(columns);
     while (q.next()) {
-        for (int i = 0; i < columns; ++i)
-            row[i] = known[i] ? m_dialect->fromStorage(*known[i], q.value(i)) : q.value(i);
+        for (int i = 0; i < columns; ++i) {
+            if (!known[i])
+                row[i] = q.value(i);
+            else if (asStamp[size_t(i)])
+                row[i] = m_dialect->stampFromStorage(*known[i], q.value(i));
+            else
+                row[i] = m_dialect->fromStorage(*known[i], q.value(i));
+        }
         sink(result, row);
     }
     if (q.lastError().type() != QSqlError::NoError) {
@@ -109,6 +119,7 @@ QueryResult Store::readCells(const QString &sql, const QVariantList &params, con
     // Other backends: the driver's values, converted one by one.
     QList<const Field *> targets;
     bool begun = false;
+    // Date-times come as stamp numbers, without a local date-time each.
     result = readEach(sql, params, {}, source, [&](const QueryResult &head, const QVariantList &row) {
         if (!begun) {
             targets = sink.begin(head.columns);
@@ -119,7 +130,7 @@ QueryResult Store::readCells(const QString &sql, const QVariantList &params, con
                 sink.put(i, *target, row[i]);
         }
         sink.endRow();
-    });
+    }, Stamps::AsNumbers);
     if (result.ok && !begun)
         sink.begin(result.columns);
     return result;

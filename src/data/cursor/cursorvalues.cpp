@@ -1,0 +1,316 @@
+// Cursor: reading and changing values, deleting, recalling and appending rows.
+
+#include "cursor.h"
+
+#include "data/core/callstack.h"
+#include "data/core/failure.h"
+#include "data/core/prompt.h"
+#include "data/store/store.h"
+#include "data/values/fieldvalue.h"
+
+namespace bw {
+
+namespace {
+// An immediate write (unbuffered mode) that failed goes to the error handler.
+void reportWriteFailure(const CommitResult &result, const char *procedure)
+{
+    Failure failure;
+    failure.number = result.errorNumber;
+    failure.message = result.message;
+    failure.procedure = QLatin1String(procedure);
+    failure::report(failure);
+}
+} // namespace
+
+QVariant Cursor::value(int field) const
+{
+    if (field < 0 || field >= fieldCount())
+        return QVariant();
+    const int pos = currentPos();
+    return pos < 0 ? m_def.fields[field].blank() : valueOf(pos, field);
+}
+
+QVariant Cursor::oldValue(int field) const
+{
+    if (field < 0 || field >= fieldCount())
+        return QVariant();
+    const int pos = currentPos();
+    if (pos < 0)
+        return m_def.fields[field].blank();
+    const auto it = m_pending.constFind(pos);
+    return it != m_pending.cend() ? it->old.value(field) : m_data.get(pos, field);
+}
+
+QVariantList Cursor::currentValues() const
+{
+    QVariantList values;
+    const int pos = currentPos();
+    if (pos < 0)
+        return values;
+    Store *s = store();
+    StoredRow row;
+    if (s && m_rows.rowid(pos) != 0 && s->readRow(m_def, m_rows.rowid(pos), &row))
+        return row.values;
+    for (int f = 0; f < fieldCount(); ++f)
+        values << (m_rows.isNew(pos) ? m_def.fields[f].blank() : m_data.get(pos, f));
+    return values;
+}
+
+QVariant Cursor::currentValue(int field) const
+{
+    if (field < 0 || field >= fieldCount())
+        return QVariant();
+    return currentValues().value(field, m_def.fields[field].blank());
+}
+
+Cursor::Pending &Cursor::pendingFor(int pos)
+{
+    auto it = m_pending.find(pos);
+    if (it != m_pending.end())
+        return *it;
+    Pending p;
+    for (int f = 0; f < fieldCount(); ++f)
+        p.old << m_data.get(pos, f);
+    p.proposed = p.old;
+    p.changed = QList<bool>(fieldCount(), false);
+    p.deleted = m_rows.isDeleted(pos);
+    p.readVersion = m_rows.version(pos);
+    return *m_pending.insert(pos, p);
+}
+
+void Cursor::dropPending(int pos)
+{
+    m_pending.remove(pos);
+}
+
+bool Cursor::setValue(const QString &field, const QVariant &value)
+{
+    const int f = fieldIndex(field);
+    if (f < 0) {
+        BW_SCOPE();
+        Failure failure;
+        failure.number = err::VariableNotFound;
+        failure.message = QStringLiteral("Variable '%1' is not found in %2.").arg(field.toUpper(), m_alias.toUpper());
+        failure.procedure = QStringLiteral("Cursor::setValue");
+        failure::report(failure);
+        return false;
+    }
+    return setValue(f, value);
+}
+
+bool Cursor::setValue(int field, const QVariant &input)
+{
+    if (field < 0 || field >= fieldCount())
+        return false;
+    const int pos = currentPos();
+    if (pos < 0)
+        return false;
+    const Field &f = m_def.fields[field];
+    bool ok = true;
+    const QVariant value = fieldvalue::normalize(f, input, &ok);
+    if (!ok) {
+        prompt::messagebox(QStringLiteral("\"%1\" is not a valid value for %2.").arg(input.toString(), f.name.toUpper()),
+                           QStringLiteral("Invalid Value"), Icon::Stop, Buttons::Ok);
+        return false;
+    }
+    Pending &p = pendingFor(pos);
+    p.proposed[field] = value;
+    p.changed[field] = m_rows.isNew(pos) || !fieldvalue::equal(f, value, p.old.value(field));
+    if (!m_rows.isNew(pos) && !p.deletedChanged && !p.changed.contains(true))
+        dropPending(pos);
+    if (std::find(m_tagFields.begin(), m_tagFields.end(), field) != m_tagFields.end() && m_ghost < 0)
+        reposition(pos);
+    emit valueChanged(field);
+    if (m_mode == 1 && m_pending.contains(pos)) {
+        BW_SCOPE();
+        const CommitResult result = commitPos(pos, true);
+        if (!result.ok()) {
+            dropPending(pos);
+            reportWriteFailure(result, "Cursor::setValue");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Cursor::takeStoredValue(int field, const QVariant &input)
+{
+    const int pos = currentPos();
+    if (field < 0 || field >= fieldCount() || pos < 0 || m_rows.isNew(pos))
+        return false;
+    const QVariant value = fieldvalue::normalize(m_def.fields[field], input);
+    Pending &p = pendingFor(pos);
+    p.old[field] = value;
+    p.proposed[field] = value;
+    p.changed[field] = false;
+    if (!p.deletedChanged && !p.changed.contains(true))
+        dropPending(pos);
+    if (std::find(m_tagFields.begin(), m_tagFields.end(), field) != m_tagFields.end() && m_ghost < 0)
+        reposition(pos);
+    emit valueChanged(field);
+    return true;
+}
+
+int Cursor::fieldState(int field) const
+{
+    const int pos = currentPos();
+    if (pos < 0)
+        return 1;
+    const bool isNew = m_rows.isNew(pos);
+    const auto it = m_pending.constFind(pos);
+    bool changed = false;
+    if (it != m_pending.cend())
+        changed = field < 0 ? it->deletedChanged : it->changed.value(field);
+    return isNew ? (changed ? 4 : 3) : (changed ? 2 : 1);
+}
+
+QString Cursor::fieldStates() const
+{
+    QString states = QString::number(fieldState(-1));
+    for (int f = 0; f < fieldCount(); ++f)
+        states += QString::number(fieldState(f));
+    return states;
+}
+
+bool Cursor::isDeleted() const
+{
+    const int pos = currentPos();
+    return pos >= 0 && deletedOf(pos);
+}
+
+bool Cursor::isNewRow() const
+{
+    const int pos = currentPos();
+    return pos >= 0 && m_rows.isNew(pos);
+}
+
+bool Cursor::deleteRow()
+{
+    const int pos = currentPos();
+    if (pos < 0)
+        return false;
+    Pending &p = pendingFor(pos);
+    if (p.deleted)
+        return true;
+    p.deleted = true;
+    p.deletedChanged = !m_rows.isDeleted(pos);
+    if (!m_showDeleted) {
+        // The row stays current until the pointer moves on.
+        const int index = indexOfPos(pos);
+        const auto it = std::find(m_seq.begin(), m_seq.end(), pos);
+        if (it != m_seq.end())
+            m_seq.erase(it);
+        computeRange();
+        m_ghost = pos;
+        m_index = index >= 0 ? (m_descending ? index : index) : m_index;
+        emit rowsReset();
+    }
+    emit rowUpdated(m_rows.recno(pos));
+    if (m_mode == 1) {
+        BW_SCOPE();
+        const CommitResult result = commitPos(pos, true);
+        if (!result.ok()) {
+            dropPending(pos);
+            reposition(pos);
+            m_ghost = -1;
+            const int index = indexOfPos(pos);
+            m_index = index >= 0 ? index : m_index;
+            emit rowsReset();
+            reportWriteFailure(result, "Cursor::deleteRow");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Cursor::recall()
+{
+    const int pos = currentPos();
+    if (pos < 0 || !deletedOf(pos))
+        return false;
+    Pending &p = pendingFor(pos);
+    p.deleted = false;
+    p.deletedChanged = m_rows.isDeleted(pos);
+    if (!m_rows.isNew(pos) && !p.deletedChanged && !p.changed.contains(true))
+        dropPending(pos);
+    m_ghost = -1;
+    reposition(pos);
+    const int index = indexOfPos(pos);
+    if (index >= 0)
+        m_index = index;
+    emit rowsReset();
+    emit recordMoved();
+    if (m_mode == 1 && m_pending.contains(pos)) {
+        const CommitResult result = commitPos(pos, true);
+        if (!result.ok()) {
+            dropPending(pos);
+            reportWriteFailure(result, "Cursor::recall");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Cursor::append()
+{
+    BW_SCOPE();
+    leaveRow();
+    QVariantList values;
+    for (const Field &f : m_def.fields)
+        values << fieldvalue::normalize(f, f.initialValue());
+    const int keyField = m_def.autoKeyIndex();
+    if (keyField >= 0) {
+        qint64 key = 0;
+        if (Store *s = store()) {
+            const bool ok = failure::guarded([&](Failure &f) {
+                key = s->reserveAutoKey(m_def);
+                if (key > 0)
+                    return true;
+                f.number = s->lastErrorKind() == StoreError::Busy ? err::RecordInUse : err::TableNotAccessible;
+                f.message = s->lastError();
+                f.procedure = QStringLiteral("Cursor::append");
+                return false;
+            });
+            if (!ok)
+                return false;
+        } else if (m_kind == Kind::Free) {
+            for (int pos = 0; pos < m_rows.size(); ++pos)
+                key = qMax(key, valueOf(pos, keyField).toLongLong());
+            ++key;
+        } else {
+            return false;
+        }
+        values[keyField] = QVariant::fromValue(key);
+    }
+    const int pos = m_data.appendRow(values);
+    m_rows.addNew(m_nextNewRecno--);
+    Pending &p = pendingFor(pos);
+    p.changed = QList<bool>(fieldCount(), false);
+    placeNewRow(pos);
+    emit rowsReset();
+    emit recordMoved();
+    if (m_mode == 1) {
+        const CommitResult result = commitPos(pos, true);
+        if (!result.ok()) {
+            reportWriteFailure(result, "Cursor::append");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Cursor::appendValues(const QVariantList &valuesIn)
+{
+    if (m_kind != Kind::Free)
+        return false;
+    QVariantList values;
+    for (int f = 0; f < fieldCount(); ++f)
+        values << fieldvalue::normalize(m_def.fields[f], valuesIn.value(f, m_def.fields[f].initialValue()));
+    const int pos = addStoredRow(0, 0, false, values);
+    placeNewRow(pos);
+    emit rowsReset();
+    emit recordMoved();
+    return true;
+}
+
+} // namespace bw
