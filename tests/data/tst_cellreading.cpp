@@ -3,6 +3,7 @@
 #include "data/cursor/cursor.h"
 #include "data/procs/procedures.h"
 #include "data/schema/schema.h"
+#include "data/store/sqlitecellreader.h"
 #include "data/values/decimal.h"
 #include "data/values/fieldvalue.h"
 
@@ -113,6 +114,9 @@ void TestCellReading::refillHoldsWhatTheDriverGives()
     QFETCH(QString, select);
     BW_BACKEND(backend);
     Store &store = backend.store();
+    // On SQLite the engine is read directly; anything else would leave
+    // the driver path tested twice.
+    QCOMPARE(SqliteCellReader::handles(store.database()), !backend.isPostgres());
     const TableDef def = *Schema::brindle().table(table);
     QVERIFY(store.createTable(def));
     QVERIFY(store.insertRows(def, {ordinaryRow(def), ordinaryRow(def)}));

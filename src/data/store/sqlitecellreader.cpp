@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QTime>
 
+#include <dlfcn.h>
 #include <sqlite3.h>
 
 #include <memory>
@@ -18,9 +19,29 @@ namespace bw {
 
 namespace {
 
+// The driver's handle means something only to the copy of the engine the
+// driver runs on: it must be the library linked here (a driver built with
+// an engine of its own is read through the driver instead).
+bool driverUsesThisEngine(const QSqlDriver *driver)
+{
+    static const bool same = [driver] {
+        Dl_info info{};
+        const void *vtable = *reinterpret_cast<void *const *>(driver);
+        if (!dladdr(vtable, &info) || !info.dli_fname)
+            return false;
+        void *plugin = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+        if (!plugin)
+            return false;
+        void *theirs = dlsym(plugin, "sqlite3_open_v2");
+        dlclose(plugin);
+        return theirs == reinterpret_cast<void *>(&sqlite3_open_v2);
+    }();
+    return same;
+}
+
 sqlite3 *handleOf(const QSqlDatabase &db)
 {
-    if (!db.isOpen() || !db.driver())
+    if (!db.isOpen() || !db.driver() || !driverUsesThisEngine(db.driver()))
         return nullptr;
     const QVariant v = db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)

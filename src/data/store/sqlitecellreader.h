@@ -20,7 +20,8 @@ class SqliteCellReader {
 public:
     using SourceField = std::function<const Field *(const QString &column)>;
 
-    // Whether `db` is a SQLite connection this reader can use.
+    // Whether `db` is a SQLite connection this reader can use: an open one
+    // whose driver runs on the SQLite library linked here.
     static bool handles(const QSqlDatabase &db);
 
     SqliteCellReader(const QSqlDatabase &db, const Dialect &dialect) : m_db(db), m_dialect(dialect) {}
