@@ -4,6 +4,7 @@
 #include "data/procs/procedures.h"
 #include "data/schema/schema.h"
 #include "data/store/sqlitecellreader.h"
+#include "data/values/cellcode.h"
 #include "data/values/decimal.h"
 #include "data/values/fieldvalue.h"
 
@@ -12,15 +13,16 @@
 
 using namespace bw;
 
-// A free cursor refilled from a query reads the engine directly on SQLite;
-// whatever form a value was stored in, it must end up as the value the
-// driver and the dialect give for it.
+// Cursors are filled straight from the engine on SQLite: whatever form a
+// value was stored in, a refilled free cursor must hold what the driver and
+// the dialect give for it, and a table cursor what the row-by-row read of
+// the store gives.
 class TestCellReading : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase_data() { test::addBackends(); }
-    void refillHoldsWhatTheDriverGives_data();
-    void refillHoldsWhatTheDriverGives();
+    void cursorsHoldWhatTheDriverGives_data();
+    void cursorsHoldWhatTheDriverGives();
 };
 
 namespace {
@@ -58,23 +60,27 @@ void fillFromDriver(Store &store, const QString &sql, Cursor &c)
     QVERIFY(c.replaceRows(rows));
 }
 
+void verifyValue(const Field &field, const QVariant &got, const QVariant &want)
+{
+    QVERIFY2(fieldvalue::equal(field, got, want),
+             qPrintable(QStringLiteral("%1: %2 instead of %3")
+                            .arg(field.name, fieldvalue::display(field, got), fieldvalue::display(field, want))));
+}
+
 void compareRows(Cursor &got, Cursor &want)
 {
     QCOMPARE(got.count(), want.count());
     for (int row = 0; row < got.count(); ++row) {
         for (int f = 0; f < want.fieldCount(); ++f) {
             const Field &field = want.field(f);
-            const QVariant a = got.valueAt(row, got.fieldIndex(field.name)), b = want.valueAt(row, f);
-            QVERIFY2(fieldvalue::equal(field, a, b),
-                     qPrintable(QStringLiteral("%1: %2 instead of %3")
-                                    .arg(field.name, fieldvalue::display(field, a), fieldvalue::display(field, b))));
+            verifyValue(field, got.valueAt(row, got.fieldIndex(field.name)), want.valueAt(row, f));
         }
     }
 }
 
 } // namespace
 
-void TestCellReading::refillHoldsWhatTheDriverGives_data()
+void TestCellReading::cursorsHoldWhatTheDriverGives_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
@@ -106,7 +112,7 @@ void TestCellReading::refillHoldsWhatTheDriverGives_data()
     add("empty date-time", "sess_time", "start_dte", QVariant(), all);
 }
 
-void TestCellReading::refillHoldsWhatTheDriverGives()
+void TestCellReading::cursorsHoldWhatTheDriverGives()
 {
     QFETCH(QString, table);
     QFETCH(QString, column);
@@ -137,9 +143,24 @@ void TestCellReading::refillHoldsWhatTheDriverGives()
     compareRows(*read, *expected);
     if (select != QLatin1String("*"))
         return;
-    // A table opened for editing reads its stored rows the same way.
+    // A table opened for editing holds its rows as the store reads them
+    // one by one (text with its blanks, as commits compare it).
     QVERIFY(usetable(ds, table));
-    compareRows(*ds.cursor(table), *expected);
+    Cursor *opened = ds.cursor(table);
+    QList<StoredRow> rows;
+    QVERIFY(store.loadRows(def, 0, [&](StoredRow &&row) { rows << row; }, Stamps::AsNumbers));
+    QCOMPARE(opened->count(), rows.size());
+    for (int row = 0; row < rows.size(); ++row) {
+        for (int f = 0; f < def.fields.size(); ++f) {
+            const Field &field = def.fields[f];
+            const QVariant &value = rows[row].values[f];
+            const QVariant want = cellcode::isText(field.type)
+                ? QVariant(value.toString())
+                : cellcode::value(field.type, field.decimals, cellcode::number(field.type, field.decimals, value));
+            const QVariant got = opened->valueAt(row, f);
+            verifyValue(field, got, want);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCellReading)

@@ -41,6 +41,7 @@ public:
     void text(int column, QByteArrayView utf8) override;
     void string(int column, const QString &text) override;
     void endRow() override;
+    bool keepsStoredText() const override { return true; }
 
 private:
     static constexpr int kMarks = 3;

@@ -13,6 +13,10 @@ void CellSink::put(int column, const Field &target, const QVariant &value)
     case FieldType::Text:
         if (isString) {
             const QString &text = *static_cast<const QString *>(value.constData());
+            if (keepsStoredText()) {
+                string(column, text);
+                return;
+            }
             qsizetype end = text.size();
             while (end > 0 && text.at(end - 1).isSpace())
                 --end;

@@ -25,6 +25,10 @@ public:
     // The same text as a string, for sinks that can encode it in place.
     virtual void string(int column, const QString &text) { this->text(column, text.toUtf8()); }
     virtual void endRow() = 0;
+    // Whether text keeps its trailing blanks as stored: a table cursor's
+    // rows, which commits compare with the stored ones, hold what is
+    // stored; everything else gets canonical text.
+    virtual bool keepsStoredText() const { return false; }
 
     // Hands over a value in any form for `column`, made canonical for
     // `target` first; a date-time may come as its stamp number.

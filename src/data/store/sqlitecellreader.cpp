@@ -192,6 +192,7 @@ bool SqliteCellReader::read(const QString &sql, const QVariantList &params, cons
         else
             sink.put(i, *c.target, m_dialect.fromStorage(*c.source, stored));
     };
+    const bool trimText = !sink.keepsStoredText();
     for (; step == SQLITE_ROW; step = sqlite3_step(s)) {
         for (int i = 0; i < count; ++i) {
             const Column &c = plan[size_t(i)];
@@ -248,7 +249,7 @@ bool SqliteCellReader::read(const QString &sql, const QVariantList &params, cons
                 }
                 const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
                 qsizetype length = sqlite3_column_bytes(s, i);
-                if (c.target->type == FieldType::Text) {
+                if (c.target->type == FieldType::Text && trimText) {
                     // Text fields keep no trailing blanks; a value ending in
                     // a character beyond ASCII may end in a wide blank.
                     while (length > 0 && isAsciiSpace(static_cast<unsigned char>(bytes[length - 1])))
