@@ -51,6 +51,7 @@ private slots:
     void saveNeverSavedSession();
     void deleteLastRowKeepsPrevious();
     void deleteAnsweredNo();
+    void deleteRefusedKeepsSession();
     void projectsOfClient();
     void pastSessionsSetting();
     void firstEntryPreset_data();
@@ -235,6 +236,35 @@ void tst_sessionlogic::deleteAnsweredNo()
     QVERIFY(!set.deletecurrent());
     QCOMPARE(set.work()->count(), 1);
     QCOMPARE(data.count(QStringLiteral("session")), 1);
+}
+
+// An invoice holds on to its session: the deletion is refused and both
+// the stored session and its list row stay.
+void tst_sessionlogic::deleteRefusedKeepsSession()
+{
+    BW_STUDIO(data);
+    const qint64 band = data.client(QStringLiteral("The Band"));
+    const qint64 type = data.sessionType(QStringLiteral("Tracking"));
+    const qint64 session = data.session(band, type, QDate::currentDate(), QStringLiteral("09:00"), QStringLiteral("AM"));
+    data.add(QStringLiteral("inv_hdr"), {{QStringLiteral("session_fk"), session},
+                                         {QStringLiteral("inv_dte"), QDate::currentDate()}});
+    DataSession ds;
+    SessionWorkSet set(ds);
+    QVERIFY(set.open());
+    QVERIFY(set.getsessions(0, true));
+    ScopedScriptedPrompter prompter;
+    prompter.queue(Answer::Yes);
+    prompter.queue(Answer::Ok);
+    QVERIFY(!set.deletecurrent());
+    QCOMPARE(prompter.asked().size(), 2);
+    QCOMPARE(prompter.asked().at(1).text,
+             QStringLiteral("This operation could not be completed due to Database Integrity constraints."));
+    QCOMPARE(data.count(QStringLiteral("session"), QStringLiteral("session_pk = ?"), {session}), 1);
+    QCOMPARE(set.work()->count(), 1);
+    QCOMPARE(set.currentKey(), session);
+    // Nothing is left pending that a later save would commit.
+    QVERIFY(!set.work()->hasPending());
+    QVERIFY(!ds.cursor(QStringLiteral("session"))->hasPending());
 }
 
 void tst_sessionlogic::projectsOfClient()
