@@ -21,6 +21,7 @@ class TestCellReading : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase_data() { test::addBackends(); }
+    void directReaderOnlyOnSqlite();
     void cursorsHoldWhatTheDriverGives_data();
     void cursorsHoldWhatTheDriverGives();
 };
@@ -79,6 +80,31 @@ void compareRows(Cursor &got, Cursor &want)
 }
 
 } // namespace
+
+// Run first in the process: a PostgreSQL connection seen before any SQLite
+// one must not turn the direct reader off for SQLite.
+void TestCellReading::directReaderOnlyOnSqlite()
+{
+    QFETCH_GLOBAL(QString, backendName);
+    if (backendName != QLatin1String("sqlite"))
+        QSKIP("checked once, in the sqlite row");
+    if (!qEnvironmentVariableIsEmpty("BW_TEST_PG")) {
+        StoreSettings pg;
+        pg.backend = StoreSettings::Backend::PostgreSQL;
+        pg.conninfo = qEnvironmentVariable("BW_TEST_PG");
+        Store server(pg);
+        QVERIFY2(server.open(), qPrintable(server.lastError()));
+        QVERIFY(!SqliteCellReader::handles(server.database()));
+    }
+    QTemporaryDir dir;
+    StoreSettings local;
+    local.dataFolder = dir.path();
+    Store file(local);
+    QVERIFY2(file.open(), qPrintable(file.lastError()));
+    QVERIFY(SqliteCellReader::handles(file.database()));
+    file.close();
+    QVERIFY(!SqliteCellReader::handles(file.database()));
+}
 
 void TestCellReading::cursorsHoldWhatTheDriverGives_data()
 {

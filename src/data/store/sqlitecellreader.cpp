@@ -25,9 +25,9 @@ namespace {
 bool driverUsesThisEngine(const QSqlDriver *driver)
 {
     static const bool same = [driver] {
+        // The driver's meta-object lives in the plugin that defines it.
         Dl_info info{};
-        const void *vtable = *reinterpret_cast<void *const *>(driver);
-        if (!dladdr(vtable, &info) || !info.dli_fname)
+        if (!dladdr(driver->metaObject(), &info) || !info.dli_fname)
             return false;
         void *plugin = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
         if (!plugin)
@@ -41,10 +41,12 @@ bool driverUsesThisEngine(const QSqlDriver *driver)
 
 sqlite3 *handleOf(const QSqlDatabase &db)
 {
-    if (!db.isOpen() || !db.driver() || !driverUsesThisEngine(db.driver()))
+    if (!db.isOpen() || !db.driver())
         return nullptr;
+    // Only the SQLite driver hands out this type; the engine check after
+    // it is made once, for that driver.
     const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0 || !driverUsesThisEngine(db.driver()))
         return nullptr;
     return *static_cast<sqlite3 *const *>(v.constData());
 }
