@@ -102,11 +102,6 @@ public:
 
     // Queries: positional `?` parameters only.
     QueryResult select(const QString &sql, const QVariantList &params = {});
-    // The same typed rows handed to `row` one by one in one reused buffer,
-    // without keeping them; `head` has the columns and tables already. The
-    // result holds no rows. `row` is called only after the query ran.
-    using RowSink = std::function<void(const QueryResult &head, const QVariantList &row)>;
-    QueryResult selectEach(const QString &sql, const QVariantList &params, const RowSink &row);
     // The rows handed to `sink` value by value in packed form, each made
     // canonical for the field the sink asks it for: how large results
     // fill a cursor. The result holds the columns, no rows.
@@ -120,7 +115,10 @@ private:
     // false (as bool) with the error noted when it fails.
     CachedRun run(const QString &sql, const QVariantList &params);
     void forgetStatements();
-    // Queries read with `source` naming the stored field of a column.
+    // Queries read through the driver, each row handed to `row` in one
+    // reused buffer (`head` has the columns and tables), with `source`
+    // naming the stored field of a column.
+    using RowSink = std::function<void(const QueryResult &head, const QVariantList &row)>;
     using SourceField = std::function<const Field *(const QString &column)>;
     QueryResult readEach(const QString &sql, const QVariantList &params, const QStringList &tables,
                          const SourceField &source, const RowSink &sink, Stamps stamps);

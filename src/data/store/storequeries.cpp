@@ -13,19 +13,14 @@ using namespace storeinternal;
 
 QueryResult Store::select(const QString &sql, const QVariantList &params)
 {
+    const QStringList tables = m_schema.tablesNamedIn(sql);
     QList<QVariantList> rows;
-    QueryResult result = selectEach(sql, params, [&rows](const QueryResult &, const QVariantList &row) { rows << row; });
+    QueryResult result = readEach(
+        sql, params, tables, [&](const QString &column) { return m_schema.fieldIn(column, tables); },
+        [&rows](const QueryResult &, const QVariantList &row) { rows << row; }, Stamps::AsDateTime);
     if (result.ok)
         result.rows = std::move(rows);
     return result;
-}
-
-QueryResult Store::selectEach(const QString &sql, const QVariantList &params, const RowSink &sink)
-{
-    const QStringList tables = m_schema.tablesNamedIn(sql);
-    return readEach(
-        sql, params, tables, [&](const QString &column) { return m_schema.fieldIn(column, tables); }, sink,
-        Stamps::AsDateTime);
 }
 
 QueryResult Store::readEach(const QString &sql, const QVariantList &params, const QStringList &tables,
