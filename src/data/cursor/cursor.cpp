@@ -6,9 +6,6 @@
 #include "data/core/failure.h"
 #include "data/core/prompt.h"
 #include "data/store/store.h"
-#include "data/values/cellcode.h"
-#include "data/values/decimal.h"
-#include "data/values/fieldvalue.h"
 
 #include <algorithm>
 
@@ -191,23 +188,19 @@ bool Cursor::zap()
 
 bool Cursor::replaceRows(const QList<QVariantList> &rows)
 {
-    if (m_kind != Kind::Free)
-        return false;
-    clearRows();
-    // One row buffer for all rows; values already canonical pass as they are.
-    QVariantList values(fieldCount());
-    for (const QVariantList &row : rows) {
-        for (int f = 0; f < fieldCount(); ++f) {
-            const Field &field = m_def.fields[f];
-            const QVariant &v = f < row.size() ? row[f] : QVariant();
-            values[f] = cellcode::isCanonical(field, v) ? v : fieldvalue::normalize(field, v);
+    // Values by position, made canonical by the same sink a query fills.
+    return replaceRowsFrom([&](CellSink &sink) {
+        QStringList names;
+        for (const Field &f : m_def.fields)
+            names << f.name;
+        const QList<const Field *> targets = sink.begin(names);
+        for (const QVariantList &row : rows) {
+            for (int f = 0; f < targets.size() && f < row.size(); ++f)
+                sink.put(f, *targets[f], row[f]);
+            sink.endRow();
         }
-        addStoredRow(0, 0, false, values);
-    }
-    rebuild(-1);
-    emit rowsReset();
-    emit recordMoved();
-    return true;
+        return true;
+    });
 }
 
 bool Cursor::replaceRowsFrom(const CellRead &read, const std::function<void()> &started)
