@@ -8,10 +8,7 @@
 
 namespace bw {
 
-DateBox::DateBox(QWidget *parent) : txtbase(parent)
-{
-    setPlaceholderText(QString());
-}
+DateBox::DateBox(QWidget *parent) : txtbase(parent) {}
 
 void DateBox::setValue(const QDate &date)
 {

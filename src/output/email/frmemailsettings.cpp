@@ -39,7 +39,7 @@ frmemailsettings::frmemailsettings(QWidget *parent)
     cboSecurity->addItems({QStringLiteral("STARTTLS"), QStringLiteral("TLS"),
                            QStringLiteral("None (mail server on this computer only)")});
     txtPassword->setEchoMode(QLineEdit::Password);
-    txtPassword->setPlaceholderText(QStringLiteral("kept in the desktop keyring; leave empty to keep"));
+    txtPassword->setPlaceholderText(QStringLiteral("Kept in the desktop keyring. Leave empty to keep the saved password."));
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("SMTP Server:"), txtServer);
