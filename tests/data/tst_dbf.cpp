@@ -59,6 +59,8 @@ private slots:
     void invalidStructuresAreRefused();
     void damagedFilesAreReadAsFarAsPossible_data();
     void damagedFilesAreReadAsFarAsPossible();
+    void wrongWidthsRefuseWrites_data();
+    void wrongWidthsRefuseWrites();
     void exactNumbers_data();
     void exactNumbers();
 };
@@ -351,6 +353,44 @@ void TestDbf::damagedFilesAreReadAsFarAsPossible()
     }
     QVERIFY2(found.contains(finding), qPrintable(found.join(u'\n')));
     QVERIFY(table.record(records).isEmpty());
+}
+
+void TestDbf::wrongWidthsRefuseWrites_data()
+{
+    // The columns ID (integer), NAME and NOTES (memo); each descriptor is 32 bytes.
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QVariantMap>("values");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("integer of 2 bytes") << 0 << 2 << QVariantMap{{"ID", 7}} << "ID";
+    QTest::newRow("integer of 9 bytes") << 0 << 9 << QVariantMap{{"ID", 7}} << "ID";
+    QTest::newRow("memo of 3 bytes") << 2 << 3 << QVariantMap{{"NAME", "x"}, {"NOTES", "text"}} << "NOTES";
+}
+
+void TestDbf::wrongWidthsRefuseWrites()
+{
+    QFETCH(int, column);
+    QFETCH(int, width);
+    QFETCH(QVariantMap, values);
+    QFETCH(QString, field);
+    test::TempWorkDir dir;
+    const QString path = dir.filePath("odd.dbf");
+    {
+        DbfTable table = DbfTable::create(path, {DbfField::integer("ID"), DbfField::text("NAME", 10),
+                                                 DbfField::memo("NOTES")});
+        QVERIFY(table.append({{"ID", 1}, {"NAME", "one"}}));
+    }
+    QByteArray bytes = dir.read("odd.dbf");
+    bytes[32 + 32 * column + 16] = char(width);
+    dir.write("odd.dbf", bytes);
+    const QByteArray before = dir.read("odd.dbf") + dir.read("odd.fpt");
+
+    DbfTable table = DbfTable::open(path, DbfTable::Mode::ReadWrite);
+    QVERIFY(table.isOpen());
+    QVERIFY(!table.append(values));
+    QCOMPARE(table.errorString(), "The field " + field + " has a width its type cannot have.");
+    QVERIFY(!table.update(0, values));
+    QCOMPARE(dir.read("odd.dbf") + dir.read("odd.fpt"), before);
 }
 
 void TestDbf::exactNumbers_data()

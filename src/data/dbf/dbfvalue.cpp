@@ -254,8 +254,9 @@ QVariant decode(const DbfField &f, const char *bytes, quint8 codePage, DbfMemoFi
     return damaged(problem, QStringLiteral("The field %1 has a width its type cannot have.").arg(f.name));
 }
 
-std::optional<QByteArray> encode(const DbfField &f, const QVariant &value, quint8 codePage,
-                                 DbfMemoFile *memo, QString *problem)
+namespace {
+std::optional<QByteArray> encodeAnyWidth(const DbfField &f, const QVariant &value, quint8 codePage,
+                                         DbfMemoFile *memo, QString *problem)
 {
     switch (f.type) {
     case DbfField::Text: {
@@ -333,6 +334,21 @@ std::optional<QByteArray> encode(const DbfField &f, const QVariant &value, quint
         return refuse(problem, QStringLiteral("The field %1 has a type this program cannot write.")
                                    .arg(f.name));
     }
+}
+} // namespace
+
+std::optional<QByteArray> encode(const DbfField &f, const QVariant &value, quint8 codePage,
+                                 DbfMemoFile *memo, QString *problem)
+{
+    // A damaged or foreign header can give a fixed-width type another width;
+    // writing such a field would spill into its neighbours. The memo is
+    // checked before anything is written to the memo file.
+    if (f.type == DbfField::Memo && f.length != 4 && f.length < 10)
+        return refuse(problem, QStringLiteral("The field %1 has a width its type cannot have.").arg(f.name));
+    std::optional<QByteArray> bytes = encodeAnyWidth(f, value, codePage, memo, problem);
+    if (bytes && bytes->size() != f.length)
+        return refuse(problem, QStringLiteral("The field %1 has a width its type cannot have.").arg(f.name));
+    return bytes;
 }
 
 } // namespace bw::dbfvalue
