@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer and UBSan) and
-# runs each for a short while: scripts/fuzz.sh [seconds per target, default 30].
+# runs them.
+#   scripts/fuzz.sh [seconds]   explores for a while (default 30) with a new
+#                               random seed, keeping what it finds in
+#                               build-fuzz/corpus-dbf
+#   scripts/fuzz.sh --check     the test run's form: a fixed seed, a fixed
+#                               number of inputs and a fresh corpus, so the
+#                               same commit gives the same result every time
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${1:-30}"
 cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-fuzz
-mkdir -p build-fuzz/corpus-dbf
 export ASAN_OPTIONS=detect_leaks=1
-build-fuzz/fuzz_dbf build-fuzz/corpus-dbf fuzz/seeds/dbf -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536
+limits=(-timeout=10 -rss_limit_mb=2048 -max_len=65536)
+if [[ "${1:-}" == "--check" ]]; then
+    corpus="$(mktemp -d)"
+    trap 'rm -rf "$corpus"' EXIT
+    build-fuzz/fuzz_dbf "$corpus" fuzz/seeds/dbf -seed=1 -runs=20000 "${limits[@]}"
+else
+    mkdir -p build-fuzz/corpus-dbf
+    build-fuzz/fuzz_dbf build-fuzz/corpus-dbf fuzz/seeds/dbf -max_total_time="${1:-30}" "${limits[@]}"
+fi

@@ -8,5 +8,5 @@ scripts/build.sh
 source scripts/pg-test-server.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" "$@"
-# A short fuzz run of the table-file reader.
-scripts/fuzz.sh 30
+# A fuzz run of the table-file reader, the same inputs on every run.
+scripts/fuzz.sh --check
