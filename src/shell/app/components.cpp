@@ -1,6 +1,8 @@
 #include "components.h"
 
+#include "shell/error/errorcase.h"
 #include "shell/error/errorhooks.h"
+#include "shell/error/errorlogtext.h"
 
 #include "data/core/appfolders.h"
 #include "data/core/prompt.h"
@@ -12,6 +14,7 @@
 #include "framework/settings/inimgr.h"
 #include "billing/invitem/frminvitem.h"
 #include "clients/sesstype/frmsesstype.h"
+#include "maint/defaultrows/checkprepopulated.h"
 #include "maint/structure/tablesetup.h"
 #include "output/designer/reportdesigner.h"
 #include "output/email/emailcomponent.h"
@@ -19,6 +22,7 @@
 #include "output/print/errorreport.h"
 #include "scheduling/screens/schedulingscreens.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +42,12 @@ void connectServices()
     // The next use of the store opens the repaired file instead of the old one.
     errorHooks().reopenRepaired = [](const QString &) { Store::closeShared(); };
     tablesetup::registerInstallStep();
+    // A default-rows file that is missing or damaged is noted in the error
+    // log; the other tables are filled and start-up goes on.
+    defaultrows::registerInstallStep([](const Failure &problem) {
+        if (!addtoerrorslog(ErrorCase::now(problem)))
+            qWarning().noquote() << "errorlog.log could not be written:" << problem.message;
+    });
 }
 
 void registerScreens()
