@@ -5,6 +5,8 @@
 #include "data/core/prompt.h"
 #include "data/databackend.h"
 #include "data/dbf/dbftable.h"
+#include "data/procs/procedures.h"
+#include "data/session/datasession.h"
 #include "data/schema/schema.h"
 #include "data/store/store.h"
 #include "support/tempworkdir.h"
@@ -208,6 +210,18 @@ void TestDefaultRows::fillsEmptyTables()
         liveRows(store, "SELECT cfgfld_fk, cfgfmt_dsc FROM ctry_cfg WHERE ctry_cde = 'US' ORDER BY cfgfld_fk");
     QCOMPARE(us.size(), 3);
     QCOMPARE(us[0].value(1).toString(), QStringLiteral("(999) 999-9999"));
+    // A list in sort_seq order: the common studio countries, then the rest by name.
+    DataSession ds;
+    QVERIFY(usetable(ds, "countries"));
+    Cursor *countries = ds.cursor("countries");
+    QVERIFY(countries->setOrder("SORT_SEQ"));
+    QStringList order;
+    for (countries->goTop(); !countries->eof(); countries->skip())
+        order << countries->value("ctry_cde").toString();
+    QCOMPARE(order.mid(0, 7), (QStringList{"US", "CA", "GB", "IE", "AU", "NZ", "AF"}));
+    QCOMPARE(order.at(7), QStringLiteral("AX")); // Åland Islands, among the A's
+    QCOMPARE(order.last(), QStringLiteral("ZW"));
+    ds.closeAll();
     // Keys given by the file are never handed out again.
     const TableDef *types = store.schema().table("sess_type");
     QVERIFY(store.reserveAutoKey(*types) > rowCount(store, "sess_type"));
@@ -317,7 +331,12 @@ void TestDefaultRows::ownFileInWorkingFolderWins()
     test::TempWorkDir dir;
     ScopedScriptedPrompter prompter;
     // A studio's own list in the working folder comes before the shipped one.
-    writeRows(dir.filePath("_PHONE_TYPE.DBF"), "phone_type", {{1, "Studio line"}, {2, "Manager"}});
+    writeRows(dir.filePath("_PHONE_TYPE.DBF"), "phone_type", {{1, "Studio line"}, {2, "Old line"}, {3, "Manager"}});
+    {
+        // A row deleted in the file is not taken.
+        DbfTable own = DbfTable::open(dir.filePath("_PHONE_TYPE.DBF"), DbfTable::Mode::ReadWrite);
+        QVERIFY(own.markDeleted(1));
+    }
     const QStringList places{QDir::currentPath(), m_shipped};
     QCOMPARE(defaultrows::find("phone_type", places), dir.filePath("_PHONE_TYPE.DBF"));
     QCOMPARE(defaultrows::find("projtype", places), QDir(m_shipped).filePath("_projtype.dbf"));
