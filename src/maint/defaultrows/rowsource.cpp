@@ -361,6 +361,12 @@ bool readRows(const QString &table, const Sources &sources, QList<QVariantList> 
 
 bool writeFile(const TableDef &def, const QList<QVariantList> &rows, const QString &path, QString *error)
 {
+    // The memo file beside a table would not follow the rename below.
+    for (const Field &f : def.fields) {
+        if (f.type == FieldType::Memo)
+            return fail(error, QStringLiteral("%1: the long-text field %2 cannot be shipped as a default row.")
+                                   .arg(path, f.name));
+    }
     // Written under another name first, so that a failed run leaves the
     // previous file or none, never half a file.
     const QString partial = path + QStringLiteral(".part");
