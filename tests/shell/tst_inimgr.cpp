@@ -1,5 +1,6 @@
 #include "framework/settings/inimgr.h"
 
+#include "smallfilesystem.h"
 #include "tempworkdir.h"
 
 #include <QFile>
@@ -25,6 +26,8 @@ private slots:
     void longValueIsCut();
     void sharedFileSeenAtOnce();
     void unreadableFile();
+    void failedWriteKeepsFile_data();
+    void failedWriteKeepsFile();
 };
 
 // File content before adopting, and after.
@@ -206,6 +209,44 @@ void tst_inimgr::unreadableFile()
     QFile::setPermissions(dir.filePath(QStringLiteral("brindle.ini")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // Nothing was lost: no header was forced onto a file that could not be read.
     QCOMPARE(dir.read(QStringLiteral("brindle.ini")), content);
+}
+
+void tst_inimgr::failedWriteKeepsFile_data()
+{
+    QTest::addColumn<bool>("onTmpfs");
+    QTest::newRow("full file system") << true;
+    QTest::newRow("file size limit") << false;
+}
+
+void tst_inimgr::failedWriteKeepsFile()
+{
+    QFETCH(bool, onTmpfs);
+    TempWorkDir dir;
+    bw::test::SmallFileSystem disk(dir.filePath(QStringLiteral("program")));
+    if (onTmpfs && !disk.isValid())
+        QSKIP(qPrintable(disk.why()));
+    QDir(dir.path()).mkpath(QStringLiteral("program"));
+    const QString path = dir.filePath(QStringLiteral("program/brindle.ini"));
+    IniMgr ini(path);
+    QCOMPARE(ini.SetValue(QStringLiteral("FILE PATHS"), QStringLiteral("DATAPATH"), QStringLiteral("/studio/data")), 1);
+    QByteArray before = dir.read(QStringLiteral("program/brindle.ini"));
+    const QString longValue(IniMgr::MaxValueLength, u'v');
+    int result = -2;
+    if (onTmpfs) {
+        QVERIFY(disk.fill());
+        // Several writes, so that the last free bytes are certainly used.
+        for (int i = 0; i < 200 && result != 0; ++i) {
+            before = dir.read(QStringLiteral("program/brindle.ini"));
+            result = ini.SetValue(QStringLiteral("BRINDLE"), QStringLiteral("K%1").arg(i), longValue);
+        }
+    } else {
+        bw::test::FileSizeLimit limit(before.size() + 100);
+        result = ini.SetValue(QStringLiteral("BRINDLE"), QStringLiteral("K"), longValue);
+    }
+    QCOMPARE(result, 0);
+    // The write that failed changed nothing: the folder value is still there.
+    QCOMPARE(dir.read(QStringLiteral("program/brindle.ini")), before);
+    QCOMPARE(ini.GetValue(QStringLiteral("FILE PATHS"), QStringLiteral("DATAPATH")), QStringLiteral("/studio/data"));
 }
 
 QTEST_GUILESS_MAIN(tst_inimgr)

@@ -7,6 +7,7 @@
 #include "framework/app/appvalues.h"
 #include "framework/settings/inimgr.h"
 
+#include "smallfilesystem.h"
 #include "tempworkdir.h"
 
 #include <QFile>
@@ -31,6 +32,8 @@ private slots:
     void malformedSettingsFile();
     void folderThatCannotBeCreated();
     void readOnlyWorkingFolder();
+    void configOnFullDisk_data();
+    void configOnFullDisk();
     void installMarker_data();
     void installMarker();
     void countryFromReader();
@@ -176,6 +179,46 @@ void tst_startup::readOnlyWorkingFolder()
     QVERIFY(!s.check_config());
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(m_failures.size(), 4); // temp, custom, pdfs, config.fpw
+}
+
+void tst_startup::configOnFullDisk_data()
+{
+    QTest::addColumn<bool>("onTmpfs");
+    QTest::newRow("full file system") << true;
+    QTest::newRow("file size limit") << false;
+}
+
+void tst_startup::configOnFullDisk()
+{
+    QFETCH(bool, onTmpfs);
+    TempWorkDir dir;
+    test::SmallFileSystem disk(dir.filePath(QStringLiteral("program")));
+    if (onTmpfs && !disk.isValid())
+        QSKIP(qPrintable(disk.why()));
+    QDir(dir.path()).mkpath(QStringLiteral("program"));
+    QVERIFY(QDir::setCurrent(dir.filePath(QStringLiteral("program"))));
+    Startup s;
+    s.createSettings();
+    QVERIFY(s.doinistuff());
+    const QByteArray settings = dir.read(QStringLiteral("program/brindle.ini"));
+    QVERIFY(settings.contains("DATAPATH="));
+    bool written = true;
+    if (onTmpfs) {
+        QVERIFY(disk.fill());
+        written = s.check_config();
+    } else {
+        test::FileSizeLimit limit(16);
+        written = s.check_config();
+    }
+    QVERIFY(QDir::setCurrent(dir.path()));
+    QVERIFY(!written);
+    QCOMPARE(m_failures.size(), 1);
+    QCOMPARE(m_failures.first().number, 1105);
+    QVERIFY2(m_failures.first().message.contains(QStringLiteral("config.fpw could not be written")),
+             qPrintable(m_failures.first().message));
+    // Nothing half written: no config.fpw, and the settings file as it was.
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("program/config.fpw"))));
+    QCOMPARE(dir.read(QStringLiteral("program/brindle.ini")), settings);
 }
 
 void tst_startup::installMarker_data()

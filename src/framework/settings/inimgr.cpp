@@ -2,10 +2,11 @@
 
 #include "iniformat.h"
 
+#include "data/core/safereplace.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace bw {
 
@@ -50,18 +51,10 @@ bool readAll(const QString &path, QByteArray &content)
     return file.error() == QFileDevice::NoError;
 }
 
+// A failed write (a full disk) leaves the file as it was.
 bool writeAll(const QString &path, const QByteArray &content)
 {
-    QSaveFile file(path);
-    // The folder may refuse new files while the file itself is writable.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(content) != content.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return safereplace::write(path, content);
 }
 
 bool usableName(const QString &name)

@@ -5,13 +5,13 @@
 #include "data/core/callstack.h"
 #include "data/core/failure.h"
 #include "data/core/installsteps.h"
+#include "data/core/safereplace.h"
 #include "framework/app/appvalues.h"
 #include "framework/settings/inimgr.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace bw {
 
@@ -113,12 +113,10 @@ bool Startup::check_config()
     const QString path = QDir::current().filePath(QString::fromLatin1(configfpw::FileName));
     const QByteArray content = configfpw::content(appFolders().temppath);
     return failure::guarded([&](Failure &fail) {
-        QSaveFile file(path);
-        file.setDirectWriteFallback(true);
-        if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
+        QString why;
+        if (safereplace::write(path, content, &why))
             return true;
-        fail = Failure{WriteFailed,
-                       QStringLiteral("Cannot write the file \"%1\": %2").arg(path, file.errorString()),
+        fail = Failure{WriteFailed, why,
                        QStringLiteral("check_config"), QStringLiteral("check_config"), __LINE__};
         return false;
     });

@@ -1,0 +1,118 @@
+#include "data/core/safereplace.h"
+
+#include "smallfilesystem.h"
+#include "tempworkdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using namespace bw;
+using bw::test::TempWorkDir;
+
+// Files replaced as a whole: new content or, after a failed write, the old
+// file exactly as it was.
+class tst_safereplace : public QObject {
+    Q_OBJECT
+private slots:
+    void replacesContentAndKeepsPermissions();
+    void failedWriteLeavesOldFile_data();
+    void failedWriteLeavesOldFile();
+    void updateSeesCurrentContent();
+    void updateMayLeaveFileAlone();
+};
+
+void tst_safereplace::replacesContentAndKeepsPermissions()
+{
+    TempWorkDir dir;
+    const QString path = dir.filePath(QStringLiteral("layout.frx"));
+    dir.write(QStringLiteral("layout.frx"), "old");
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    QString error;
+    QVERIFY2(safereplace::write(path, "new content", &error), qPrintable(error));
+    QCOMPARE(dir.read(QStringLiteral("layout.frx")), QByteArray("new content"));
+    QCOMPARE(QFile::permissions(path) & 0x0FFF,
+             QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup));
+    // A missing file is created.
+    QVERIFY(safereplace::write(dir.filePath(QStringLiteral("fresh.txt")), "x", &error));
+    QCOMPARE(dir.read(QStringLiteral("fresh.txt")), QByteArray("x"));
+}
+
+void tst_safereplace::failedWriteLeavesOldFile_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("full file system") << "tmpfs";
+    QTest::newRow("file size limit") << "limit";
+}
+
+void tst_safereplace::failedWriteLeavesOldFile()
+{
+    QFETCH(QString, how);
+    TempWorkDir dir;
+    test::SmallFileSystem disk(dir.filePath(QStringLiteral("disk")));
+    const bool onTmpfs = how == QLatin1String("tmpfs");
+    if (onTmpfs && !disk.isValid())
+        QSKIP(qPrintable(disk.why()));
+    const QString folder = onTmpfs ? disk.path() : dir.path();
+    const QString path = QDir(folder).filePath(QStringLiteral("brindle.ini"));
+    const QByteArray old = "[BRINDLE]\r\n[FILE PATHS]\r\nDATAPATH=/studio/data\r\n";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(old), old.size());
+    }
+    const QByteArray longer = old + "NOTES=" + QByteArray(200000, 'n') + "\r\n";
+    QString error;
+    bool written = true;
+    if (onTmpfs) {
+        QVERIFY(disk.fill());
+        written = safereplace::write(path, longer, &error);
+    } else {
+        test::FileSizeLimit limit(4096);
+        written = safereplace::write(path, longer, &error);
+    }
+    QVERIFY(!written);
+    QVERIFY2(error.contains(path), qPrintable(error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    // No half-written file is left beside it.
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll(QStringLiteral("filler"));
+    QCOMPARE(left, QStringList{QStringLiteral("brindle.ini")});
+}
+
+void tst_safereplace::updateSeesCurrentContent()
+{
+    TempWorkDir dir;
+    const QString path = dir.filePath(QStringLiteral("notes.txt"));
+    QByteArray seen = "unset";
+    QVERIFY(safereplace::update(path, [&](QByteArray &content) {
+        seen = content;
+        content = "first";
+        return true;
+    }));
+    QCOMPARE(seen, QByteArray());
+    QVERIFY(safereplace::update(path, [&](QByteArray &content) {
+        seen = content;
+        content += " second";
+        return true;
+    }));
+    QCOMPARE(seen, QByteArray("first"));
+    QCOMPARE(dir.read(QStringLiteral("notes.txt")), QByteArray("first second"));
+    QVERIFY(QFile::exists(safereplace::lockFileOf(path)));
+}
+
+void tst_safereplace::updateMayLeaveFileAlone()
+{
+    TempWorkDir dir;
+    dir.write(QStringLiteral("notes.txt"), "kept");
+    const QString path = dir.filePath(QStringLiteral("notes.txt"));
+    const QDateTime before = QFileInfo(path).lastModified();
+    QVERIFY(safereplace::update(path, [](QByteArray &) { return false; }));
+    QCOMPARE(dir.read(QStringLiteral("notes.txt")), QByteArray("kept"));
+    QCOMPARE(QFileInfo(path).lastModified(), before);
+}
+
+QTEST_GUILESS_MAIN(tst_safereplace)
+#include "tst_safereplace.moc"
