@@ -5,8 +5,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QtTest>
 
+#include <cstring>
 #include <unistd.h>
 
 using bw::IniMgr;
@@ -28,6 +30,7 @@ private slots:
     void unreadableFile();
     void failedWriteKeepsFile_data();
     void failedWriteKeepsFile();
+    void copiesWritingAtOnceKeepEveryKey();
 };
 
 // File content before adopting, and after.
@@ -249,5 +252,52 @@ void tst_inimgr::failedWriteKeepsFile()
     QCOMPARE(ini.GetValue(QStringLiteral("FILE PATHS"), QStringLiteral("DATAPATH")), QStringLiteral("/studio/data"));
 }
 
-QTEST_GUILESS_MAIN(tst_inimgr)
+void tst_inimgr::copiesWritingAtOnceKeepEveryKey()
+{
+    TempWorkDir dir;
+    const QString path = dir.filePath(QStringLiteral("brindle.ini"));
+    constexpr int copies = 4, each = 150;
+    QList<QProcess *> running;
+    for (int i = 0; i < copies; ++i) {
+        auto *p = new QProcess(this);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--write-keys"), path, QStringLiteral("C%1_").arg(i), QString::number(each)});
+        running << p;
+    }
+    for (QProcess *p : running) {
+        QVERIFY(p->waitForFinished(120000));
+        QCOMPARE(p->exitCode(), 0);
+        delete p;
+    }
+    IniMgr ini(path, true);
+    for (int i = 0; i < copies; ++i)
+        for (int k = 1; k <= each; ++k)
+            QCOMPARE(ini.GetValue(QStringLiteral("BRINDLE"), QStringLiteral("C%1_%2").arg(i).arg(k)),
+                     QStringLiteral("value %1 of copy %2").arg(k).arg(i));
+    QVERIFY(dir.read(QStringLiteral("brindle.ini")).startsWith("[BRINDLE]\r\n"));
+}
+
+// A second copy of the program: writes `count` keys one by one.
+static int writeKeys(const QString &file, const QString &prefix, int count)
+{
+    IniMgr ini(file);
+    for (int k = 1; k <= count; ++k) {
+        const QString key = prefix + QString::number(k);
+        const QString copy = prefix.mid(1, prefix.size() - 2);
+        if (ini.SetValue(QStringLiteral("BRINDLE"), key, QStringLiteral("value %1 of copy %2").arg(k).arg(copy)) != 1)
+            return 1;
+    }
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 5 && std::strcmp(argv[1], "--write-keys") == 0) {
+        QCoreApplication app(argc, argv);
+        return writeKeys(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
+    }
+    QCoreApplication app(argc, argv);
+    tst_inimgr test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_inimgr.moc"
