@@ -125,6 +125,14 @@ void tst_inimgr::setValue_data()
     QTest::newRow("empty section: -1, file untouched") << file << " " << "K" << QVariant(QStringLiteral("v")) << -1 << file;
     QTest::newRow("empty key: -1, file untouched") << file << "BRINDLE" << "" << QVariant(QStringLiteral("v")) << -1 << file;
     QTest::newRow("key with =: -1") << file << "BRINDLE" << "A=B" << QVariant(QStringLiteral("v")) << -1 << file;
+    QTest::newRow("key read as a header: -1") << file << "BRINDLE" << "[FILE PATHS" << QVariant(QStringLiteral("v")) << -1 << file;
+    QTest::newRow("key read as a comment: -1") << file << "BRINDLE" << " ;KEY" << QVariant(QStringLiteral("v")) << -1 << file;
+    QTest::newRow("value ending in ]: -1") << file << "BRINDLE" << "K" << QVariant(QStringLiteral("x]")) << -1 << file;
+    QTest::newRow("value ending in ] before blanks: -1")
+        << file << "BRINDLE" << "K" << QVariant(QStringLiteral("[FILE PATHS] ")) << -1 << file;
+    QTest::newRow("] inside a value is kept")
+        << QByteArray("[BRINDLE]\r\n") << "BRINDLE" << "K" << QVariant(QStringLiteral("a]b")) << 1
+        << QByteArray("[BRINDLE]\r\nK=a]b\r\n");
 }
 
 void tst_inimgr::setValue()

@@ -169,11 +169,18 @@ int IniMgr::SetValue(const QString &section, const QString &key, const QVariant 
     if (path.isEmpty() || !usableName(sec) || !usableName(k) || sec.contains(QLatin1Char(']'))
         || k.contains(QLatin1Char('=')))
         return -1;
+    // A key read as a header or a comment could never be read back.
+    if (k.startsWith(QLatin1Char('[')) || k.startsWith(QLatin1Char(';')))
+        return -1;
     QString text = value.typeId() == QMetaType::QString ? value.toString().trimmed() : QString();
     // A value is one line: a line break would start an entry of its own.
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    // A value ending in "]" makes its line look like a section header to
+    // other readers of the file.
+    if (text.endsWith(QLatin1Char(']')))
+        return -1;
     // Read, change and write under the file's lock: another copy writing
     // another key at the same moment keeps its value.
     return safereplace::update(path, [&](QByteArray &content) {
