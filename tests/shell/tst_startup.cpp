@@ -4,6 +4,8 @@
 #include "data/core/appfolders.h"
 #include "data/core/failure.h"
 #include "data/core/installsteps.h"
+#include "data/core/prompt.h"
+#include "data/store/store.h"
 #include "framework/app/appvalues.h"
 #include "framework/settings/inimgr.h"
 
@@ -13,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -32,6 +36,8 @@ private slots:
     void malformedSettingsFile();
     void folderThatCannotBeCreated();
     void readOnlyWorkingFolder();
+    void dataFolderThatCannotBeWritten_data();
+    void dataFolderThatCannotBeWritten();
     void configOnFullDisk_data();
     void configOnFullDisk();
     void installMarker_data();
@@ -179,6 +185,58 @@ void tst_startup::readOnlyWorkingFolder()
     QVERIFY(!s.check_config());
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(m_failures.size(), 4); // temp, custom, pdfs, config.fpw
+}
+
+void tst_startup::dataFolderThatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("read-only file system") << "mount";
+    QTest::newRow("folder without write permission") << "permission";
+    QTest::newRow("writable folder") << "writable";
+}
+
+void tst_startup::dataFolderThatCannotBeWritten()
+{
+    QFETCH(QString, how);
+    TempWorkDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    const bool writable = how == QLatin1String("writable");
+    std::optional<test::SmallFileSystem> readOnly;
+    if (writable) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("data")));
+    } else if (how == QLatin1String("mount")) {
+        readOnly.emplace(data, 64, true);
+        if (!readOnly->isValid())
+            QSKIP(qPrintable(readOnly->why()));
+    } else {
+        if (::geteuid() == 0)
+            QSKIP("running as root: a folder's permissions do not stop root");
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("data")));
+        QVERIFY(QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    Store::setSharedSettings(StoreSettings());
+    Startup s;
+    s.createSettings();
+    QVERIFY(s.doinistuff());
+    ScopedScriptedPrompter prompter;
+    const bool usable = s.checkDataFolder();
+    QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(m_failures.isEmpty());
+    if (writable) {
+        // Nothing shown, nothing left behind.
+        QVERIFY(usable);
+        QVERIFY(prompter.asked().isEmpty());
+        QCOMPARE(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList());
+        return;
+    }
+    QVERIFY(!usable);
+    QCOMPARE(prompter.asked().size(), 1);
+    const Message shown = prompter.asked().first();
+    QCOMPARE(shown.title, QStringLiteral("Data Folder Cannot Be Written"));
+    QCOMPARE(shown.icon, Icon::Stop);
+    QVERIFY2(shown.text.startsWith(QStringLiteral("The data folder ") + data + QStringLiteral(" cannot be written")),
+             qPrintable(shown.text));
+    QVERIFY(!shown.text.contains(QStringLiteral("unable to open database file")));
 }
 
 void tst_startup::configOnFullDisk_data()

@@ -154,6 +154,10 @@ void ShellRun::start()
         m_shutdownRan = true;
         return;
     }
+    if (!m_startup->checkDataFolder()) {
+        endApplication(1);
+        return;
+    }
     m_startup->check_config();
     if (stopped())
         return;

@@ -38,6 +38,10 @@ public:
     // Writes config.fpw when it is missing; false when it cannot be written.
     bool check_config();
 
+    // With the database file in the data folder: false, after a message
+    // naming the folder, when the folder cannot take new files.
+    bool checkDataFolder();
+
     // Runs the install steps while INSTALL.TXT exists in the current
     // folder, then removes the marker. False when there was no marker.
     bool runInstallSteps();
