@@ -40,17 +40,14 @@ void tst_safereplace::replacesContentAndKeepsPermissions()
 
 void tst_safereplace::failedWriteLeavesOldFile_data()
 {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("full file system") << "tmpfs";
-    QTest::newRow("file size limit") << "limit";
+    test::addFullDiskRows();
 }
 
 void tst_safereplace::failedWriteLeavesOldFile()
 {
-    QFETCH(QString, how);
+    QFETCH(bool, onTmpfs);
     TempWorkDir dir;
     test::SmallFileSystem disk(dir.filePath(QStringLiteral("disk")));
-    const bool onTmpfs = how == QLatin1String("tmpfs");
     if (onTmpfs && !disk.isValid())
         QSKIP(qPrintable(disk.why()));
     const QString folder = onTmpfs ? disk.path() : dir.path();
@@ -64,13 +61,7 @@ void tst_safereplace::failedWriteLeavesOldFile()
     const QByteArray longer = old + "NOTES=" + QByteArray(200000, 'n') + "\r\n";
     QString error;
     bool written = true;
-    if (onTmpfs) {
-        QVERIFY(disk.fill());
-        written = safereplace::write(path, longer, &error);
-    } else {
-        test::FileSizeLimit limit(4096);
-        written = safereplace::write(path, longer, &error);
-    }
+    QVERIFY(test::onFullDisk(onTmpfs, disk, 4096, [&] { written = safereplace::write(path, longer, &error); }));
     QVERIFY(!written);
     QVERIFY2(error.contains(path), qPrintable(error));
     QFile file(path);

@@ -104,9 +104,7 @@ void ReportDesignerTest::windowEditsWithLivePreview()
 
 void ReportDesignerTest::failedSaveKeepsCustomLayout_data()
 {
-    QTest::addColumn<bool>("onTmpfs");
-    QTest::newRow("full file system") << true;
-    QTest::newRow("file size limit") << false;
+    test::addFullDiskRows();
 }
 
 void ReportDesignerTest::failedSaveKeepsCustomLayout()
@@ -127,13 +125,7 @@ void ReportDesignerTest::failedSaveKeepsCustomLayout()
     QCOMPARE(window.edtTemplate->toPlainText(), QString::fromUtf8(mine));
     window.edtTemplate->setPlainText(QString::fromUtf8(mine) + QString(300000, u'x'));
     bool saved = true;
-    if (onTmpfs) {
-        QVERIFY(disk.fill());
-        saved = window.dosave();
-    } else {
-        test::FileSizeLimit limit(4096);
-        saved = window.dosave();
-    }
+    QVERIFY(test::onFullDisk(onTmpfs, disk, 4096, [&] { saved = window.dosave(); }));
     QVERIFY(!saved);
     QCOMPARE(prompter.asked().size(), 1);
     QVERIFY2(prompter.asked().first().text.contains(QStringLiteral("could not be written")),

@@ -224,9 +224,7 @@ void tst_inimgr::unreadableFile()
 
 void tst_inimgr::failedWriteKeepsFile_data()
 {
-    QTest::addColumn<bool>("onTmpfs");
-    QTest::newRow("full file system") << true;
-    QTest::newRow("file size limit") << false;
+    bw::test::addFullDiskRows();
 }
 
 void tst_inimgr::failedWriteKeepsFile()
@@ -243,17 +241,13 @@ void tst_inimgr::failedWriteKeepsFile()
     QByteArray before = dir.read(QStringLiteral("program/brindle.ini"));
     const QString longValue(IniMgr::MaxValueLength, u'v');
     int result = -2;
-    if (onTmpfs) {
-        QVERIFY(disk.fill());
-        // Several writes, so that the last free bytes are certainly used.
+    // Several writes, so that the last free bytes are certainly used.
+    QVERIFY(bw::test::onFullDisk(onTmpfs, disk, before.size() + 100, [&] {
         for (int i = 0; i < 200 && result != 0; ++i) {
             before = dir.read(QStringLiteral("program/brindle.ini"));
             result = ini.SetValue(QStringLiteral("BRINDLE"), QStringLiteral("K%1").arg(i), longValue);
         }
-    } else {
-        bw::test::FileSizeLimit limit(before.size() + 100);
-        result = ini.SetValue(QStringLiteral("BRINDLE"), QStringLiteral("K"), longValue);
-    }
+    }));
     QCOMPARE(result, 0);
     // The write that failed changed nothing: the folder value is still there.
     QCOMPARE(dir.read(QStringLiteral("program/brindle.ini")), before);

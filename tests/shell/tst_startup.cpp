@@ -241,9 +241,7 @@ void tst_startup::dataFolderThatCannotBeWritten()
 
 void tst_startup::configOnFullDisk_data()
 {
-    QTest::addColumn<bool>("onTmpfs");
-    QTest::newRow("full file system") << true;
-    QTest::newRow("file size limit") << false;
+    test::addFullDiskRows();
 }
 
 void tst_startup::configOnFullDisk()
@@ -261,13 +259,7 @@ void tst_startup::configOnFullDisk()
     const QByteArray settings = dir.read(QStringLiteral("program/brindle.ini"));
     QVERIFY(settings.contains("DATAPATH="));
     bool written = true;
-    if (onTmpfs) {
-        QVERIFY(disk.fill());
-        written = s.check_config();
-    } else {
-        test::FileSizeLimit limit(16);
-        written = s.check_config();
-    }
+    QVERIFY(test::onFullDisk(onTmpfs, disk, 16, [&] { written = s.check_config(); }));
     QVERIFY(QDir::setCurrent(dir.path()));
     QVERIFY(!written);
     QCOMPARE(m_failures.size(), 1);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 #include <cerrno>
 #include <csignal>
@@ -76,6 +77,26 @@ FileSizeLimit::~FileSizeLimit()
 {
     ::setrlimit(RLIMIT_FSIZE, &m_previous);
     std::signal(SIGXFSZ, m_handler);
+}
+
+void addFullDiskRows()
+{
+    QTest::addColumn<bool>("onTmpfs");
+    QTest::newRow("full file system") << true;
+    QTest::newRow("file size limit") << false;
+}
+
+bool onFullDisk(bool onTmpfs, SmallFileSystem &disk, long limit, const std::function<void()> &write)
+{
+    if (onTmpfs) {
+        if (!disk.fill())
+            return false;
+        write();
+        return true;
+    }
+    FileSizeLimit limited(limit);
+    write();
+    return true;
 }
 
 } // namespace bw::test

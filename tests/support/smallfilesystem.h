@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <sys/resource.h>
 
 namespace bw::test {
@@ -44,5 +46,14 @@ private:
     struct rlimit m_previous = {};
     void (*m_handler)(int) = nullptr;
 };
+
+// The two ways a test makes writes fail, as rows of the bool column
+// "onTmpfs": a small file system filled up (root only), and a file size limit.
+void addFullDiskRows();
+
+// Runs `write` while writes fail: with `disk` filled to its last byte, or
+// (onTmpfs false) with files limited to `limit` bytes. False when the disk
+// could not be filled.
+bool onFullDisk(bool onTmpfs, SmallFileSystem &disk, long limit, const std::function<void()> &write);
 
 } // namespace bw::test
