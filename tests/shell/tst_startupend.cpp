@@ -16,10 +16,13 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void programErrorAnsweredNoEndsTheProgram();
+    void abortInTheErrorBoxEndsTheProgram();
 
 private:
     // The window id of the first window titled `title`, waiting for it.
     QString waitForWindow(const QString &title, int timeoutMs);
+    // The visible windows titled `title`, or of the process `pid`.
+    QStringList windows(const QString &title, qint64 pid = 0);
     bool pressKey(const QString &window, const QString &key);
     QProcessEnvironment environment() const;
 
@@ -68,20 +71,29 @@ QProcessEnvironment tst_startupend::environment() const
     return env;
 }
 
+QStringList tst_startupend::windows(const QString &title, qint64 pid)
+{
+    QProcess search;
+    search.setProcessEnvironment(environment());
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                  pid ? QStringLiteral("--pid") : QStringLiteral("--name"), pid ? QString::number(pid) : title});
+    search.waitForFinished(5000);
+    QStringList ids;
+    for (const QByteArray &id : search.readAllStandardOutput().split('\n'))
+        if (!id.trimmed().isEmpty())
+            ids << QString::fromLatin1(id.trimmed());
+    return ids;
+}
+
 QString tst_startupend::waitForWindow(const QString &title, int timeoutMs)
 {
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < timeoutMs) {
-        QProcess search;
-        search.setProcessEnvironment(environment());
-        search.start(QStringLiteral("xdotool"),
-                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                      QStringLiteral("^%1").arg(title)});
-        search.waitForFinished(5000);
-        const QList<QByteArray> ids = search.readAllStandardOutput().split('\n');
-        if (!ids.first().trimmed().isEmpty())
-            return QString::fromLatin1(ids.first().trimmed());
+        const QStringList ids = windows(QStringLiteral("^%1").arg(title));
+        if (!ids.isEmpty())
+            return ids.first();
         QTest::qWait(200);
     }
     return QString();
@@ -131,6 +143,35 @@ void tst_startupend::programErrorAnsweredNoEndsTheProgram()
     // Start-up stopped where it was: no config.fpw, no position written.
     QVERIFY(!QFileInfo::exists(work + QStringLiteral("/config.fpw")));
     QVERIFY(!dir.read(QStringLiteral("work/brindle.ini")).contains("SCREENPOS"));
+}
+
+void tst_startupend::abortInTheErrorBoxEndsTheProgram()
+{
+    TempWorkDir dir;
+    const QString work = dir.filePath(QStringLiteral("work"));
+    QVERIFY(QDir().mkpath(work));
+    // The install steps meet a data folder that is not there: the database
+    // cannot be opened, and the error box offers Abort, Retry and Ignore.
+    dir.write(QStringLiteral("work/INSTALL.TXT"), "install\r\n");
+    dir.write(QStringLiteral("work/brindle.ini"),
+              "[BRINDLE]\r\n[FILE PATHS]\r\nDATAPATH=" + (work + QStringLiteral("/missing/data")).toUtf8() + "\r\n");
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(m_program, {work});
+    QVERIFY(p.waitForStarted());
+    // The box has no title of its own, so it is one of the program's two
+    // windows: the splash screen and the box. Escape is Abort in the box
+    // and nothing on the splash.
+    QTRY_VERIFY_WITH_TIMEOUT(windows(QString(), p.processId()).size() >= 2, 30000);
+    for (const QString &id : windows(QString(), p.processId()))
+        pressKey(id, QStringLiteral("Escape"));
+    QVERIFY2(p.waitForFinished(30000), "the program went on after Abort");
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    // Start-up stopped in the install steps: the marker stays for the next start.
+    QVERIFY(QFileInfo::exists(work + QStringLiteral("/INSTALL.TXT")));
+    QVERIFY(QFileInfo::exists(work + QStringLiteral("/errorlog.dbf")));
+    QVERIFY(!QFileInfo::exists(work + QStringLiteral("/errorlog.log")));
 }
 
 QTEST_GUILESS_MAIN(tst_startupend)

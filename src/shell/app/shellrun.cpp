@@ -15,6 +15,7 @@
 #include "shell/error/errorhooks.h"
 #include "shell/toolbar/tbrbw.h"
 
+#include "data/core/failure.h"
 #include "data/core/shutdownwork.h"
 #include "data/cursor/cursor.h"
 #include "data/session/datasession.h"
@@ -141,6 +142,7 @@ void ShellRun::start()
         return;
     // 5.-8. Folder values, settings object, section.
     m_startup->createSettings();
+    m_startup->setStopRequested([this] { return stopped(); });
     // 9. Position of the main window.
     m_main->createScreenPos();
     // 10.-12. Folders, config.fpw, install steps.
@@ -241,6 +243,9 @@ void ShellRun::endApplication(int code)
         return;
     m_endRequested = true;
     m_exitCode = code;
+    // The program is on its way out: what start-up still meets before it
+    // stops asks nothing more.
+    failure::install(nullptr);
 }
 
 int ShellRun::exec()

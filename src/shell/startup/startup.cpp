@@ -162,9 +162,13 @@ bool Startup::runInstallSteps()
     bool allDone = true;
     const QList<InstallStep> steps = installsteps::all();
     for (const InstallStep &step : steps) {
+        if (m_stop && m_stop())
+            return true;
         if (step.run && !step.run())
             allDone = false;
     }
+    if (m_stop && m_stop())
+        return true;
     if (allDone) {
         failure::guarded([&](Failure &fail) {
             if (QFile::remove(marker) || !QFileInfo::exists(marker))
