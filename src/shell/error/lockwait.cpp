@@ -14,9 +14,10 @@ namespace bw {
 
 namespace {
 
-QWidget *makeNote()
+// Over the window the user works in; a window of its own when there is none.
+QWidget *makeNote(QWidget *over)
 {
-    auto *note = new QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    auto *note = new QWidget(over, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
     note->setAttribute(Qt::WA_DeleteOnClose, false);
     note->setWindowTitle(QStringLiteral("Please Wait"));
     note->setWindowModality(Qt::ApplicationModal);
@@ -90,7 +91,7 @@ bool LockWait::wait(int seconds)
     connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     app->installEventFilter(this);
     if (qobject_cast<QApplication *>(app)) {
-        m_note = makeNote();
+        m_note = makeNote(QApplication::activeWindow());
         m_note->show();
     }
     timer.start(seconds * 1000);
