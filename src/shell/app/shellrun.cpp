@@ -29,12 +29,12 @@
 #include "framework/shellopen/shellexec.h"
 
 #include <QApplication>
-
-#include <cstdio>
 #include <QDir>
 #include <QMdiSubWindow>
 #include <QSessionManager>
 #include <QWindow>
+
+#include <cstdio>
 
 namespace bw {
 
