@@ -4,8 +4,15 @@
 #include "tempworkdir.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 using namespace bw;
 using bw::test::TempWorkDir;
@@ -20,7 +27,19 @@ private slots:
     void failedWriteLeavesOldFile();
     void updateSeesCurrentContent();
     void updateMayLeaveFileAlone();
+    void updateWaitsForAnotherCopy();
+    void copyKilledWhileWritingBlocksNobody();
+
+private:
+    // Another copy that changes `path` and holds the lock for `ms`.
+    bool startHolder(QProcess &holder, const QString &path, int ms);
 };
+
+bool tst_safereplace::startHolder(QProcess &holder, const QString &path, int ms)
+{
+    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold"), path, QString::number(ms)});
+    return holder.waitForReadyRead(20000) && holder.readLine().trimmed() == "locked";
+}
 
 void tst_safereplace::replacesContentAndKeepsPermissions()
 {
@@ -105,5 +124,64 @@ void tst_safereplace::updateMayLeaveFileAlone()
     QCOMPARE(QFileInfo(path).lastModified(), before);
 }
 
-QTEST_GUILESS_MAIN(tst_safereplace)
+void tst_safereplace::updateWaitsForAnotherCopy()
+{
+    TempWorkDir dir;
+    const QString path = dir.filePath(QStringLiteral("brindle.ini"));
+    dir.write(QStringLiteral("brindle.ini"), "start");
+    QProcess holder;
+    QVERIFY(startHolder(holder, path, 700));
+    // The other copy's change is read before this one is made: both stay.
+    QElapsedTimer took;
+    took.start();
+    QVERIFY(safereplace::update(path, [](QByteArray &content) {
+        content += " mine";
+        return true;
+    }));
+    QVERIFY(took.elapsed() >= 300);
+    QVERIFY(holder.waitForFinished(20000));
+    QCOMPARE(holder.exitCode(), 0);
+    QCOMPARE(dir.read(QStringLiteral("brindle.ini")), QByteArray("start theirs mine"));
+}
+
+void tst_safereplace::copyKilledWhileWritingBlocksNobody()
+{
+    TempWorkDir dir;
+    const QString path = dir.filePath(QStringLiteral("brindle.ini"));
+    dir.write(QStringLiteral("brindle.ini"), "start");
+    QProcess holder;
+    QVERIFY(startHolder(holder, path, 60000));
+    ::kill(pid_t(holder.processId()), SIGKILL);
+    QVERIFY(holder.waitForFinished(20000));
+    // Its lock went with it, and its unfinished change was never seen.
+    QElapsedTimer took;
+    took.start();
+    QVERIFY(safereplace::update(path, [](QByteArray &content) {
+        content += " mine";
+        return true;
+    }));
+    QVERIFY(took.elapsed() < 5000);
+    QCOMPARE(dir.read(QStringLiteral("brindle.ini")), QByteArray("start mine"));
+}
+
+// The other copy: appends " theirs" under the lock, which it holds `ms` long.
+static int holdLock(const QString &path, int ms)
+{
+    return safereplace::update(path, [ms](QByteArray &content) {
+        content += " theirs";
+        std::printf("locked\n");
+        std::fflush(stdout);
+        QThread::msleep(ulong(ms));
+        return true;
+    }) ? 0 : 1;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--hold") == 0)
+        return holdLock(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    tst_safereplace test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_safereplace.moc"
