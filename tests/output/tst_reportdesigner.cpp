@@ -4,6 +4,7 @@
 #include "output/designer/layoutstore.h"
 #include "output/designer/reportdesigner.h"
 #include "output/designer/samplerows.h"
+#include "smallfilesystem.h"
 #include "tempworkdir.h"
 
 #include <QDate>
@@ -33,6 +34,8 @@ private slots:
     void sampleRowsFollowTheLayout();
     void saveIntoCustomAndRevert();
     void windowEditsWithLivePreview();
+    void failedSaveKeepsCustomLayout_data();
+    void failedSaveKeepsCustomLayout();
     void startsConfiguredProgram();
     void missingProgramIsReported();
 };
@@ -97,6 +100,37 @@ void ReportDesignerTest::windowEditsWithLivePreview()
     QVERIFY(window.dorevert());
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("custom/invoice.frx"))));
     QCOMPARE(window.edtTemplate->toPlainText(), QString::fromLatin1(invoice));
+}
+
+void ReportDesignerTest::failedSaveKeepsCustomLayout_data()
+{
+    test::addFullDiskRows();
+}
+
+void ReportDesignerTest::failedSaveKeepsCustomLayout()
+{
+    QFETCH(bool, onTmpfs);
+    TempWorkDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("reports"));
+    dir.write(QStringLiteral("reports/invoice.frx"), invoice);
+    test::SmallFileSystem disk(dir.filePath(QStringLiteral("custom")));
+    if (onTmpfs && !disk.isValid())
+        QSKIP(qPrintable(disk.why()));
+    QDir(dir.path()).mkpath(QStringLiteral("custom"));
+    const QByteArray mine = "<!--@body-->\n<p>my own invoice</p>\n";
+    dir.write(QStringLiteral("custom/invoice.frx"), mine);
+    ScopedScriptedPrompter prompter;
+    frmreportdesigner window(dir.filePath(QStringLiteral("custom")), dir.filePath(QStringLiteral("reports")));
+    window.lstLayouts->setCurrentRow(0);
+    QCOMPARE(window.edtTemplate->toPlainText(), QString::fromUtf8(mine));
+    window.edtTemplate->setPlainText(QString::fromUtf8(mine) + QString(300000, u'x'));
+    bool saved = true;
+    QVERIFY(test::onFullDisk(onTmpfs, disk, 4096, [&] { saved = window.dosave(); }));
+    QVERIFY(!saved);
+    QCOMPARE(prompter.asked().size(), 1);
+    QVERIFY2(prompter.asked().first().text.contains(QStringLiteral("could not be written")),
+             qPrintable(prompter.asked().first().text));
+    QCOMPARE(dir.read(QStringLiteral("custom/invoice.frx")), mine);
 }
 
 void ReportDesignerTest::startsConfiguredProgram()

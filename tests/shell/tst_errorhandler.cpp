@@ -123,7 +123,11 @@ void TestErrorHandler::decisionsByNumber()
         prompter.queue(a);
     on_error();
 
-    QCOMPARE(failIn(Failure{number, message, "dosave()", "frmsessions.dosave", 42}), resolution);
+    Failure f{number, message, "dosave()", "frmsessions.dosave", 42};
+    // A damaged file comes with the failure, as the store reports it.
+    if (number == err::TableCorrupted)
+        f.file = dir.filePath("gone.dbf");
+    QCOMPARE(failIn(f), resolution);
     QCOMPARE(titles(prompter), asked);
     QCOMPARE(hooks.endedWith, ended ? QList<int>{1} : QList<int>{});
     QCOMPARE(errorLogRows(), rows);

@@ -7,13 +7,19 @@
 
 #include "support/tempworkdir.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 
 using namespace bw;
@@ -23,6 +29,8 @@ class TestErrorLockWait : public QObject {
 private slots:
     void keyPressEndsTheWait();
     void waitRunsItsCourseWithoutKey();
+    void inputCannotReachTheWaitingScreen_data();
+    void inputCannotReachTheWaitingScreen();
     void recordHeldByAnotherProcessIsRetriedUntilReleased();
 };
 
@@ -42,6 +50,68 @@ void TestErrorLockWait::waitRunsItsCourseWithoutKey()
         const int seconds = LockWait::randomSeconds();
         QVERIFY(seconds >= 1 && seconds <= 4);
     }
+}
+
+void TestErrorLockWait::inputCannotReachTheWaitingScreen_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("endsEarly");
+    QTest::newRow("click on the screen's close button") << "click" << false;
+    QTest::newRow("double click") << "double click" << false;
+    QTest::newRow("key typed into the screen") << "key" << true;
+    QTest::newRow("the screen's close shortcut") << "shortcut" << true;
+}
+
+void TestErrorLockWait::inputCannotReachTheWaitingScreen()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, endsEarly);
+    // A screen whose commit waits: every way the user could close it.
+    auto *screen = new QWidget;
+    QPointer<QWidget> alive(screen);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    auto *closeButton = new QPushButton(QStringLiteral("Close"), screen);
+    connect(closeButton, &QPushButton::clicked, screen, &QWidget::close);
+    auto *edit = new QLineEdit(screen);
+    edit->move(0, 40);
+    auto *closeAction = new QAction(screen);
+    closeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    screen->addAction(closeAction);
+    connect(closeAction, &QAction::triggered, screen, &QWidget::close);
+    screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(screen));
+    edit->setFocus();
+
+    LockWait wait;
+    bool noteShown = false;
+    bool noteModal = false;
+    QTimer::singleShot(200, screen, [&] {
+        noteShown = wait.note() && wait.note()->isVisible();
+        noteModal = QApplication::activeModalWidget() == wait.note();
+        if (input == QLatin1String("click"))
+            QTest::mouseClick(closeButton, Qt::LeftButton);
+        else if (input == QLatin1String("double click"))
+            QTest::mouseDClick(closeButton, Qt::LeftButton);
+        else if (input == QLatin1String("key"))
+            QTest::keyClick(edit, Qt::Key_A);
+        else
+            QTest::keyClick(edit, Qt::Key_W, Qt::ControlModifier);
+    });
+    QElapsedTimer took;
+    took.start();
+    QCOMPARE(wait.wait(2), endsEarly);
+    if (endsEarly)
+        QVERIFY(took.elapsed() < 1800);
+    QVERIFY(noteShown);
+    QVERIFY(noteModal);
+    QVERIFY(!wait.note());
+    // The screen is still there for the retry, and nothing was typed into it.
+    QVERIFY(alive);
+    QVERIFY(screen->isVisible());
+    QCOMPARE(edit->text(), QString());
+    // After the wait the same click closes it.
+    QTest::mouseClick(closeButton, Qt::LeftButton);
+    QTRY_VERIFY(!alive);
 }
 
 void TestErrorLockWait::recordHeldByAnotherProcessIsRetriedUntilReleased()

@@ -1,11 +1,14 @@
 #include "framework/settings/inimgr.h"
 
+#include "smallfilesystem.h"
 #include "tempworkdir.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QtTest>
 
+#include <cstring>
 #include <unistd.h>
 
 using bw::IniMgr;
@@ -25,6 +28,9 @@ private slots:
     void longValueIsCut();
     void sharedFileSeenAtOnce();
     void unreadableFile();
+    void failedWriteKeepsFile_data();
+    void failedWriteKeepsFile();
+    void copiesWritingAtOnceKeepEveryKey();
 };
 
 // File content before adopting, and after.
@@ -119,6 +125,14 @@ void tst_inimgr::setValue_data()
     QTest::newRow("empty section: -1, file untouched") << file << " " << "K" << QVariant(QStringLiteral("v")) << -1 << file;
     QTest::newRow("empty key: -1, file untouched") << file << "BRINDLE" << "" << QVariant(QStringLiteral("v")) << -1 << file;
     QTest::newRow("key with =: -1") << file << "BRINDLE" << "A=B" << QVariant(QStringLiteral("v")) << -1 << file;
+    QTest::newRow("key read as a header: -1") << file << "BRINDLE" << "[FILE PATHS" << QVariant(QStringLiteral("v")) << -1 << file;
+    QTest::newRow("key read as a comment: -1") << file << "BRINDLE" << " ;KEY" << QVariant(QStringLiteral("v")) << -1 << file;
+    QTest::newRow("value ending in ]: -1") << file << "BRINDLE" << "K" << QVariant(QStringLiteral("x]")) << -1 << file;
+    QTest::newRow("value ending in ] before blanks: -1")
+        << file << "BRINDLE" << "K" << QVariant(QStringLiteral("[FILE PATHS] ")) << -1 << file;
+    QTest::newRow("] inside a value is kept")
+        << QByteArray("[BRINDLE]\r\n") << "BRINDLE" << "K" << QVariant(QStringLiteral("a]b")) << 1
+        << QByteArray("[BRINDLE]\r\nK=a]b\r\n");
 }
 
 void tst_inimgr::setValue()
@@ -208,5 +222,84 @@ void tst_inimgr::unreadableFile()
     QCOMPARE(dir.read(QStringLiteral("brindle.ini")), content);
 }
 
-QTEST_GUILESS_MAIN(tst_inimgr)
+void tst_inimgr::failedWriteKeepsFile_data()
+{
+    bw::test::addFullDiskRows();
+}
+
+void tst_inimgr::failedWriteKeepsFile()
+{
+    QFETCH(bool, onTmpfs);
+    TempWorkDir dir;
+    bw::test::SmallFileSystem disk(dir.filePath(QStringLiteral("program")));
+    if (onTmpfs && !disk.isValid())
+        QSKIP(qPrintable(disk.why()));
+    QDir(dir.path()).mkpath(QStringLiteral("program"));
+    const QString path = dir.filePath(QStringLiteral("program/brindle.ini"));
+    IniMgr ini(path);
+    QCOMPARE(ini.SetValue(QStringLiteral("FILE PATHS"), QStringLiteral("DATAPATH"), QStringLiteral("/studio/data")), 1);
+    QByteArray before = dir.read(QStringLiteral("program/brindle.ini"));
+    const QString longValue(IniMgr::MaxValueLength, u'v');
+    int result = -2;
+    // Several writes, so that the last free bytes are certainly used.
+    QVERIFY(bw::test::onFullDisk(onTmpfs, disk, before.size() + 100, [&] {
+        for (int i = 0; i < 200 && result != 0; ++i) {
+            before = dir.read(QStringLiteral("program/brindle.ini"));
+            result = ini.SetValue(QStringLiteral("BRINDLE"), QStringLiteral("K%1").arg(i), longValue);
+        }
+    }));
+    QCOMPARE(result, 0);
+    // The write that failed changed nothing: the folder value is still there.
+    QCOMPARE(dir.read(QStringLiteral("program/brindle.ini")), before);
+    QCOMPARE(ini.GetValue(QStringLiteral("FILE PATHS"), QStringLiteral("DATAPATH")), QStringLiteral("/studio/data"));
+}
+
+void tst_inimgr::copiesWritingAtOnceKeepEveryKey()
+{
+    TempWorkDir dir;
+    const QString path = dir.filePath(QStringLiteral("brindle.ini"));
+    constexpr int copies = 4, each = 150;
+    QList<QProcess *> running;
+    for (int i = 0; i < copies; ++i) {
+        auto *p = new QProcess(this);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--write-keys"), path, QStringLiteral("C%1_").arg(i), QString::number(each)});
+        running << p;
+    }
+    for (QProcess *p : running) {
+        QVERIFY(p->waitForFinished(120000));
+        QCOMPARE(p->exitCode(), 0);
+        delete p;
+    }
+    IniMgr ini(path, true);
+    for (int i = 0; i < copies; ++i)
+        for (int k = 1; k <= each; ++k)
+            QCOMPARE(ini.GetValue(QStringLiteral("BRINDLE"), QStringLiteral("C%1_%2").arg(i).arg(k)),
+                     QStringLiteral("value %1 of copy %2").arg(k).arg(i));
+    QVERIFY(dir.read(QStringLiteral("brindle.ini")).startsWith("[BRINDLE]\r\n"));
+}
+
+// A second copy of the program: writes `count` keys one by one.
+static int writeKeys(const QString &file, const QString &prefix, int count)
+{
+    IniMgr ini(file);
+    for (int k = 1; k <= count; ++k) {
+        const QString key = prefix + QString::number(k);
+        const QString copy = prefix.mid(1, prefix.size() - 2);
+        if (ini.SetValue(QStringLiteral("BRINDLE"), key, QStringLiteral("value %1 of copy %2").arg(k).arg(copy)) != 1)
+            return 1;
+    }
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 5 && std::strcmp(argv[1], "--write-keys") == 0) {
+        QCoreApplication app(argc, argv);
+        return writeKeys(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
+    }
+    QCoreApplication app(argc, argv);
+    tst_inimgr test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_inimgr.moc"

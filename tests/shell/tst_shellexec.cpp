@@ -30,6 +30,8 @@ private slots:
     void handedToTheDesktop_data();
     void handedToTheDesktop();
     void relativeFileFromTempFolder();
+    void otherSchemesRefused_data();
+    void otherSchemesRefused();
     void notices_data();
     void notices();
 
@@ -40,13 +42,13 @@ private:
 void tst_shellexec::init()
 {
     m_opener.opened.clear();
-    for (const char *scheme : {"https", "mailto", "file"})
+    for (const char *scheme : {"http", "https", "mailto", "file", "javascript", "smb", "ftp", "data", "bwnothing"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_opener, "open");
 }
 
 void tst_shellexec::cleanup()
 {
-    for (const char *scheme : {"https", "mailto", "file"})
+    for (const char *scheme : {"http", "https", "mailto", "file", "javascript", "smb", "ftp", "data", "bwnothing"})
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     appFolders() = AppFolders{};
 }
@@ -86,6 +88,8 @@ void tst_shellexec::handedToTheDesktop_data()
     QTest::newRow("web address, empty action") << "https://example.org/a?b=c" << "";
     QTest::newRow("mail link") << "mailto:support@example.org?subject=Hello" << "Open";
     QTest::newRow("action in other case") << "https://example.org/x" << "OPEN";
+    QTest::newRow("plain web address") << "http://example.org/studio" << "";
+    QTest::newRow("scheme in other case") << "HTTPS://example.org/y" << "";
 }
 
 void tst_shellexec::handedToTheDesktop()
@@ -108,6 +112,27 @@ void tst_shellexec::relativeFileFromTempFolder()
     QVERIFY(shellexec(QStringLiteral("invoice 12.pdf")) > 32);
     QCOMPARE(m_opener.opened, QList<QUrl>{QUrl::fromLocalFile(dir.filePath(QStringLiteral("temp/invoice 12.pdf")))});
     QVERIFY(prompter.notices().isEmpty());
+}
+
+void tst_shellexec::otherSchemesRefused_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("script") << "javascript:alert(document.cookie)";
+    QTest::newRow("script in other case") << "  JavaScript:alert(1)";
+    QTest::newRow("network share") << "smb://server/share/invoice.pdf";
+    QTest::newRow("file on another host") << "file://server/share/invoice.pdf";
+    QTest::newRow("ftp") << "ftp://example.org/file.pdf";
+    QTest::newRow("inline document") << "data:text/html,<script>alert(1)</script>";
+}
+
+void tst_shellexec::otherSchemesRefused()
+{
+    QFETCH(QString, target);
+    ScopedScriptedPrompter prompter;
+    const int result = shellexec(target);
+    QVERIFY(result <= 32);
+    QCOMPARE(prompter.notices(), QStringList{shellopen::noticeFor(result)});
+    QVERIFY(m_opener.opened.isEmpty());
 }
 
 void tst_shellexec::notices_data()

@@ -4,14 +4,19 @@
 #include "data/core/appfolders.h"
 #include "data/core/failure.h"
 #include "data/core/installsteps.h"
+#include "data/core/prompt.h"
+#include "data/store/store.h"
 #include "framework/app/appvalues.h"
 #include "framework/settings/inimgr.h"
 
+#include "smallfilesystem.h"
 #include "tempworkdir.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -31,6 +36,10 @@ private slots:
     void malformedSettingsFile();
     void folderThatCannotBeCreated();
     void readOnlyWorkingFolder();
+    void dataFolderThatCannotBeWritten_data();
+    void dataFolderThatCannotBeWritten();
+    void configOnFullDisk_data();
+    void configOnFullDisk();
     void installMarker_data();
     void installMarker();
     void countryFromReader();
@@ -176,6 +185,90 @@ void tst_startup::readOnlyWorkingFolder()
     QVERIFY(!s.check_config());
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(m_failures.size(), 4); // temp, custom, pdfs, config.fpw
+}
+
+void tst_startup::dataFolderThatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("read-only file system") << "mount";
+    QTest::newRow("folder without write permission") << "permission";
+    QTest::newRow("writable folder") << "writable";
+}
+
+void tst_startup::dataFolderThatCannotBeWritten()
+{
+    QFETCH(QString, how);
+    TempWorkDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    const bool writable = how == QLatin1String("writable");
+    std::optional<test::SmallFileSystem> readOnly;
+    if (writable) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("data")));
+    } else if (how == QLatin1String("mount")) {
+        readOnly.emplace(data, 64, true);
+        if (!readOnly->isValid())
+            QSKIP(qPrintable(readOnly->why()));
+    } else {
+        if (::geteuid() == 0)
+            QSKIP("running as root: a folder's permissions do not stop root");
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("data")));
+        QVERIFY(QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    Store::setSharedSettings(StoreSettings());
+    Startup s;
+    s.createSettings();
+    QVERIFY(s.doinistuff());
+    ScopedScriptedPrompter prompter;
+    const bool usable = s.checkDataFolder();
+    QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(m_failures.isEmpty());
+    if (writable) {
+        // Nothing shown, nothing left behind.
+        QVERIFY(usable);
+        QVERIFY(prompter.asked().isEmpty());
+        QCOMPARE(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList());
+        return;
+    }
+    QVERIFY(!usable);
+    QCOMPARE(prompter.asked().size(), 1);
+    const Message shown = prompter.asked().first();
+    QCOMPARE(shown.title, QStringLiteral("Data Folder Cannot Be Written"));
+    QCOMPARE(shown.icon, Icon::Stop);
+    QVERIFY2(shown.text.startsWith(QStringLiteral("The data folder ") + data + QStringLiteral(" cannot be written")),
+             qPrintable(shown.text));
+    QVERIFY(!shown.text.contains(QStringLiteral("unable to open database file")));
+}
+
+void tst_startup::configOnFullDisk_data()
+{
+    test::addFullDiskRows();
+}
+
+void tst_startup::configOnFullDisk()
+{
+    QFETCH(bool, onTmpfs);
+    TempWorkDir dir;
+    test::SmallFileSystem disk(dir.filePath(QStringLiteral("program")));
+    if (onTmpfs && !disk.isValid())
+        QSKIP(qPrintable(disk.why()));
+    QDir(dir.path()).mkpath(QStringLiteral("program"));
+    QVERIFY(QDir::setCurrent(dir.filePath(QStringLiteral("program"))));
+    Startup s;
+    s.createSettings();
+    QVERIFY(s.doinistuff());
+    const QByteArray settings = dir.read(QStringLiteral("program/brindle.ini"));
+    QVERIFY(settings.contains("DATAPATH="));
+    bool written = true;
+    QVERIFY(test::onFullDisk(onTmpfs, disk, 16, [&] { written = s.check_config(); }));
+    QVERIFY(QDir::setCurrent(dir.path()));
+    QVERIFY(!written);
+    QCOMPARE(m_failures.size(), 1);
+    QCOMPARE(m_failures.first().number, 1105);
+    QVERIFY2(m_failures.first().message.contains(QStringLiteral("config.fpw could not be written")),
+             qPrintable(m_failures.first().message));
+    // Nothing half written: no config.fpw, and the settings file as it was.
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("program/config.fpw"))));
+    QCOMPARE(dir.read(QStringLiteral("program/brindle.ini")), settings);
 }
 
 void tst_startup::installMarker_data()

@@ -30,6 +30,9 @@ struct Failure {
     QString source;    // the failing statement, as text
     QString procedure; // the running procedure
     int line = 0;
+    // The file the failure is about, when it names one: the damaged
+    // database or table of error 2091, for the repair.
+    QString file;
 };
 
 // What the user (or the handler) decided: run the failing operation again,

@@ -52,6 +52,10 @@ bool usetable(DataSession &ds, const QString &tables, const QString &alias, bool
                 return true;
             f.number = number;
             f.message = error;
+            // A damaged file is told by the store that met it, which is open.
+            if (number == err::TableCorrupted)
+                if (Store *s = ds.store())
+                    f.file = s->damagedFile();
             f.procedure = QStringLiteral("usetable");
             f.source = QStringLiteral("USE %1 ALIAS %2 SHARED").arg(name, as.toUpper());
             return false;
@@ -178,6 +182,7 @@ void reportSelectFailure(Store &store, const QString &error, const QString &sql)
     f.message = error;
     f.source = sql;
     f.procedure = QStringLiteral("safeselect");
+    f.file = store.damagedFile();
     failure::report(f);
 }
 

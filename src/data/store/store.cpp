@@ -71,13 +71,19 @@ Store *Store::shared()
     StoreSettings settings = state.settingsGiven ? state.settings : StoreSettings();
     auto store = std::make_unique<Store>(settings);
     QString error;
-    if (!store->open(&error)) {
+    while (!store->open(&error)) {
         Failure f;
-        f.number = store->lastErrorKind() == StoreError::Corrupt ? err::TableCorrupted : err::TableNotAccessible;
+        switch (store->lastErrorKind()) {
+        case StoreError::Corrupt: f.number = err::TableCorrupted; break;
+        case StoreError::Busy: f.number = err::FileInUse; break;
+        default: f.number = err::TableNotAccessible; break;
+        }
         f.message = QStringLiteral("The database %1 could not be opened: %2").arg(settings.describe(), error);
         f.procedure = QStringLiteral("Store::shared");
-        failure::report(f);
-        return nullptr;
+        f.file = store->damagedFile();
+        // The handler waits before a retry of a database in exclusive use.
+        if (failure::report(f) != Resolution::Retry)
+            return nullptr;
     }
     state.store = std::move(store);
     // Closed with the application, while Qt's database registry still exists.
@@ -99,6 +105,13 @@ void Store::setSharedSettings(const StoreSettings &settings)
 StoreSettings Store::sharedSettings()
 {
     return sharedState().settingsGiven ? sharedState().settings : StoreSettings();
+}
+
+QString Store::damagedFile() const
+{
+    return m_settings.backend == StoreSettings::Backend::SQLite && m_lastKind == StoreError::Corrupt
+        ? m_settings.databaseFile()
+        : QString();
 }
 
 void Store::closeShared()
@@ -173,6 +186,22 @@ bool Store::open(QString *error)
         return false;
     }
     m_usage = std::make_unique<UsageLocks>(m_dialect->usageLocks(m_db, m_settings));
+    // Every copy holds the database itself in shared use while it has it
+    // open, so that work replacing the file (a repair) can know that nobody
+    // else has it open; while such work runs, no copy opens it.
+    if (!m_usage->holdDatabase()) {
+        m_usage.reset();
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+        m_lastError = QStringLiteral("The database %1 is in exclusive use by another copy of the program "
+                                     "(for a repair); it can be opened when that is done.")
+                          .arg(m_settings.describe());
+        m_lastKind = StoreError::Busy;
+        if (error)
+            *error = m_lastError;
+        return false;
+    }
     m_open = true;
     return true;
 }

@@ -54,6 +54,9 @@ public:
     UsageLocks &usage() { return *m_usage; }
     QString lastError() const { return m_lastError; }
     StoreError lastErrorKind() const { return m_lastKind; }
+    // The file found damaged by the last failure: the database file of an
+    // SQLite store whose last error was a damaged database; empty otherwise.
+    QString damagedFile() const;
 
     static QString rowsTable(const QString &table);
 

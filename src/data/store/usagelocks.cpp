@@ -68,6 +68,11 @@ void UsageLocks::releaseExclusive(const QString &table)
         m_backend->unlockExclusive(slotOf(name));
 }
 
+bool UsageLocks::holdDatabase()
+{
+    return m_backend->lockShared(DatabaseSlot);
+}
+
 bool UsageLocks::canUseExclusively(const QString &table)
 {
     if (!acquireExclusive(table))

@@ -24,6 +24,12 @@ public:
     bool acquireExclusive(const QString &table);
     void releaseExclusive(const QString &table);
     bool canUseExclusively(const QString &table);
+    // The database as a whole, held in shared use by every copy that has
+    // it open (taken when the store opens, gone when it closes); false
+    // while another copy holds it exclusively.
+    bool holdDatabase();
+    // The lock slot of the database as a whole; tables have slots from 1.
+    static constexpr quint32 DatabaseSlot = 0;
     int sharedCount(const QString &table) const { return m_shared.value(table.toLower()); }
 
     static quint32 slotOf(const QString &table);

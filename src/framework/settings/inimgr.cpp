@@ -2,10 +2,11 @@
 
 #include "iniformat.h"
 
+#include "data/core/safereplace.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace bw {
 
@@ -50,18 +51,14 @@ bool readAll(const QString &path, QByteArray &content)
     return file.error() == QFileDevice::NoError;
 }
 
-bool writeAll(const QString &path, const QByteArray &content)
+// Puts the header line in front of a content that lacks it; false when
+// the content has it already.
+bool addHeader(QByteArray &content, const QString &stem)
 {
-    QSaveFile file(path);
-    // The folder may refuse new files while the file itself is writable.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!content.isEmpty() && iniformat::containsHeader(content, stem))
         return false;
-    if (file.write(content) != content.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    content = '[' + stem.toUtf8() + ']' + crlf + content.trimmed();
+    return true;
 }
 
 bool usableName(const QString &name)
@@ -94,19 +91,19 @@ bool IniMgr::adopt(const QString &fileName)
     const QString identity = normalise(fileName);
     const QString path = diskPath(fileName);
     const QFileInfo info(path);
+    const QString stem = stemOf(path);
+    // Every change goes through the file's lock, so a copy creating the
+    // file or adding its header never undoes another copy's write.
     if (info.exists()) {
         if (!info.isFile())
             return false;
-        QByteArray content;
-        const QString stem = stemOf(path);
         // A file that cannot be read is adopted as it is: rewriting it
         // without knowing its content would lose it.
-        if (readAll(path, content) && !iniformat::containsHeader(content, stem))
-            writeAll(path, '[' + stem.toUtf8() + ']' + crlf + content.trimmed());
+        safereplace::update(path, [&](QByteArray &content) { return addHeader(content, stem); });
     } else {
         if (m_lnocreate)
             return false;
-        if (!writeAll(path, '[' + stemOf(path).toUtf8() + ']' + crlf))
+        if (!safereplace::update(path, [&](QByteArray &content) { return addHeader(content, stem); }))
             return false;
     }
     if (m_afiles.size() == 1 && m_afiles.first().isEmpty()) {
@@ -172,15 +169,24 @@ int IniMgr::SetValue(const QString &section, const QString &key, const QVariant 
     if (path.isEmpty() || !usableName(sec) || !usableName(k) || sec.contains(QLatin1Char(']'))
         || k.contains(QLatin1Char('=')))
         return -1;
+    // A key read as a header or a comment could never be read back.
+    if (k.startsWith(QLatin1Char('[')) || k.startsWith(QLatin1Char(';')))
+        return -1;
     QString text = value.typeId() == QMetaType::QString ? value.toString().trimmed() : QString();
     // A value is one line: a line break would start an entry of its own.
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    QByteArray content;
-    if (QFileInfo::exists(path) && !readAll(path, content))
-        return 0;
-    return writeAll(path, iniformat::writeValue(content, sec, k, text)) ? 1 : 0;
+    // A value ending in "]" makes its line look like a section header to
+    // other readers of the file.
+    if (text.endsWith(QLatin1Char(']')))
+        return -1;
+    // Read, change and write under the file's lock: another copy writing
+    // another key at the same moment keeps its value.
+    return safereplace::update(path, [&](QByteArray &content) {
+        content = iniformat::writeValue(content, sec, k, text);
+        return true;
+    }) ? 1 : 0;
 }
 
 } // namespace bw

@@ -15,8 +15,11 @@ public:
 
     QString GetValue(const QString &section, const QString &key,
                      const QString &file = QString()) const;
-    // Non-zero on success, 0 when the file could not be written, -1 when
-    // the file cannot be resolved or section or key is unusable.
+    // Non-zero on success, 0 when the file could not be written (the file
+    // is then as it was), -1 without writing when the file cannot be
+    // resolved, section or key is unusable, the key begins with "[" or ";"
+    // or the value ends in "]". The file is read, changed and replaced
+    // under its lock, so copies writing at once each keep their entry.
     int SetValue(const QString &section, const QString &key, const QVariant &value,
                  const QString &file = QString()) const;
     // 1 when the file is (now) adopted and current, 0 when adopting failed,

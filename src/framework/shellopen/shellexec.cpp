@@ -43,6 +43,14 @@ bool hasScheme(const QString &target)
     return scheme.match(target).hasMatch();
 }
 
+// Targets come from stored data (links of a client, paths of written
+// files): besides files, only the addresses a user means to follow are
+// opened. Any other scheme could start a program or reach another machine.
+bool allowedScheme(const QString &scheme)
+{
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
+}
+
 // A relative file name is taken from the temporary-files folder, the
 // working folder of every program the shell starts.
 QString localPath(const QString &target)
@@ -69,8 +77,17 @@ int open(const QString &target, const QString &action)
         url = QUrl(trimmed, QUrl::TolerantMode);
         if (!url.isValid())
             return shellopen::FileNotFound;
-        if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()))
-            return shellopen::FileNotFound;
+        const QString scheme = url.scheme().toLower();
+        if (scheme == QLatin1String("file")) {
+            // A file of this machine written as an address is still a file;
+            // one on another host is not opened.
+            if (!url.host().isEmpty() || !url.isLocalFile())
+                return shellopen::NoAssociation;
+            if (!QFileInfo::exists(url.toLocalFile()))
+                return shellopen::FileNotFound;
+        } else if (!allowedScheme(scheme)) {
+            return shellopen::NoAssociation;
+        }
     } else {
         const QString path = localPath(trimmed);
         if (!QFileInfo::exists(path))

@@ -5,9 +5,11 @@
 namespace bw {
 
 // Hands a file, web address or "mailto:" link to the desktop, which opens
-// it in the associated program. Never waits for that program. Returns a
-// value above 32 on success; 2 when a file does not exist; 31 when the
-// action is unknown or nothing is associated. Failures are shown as a
+// it in the associated program. Never waits for that program. Only files
+// (also as "file:" addresses of this machine) and the schemes http, https
+// and mailto are opened. Returns a value above 32 on success; 2 when a
+// file does not exist; 31 when the action is unknown, the scheme is not
+// one of those, or nothing is associated. Failures are shown as a
 // transient notice.
 int shellexec(const QString &target, const QString &action = QString(),
               const QString &parameters = QString());

@@ -2,10 +2,11 @@
 
 #include "output/engine/layoutlocator.h"
 
+#include "data/core/safereplace.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 namespace bw::output {
@@ -67,13 +68,8 @@ bool LayoutStore::save(const QString &name, const QString &text, QString *error)
         return false;
     }
     QDir().mkpath(m_custom);
-    QSaveFile file(customPath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("%1 could not be written: %2").arg(customPath(name), file.errorString());
-        return false;
-    }
-    return true;
+    // A failed write (a full disk) leaves the customised layout as it was.
+    return safereplace::write(customPath(name), text.toUtf8(), error);
 }
 
 bool LayoutStore::revert(const QString &name, QString *error) const

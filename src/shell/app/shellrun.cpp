@@ -15,6 +15,7 @@
 #include "shell/error/errorhooks.h"
 #include "shell/toolbar/tbrbw.h"
 
+#include "data/core/failure.h"
 #include "data/core/shutdownwork.h"
 #include "data/cursor/cursor.h"
 #include "data/session/datasession.h"
@@ -32,6 +33,8 @@
 #include <QMdiSubWindow>
 #include <QSessionManager>
 #include <QWindow>
+
+#include <cstdio>
 
 namespace bw {
 
@@ -65,6 +68,8 @@ ShellRun::ShellRun(ShellOptions options)
 
 ShellRun::~ShellRun()
 {
+    if (m_ownsEndHook)
+        errorHooks().endApplication = nullptr;
     unbindToolbarRefresh();
     app::setToolbarMaker(nullptr);
     shutdownwork::remove(m_discardId);
@@ -107,6 +112,13 @@ void ShellRun::start()
     // 2. Run-time environment: dialogs, error handler, F3 key.
     installDialogs();
     installErrorHandling();
+    // "End the application" from the error handler: during start-up there
+    // is no event loop to leave yet, so start-up stops where it is and the
+    // program ends instead of entering it. Tests that set their own keep it.
+    if (!errorHooks().endApplication) {
+        m_ownsEndHook = true;
+        errorHooks().endApplication = [this](int code) { endApplication(code); };
+    }
     if (!errorHooks().openLink)
         errorHooks().openLink = [](const QString &link) { return shellexec(link) > 32; };
     m_f3 = new CurrentDateKeyFilter(this);
@@ -123,16 +135,20 @@ void ShellRun::start()
     m_splash->open();
     if (m_options.holdSplash)
         m_splash->holdUntilSeen();
-    // A step that waits for the user may meet the shutdown procedure; the
+    // A step that waits for the user may meet the shutdown procedure, or
+    // an error the user answers with the end of the application; the
     // start-up then stops where it is.
-    if (m_shutdownRan)
+    if (stopped())
         return;
     // 5.-8. Folder values, settings object, section.
     m_startup->createSettings();
+    m_startup->setStopRequested([this] { return stopped(); });
     // 9. Position of the main window.
     m_main->createScreenPos();
     // 10.-12. Folders, config.fpw, install steps.
     m_startup->doinistuff();
+    if (stopped())
+        return;
     installErrorHandling(); // again, now that the program folder is known
     components::connectServices();
     if (!components::connectDatabase()) {
@@ -140,9 +156,15 @@ void ShellRun::start()
         m_shutdownRan = true;
         return;
     }
+    if (!m_startup->checkDataFolder()) {
+        endApplication(1);
+        return;
+    }
     m_startup->check_config();
+    if (stopped())
+        return;
     m_startup->runInstallSteps();
-    if (m_shutdownRan)
+    if (stopped())
         return;
     components::installShippedLayouts();
     // 13. Completion store.
@@ -163,7 +185,7 @@ void ShellRun::start()
     if (!app::countryReader())
         app::setCountryReader(studioCountry);
     m_startup->readCountry();
-    if (m_shutdownRan)
+    if (stopped())
         return;
     // 19. Splash closed.
     m_splash->close();
@@ -205,13 +227,70 @@ void ShellRun::unbindToolbarRefresh()
     m_refresh.clear();
 }
 
+bool ShellRun::stopped() const
+{
+    return m_shutdownRan || m_endRequested;
+}
+
+void ShellRun::endApplication(int code)
+{
+    std::fflush(nullptr);
+    if (m_inLoop) {
+        QCoreApplication::exit(code);
+        return;
+    }
+    if (m_endRequested)
+        return;
+    m_endRequested = true;
+    m_exitCode = code;
+    // The program is on its way out: what start-up still meets before it
+    // stops asks nothing more.
+    failure::install(nullptr);
+}
+
 int ShellRun::exec()
 {
+    if (m_endRequested && !m_shutdownRan) {
+        endBeforeLoop();
+        return m_exitCode;
+    }
     // A toolbar released before the loop began has already asked for the end.
-    const int code = (m_shutdownRan || !app::otoolbar()) ? m_exitCode : QApplication::exec();
+    int code = m_exitCode;
+    if (!m_shutdownRan && app::otoolbar()) {
+        m_inLoop = true;
+        code = QApplication::exec();
+        m_inLoop = false;
+    }
     if (!m_shutdownRan)
         closingSteps();
     return code;
+}
+
+void ShellRun::endBeforeLoop()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    unbindToolbarRefresh();
+    // Whatever start-up had begun in the tables is rolled back.
+    onshutdown();
+    if (m_main) {
+        // The position is saved only when the window was there to be placed.
+        if (m_main->isVisible()) {
+            app::setPcsec(Startup::settingsSection());
+            app::setPcinifile(QDir::current().absoluteFilePath(QStringLiteral("BRINDLE.INI")));
+            if (ScreenPos *pos = m_main->screenpos())
+                pos->SaveSettings();
+        }
+        m_main->desktop()->removeImage();
+        m_main->setWindowIcon(QIcon());
+        m_main->setClosingNormally(true);
+        m_main->hide();
+    }
+    if (m_splash) {
+        m_splash->close();
+        m_splash.reset();
+    }
 }
 
 int ShellRun::run()

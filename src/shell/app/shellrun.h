@@ -46,6 +46,9 @@ public:
     // Position saved, open work discarded, quit.
     void shutdownProcedure();
     bool shutdownRan() const { return m_shutdownRan; }
+    // Whether the error handler ended the application before the event
+    // loop began; exec() then returns its code without entering the loop.
+    bool endedDuringStartup() const { return m_endRequested; }
 
     // Creates the toolbar again (after backup and maintenance).
     tbrbw *createToolbar();
@@ -58,6 +61,10 @@ private:
     void installDialogs();
     void bindToolbarRefresh();
     void unbindToolbarRefresh();
+    bool stopped() const;
+    void endApplication(int code);
+    // The closing steps that apply when start-up ends the program.
+    void endBeforeLoop();
 
     ShellOptions m_options;
     std::unique_ptr<Startup> m_startup;
@@ -73,6 +80,9 @@ private:
     bool m_shutdownRan = false;
     int m_exitCode = 0; // when start-up stops before the event loop
     bool m_closed = false;
+    bool m_endRequested = false;
+    bool m_inLoop = false;
+    bool m_ownsEndHook = false;
 };
 
 } // namespace bw

@@ -98,19 +98,15 @@ Resolution damagedIndex()
     return endApplication();
 }
 
-// The file between the first two apostrophes of the message.
-QString quotedFile(const QString &message)
-{
-    const qsizetype first = message.indexOf(u'\'');
-    const qsizetype second = first < 0 ? -1 : message.indexOf(u'\'', first + 1);
-    return second < 0 ? QString() : message.mid(first + 1, second - first - 1);
-}
-
 bool repairAndReport(const QString &file, const QDateTime &when)
 {
+    // This copy's own use of the file ends first: the repair needs the file
+    // to itself, and the next use opens the repaired file.
+    errorhooks::releaseForRepair(file);
     const RepairResult result = tablerepair::repair(file, when);
     if (!result.repaired) {
-        prompt::messagebox(QStringLiteral("The file %1 could not be repaired: %2").arg(file, result.error),
+        prompt::messagebox(result.inUse ? result.error
+                                        : QStringLiteral("The file %1 could not be repaired: %2").arg(file, result.error),
                            QStringLiteral("Corrupt Table Detected"), Icon::Stop, Buttons::Ok);
         return false;
     }
@@ -133,11 +129,14 @@ bool repairAndReport(const QString &file, const QDateTime &when)
 Resolution corruptedFile(const ErrorCase &c, const QString &selected, const QString &table, int row,
                          const QString &programFiles)
 {
-    QString file = quotedFile(c.failure.message);
+    // The damaged file comes with the failure; without one, the file of the
+    // table selected when it happened. Nothing named: nothing to repair.
+    const QString file = c.failure.file.isEmpty() ? selected : c.failure.file;
     if (file.isEmpty())
-        file = selected;
+        return contact(c, table, row, programFiles);
     const Answer answer = prompt::messagebox(
-        QStringLiteral("The file %1 has become corrupted--do you want the system to repair it?").arg(file),
+        QStringLiteral("The file %1 has become corrupted--do you want the system to repair it?")
+            .arg(QDir::toNativeSeparators(file)),
         QStringLiteral("Corrupt Table Detected"), Icon::Question, Buttons::YesNo);
     if (answer == Answer::Yes && repairAndReport(file, c.when))
         return continueAfter();

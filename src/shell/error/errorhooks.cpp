@@ -3,6 +3,7 @@
 #include "datafolderdb.h"
 
 #include "data/procs/procedures.h"
+#include "data/store/store.h"
 #include "framework/app/appvalues.h"
 #include "framework/settings/inimgr.h"
 
@@ -90,6 +91,14 @@ QStringList validateDatabase()
 {
     return errorHooks().validateDatabase ? errorHooks().validateDatabase()
                                          : datafolderdb::check(datafolderdb::path());
+}
+
+void releaseForRepair(const QString &file)
+{
+    if (errorHooks().releaseForRepair)
+        errorHooks().releaseForRepair(file);
+    else
+        Store::closeShared();
 }
 
 void reopenRepaired(const QString &file)

@@ -35,6 +35,9 @@ struct ErrorHooks {
     // Findings of a check of the database catalogue (one line each).
     // Default: SQLite integrity and foreign-key checks of the data folder's database.
     std::function<QStringList()> validateDatabase;
+    // Ends this copy's own use of a file about to be repaired. Default: the
+    // shared store is closed (cursors outliving it see that it is gone).
+    std::function<void(const QString &file)> releaseForRepair;
     // Opens a repaired table or database again for the running screens.
     std::function<void(const QString &file)> reopenRepaired;
 };
@@ -56,6 +59,7 @@ QString studioName();
 QString selectedTableFile();
 void logIntegrityFailure(const QString &alias);
 QStringList validateDatabase();
+void releaseForRepair(const QString &file);
 void reopenRepaired(const QString &file);
 } // namespace errorhooks
 

@@ -13,6 +13,7 @@ struct RepairResult {
     int recovered = 0;   // rows rebuilt into the fresh file
     QStringList lost;    // what could not be read or rebuilt
     QString error;       // why nothing was repaired, when repaired is false
+    bool inUse = false;  // another copy had the file open: nothing was touched
 };
 
 } // namespace bw

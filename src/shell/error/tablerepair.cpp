@@ -4,9 +4,14 @@
 #include "dbfrepair.h"
 #include "sqliterepair.h"
 
+#include "data/store/exclusivedatabase.h"
+#include "data/store/lockfileusage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <memory>
 
 namespace bw::tablerepair {
 
@@ -41,6 +46,20 @@ RepairResult repair(const QString &file, const QDateTime &when)
         result.error = QStringLiteral("The file %1 does not exist.").arg(file);
         return result;
     }
+    // Replacing a file that another copy has open would send its later
+    // writes into the old file: the repair needs exclusive use, held until
+    // the fresh file is in place.
+    const bool isTable = QFileInfo(file).suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) == 0;
+    std::unique_ptr<ExclusiveDatabase> exclusive;
+    if (!isTable)
+        exclusive = std::make_unique<ExclusiveDatabase>(file);
+    if (isTable ? !LockFileUsage::fileFree(file) : !exclusive->held()) {
+        result.inUse = true;
+        result.error = QStringLiteral("The file %1 is in use by another copy of the program. Ask every other user "
+                                      "to exit the application, then try the repair again; the file was left as it is.")
+                           .arg(QDir::toNativeSeparators(file));
+        return result;
+    }
     result.backup = backupname::beside(file, when);
     if (QFile::exists(result.backup) || !QFile::copy(file, result.backup)) {
         result.error = QStringLiteral("The backup copy %1 could not be made; the file was left as it is.")
@@ -55,7 +74,7 @@ RepairResult repair(const QString &file, const QDateTime &when)
             return result;
         }
     }
-    if (QFileInfo(file).suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) == 0)
+    if (isTable)
         repairDbf(file, result);
     else
         repairSqlite(file, result);

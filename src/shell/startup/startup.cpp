@@ -5,13 +5,16 @@
 #include "data/core/callstack.h"
 #include "data/core/failure.h"
 #include "data/core/installsteps.h"
+#include "data/core/prompt.h"
+#include "data/core/safereplace.h"
+#include "data/store/store.h"
 #include "framework/app/appvalues.h"
 #include "framework/settings/inimgr.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 namespace bw {
 
@@ -113,15 +116,39 @@ bool Startup::check_config()
     const QString path = QDir::current().filePath(QString::fromLatin1(configfpw::FileName));
     const QByteArray content = configfpw::content(appFolders().temppath);
     return failure::guarded([&](Failure &fail) {
-        QSaveFile file(path);
-        file.setDirectWriteFallback(true);
-        if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
+        QString why;
+        if (safereplace::write(path, content, &why))
             return true;
-        fail = Failure{WriteFailed,
-                       QStringLiteral("Cannot write the file \"%1\": %2").arg(path, file.errorString()),
+        fail = Failure{WriteFailed, why,
                        QStringLiteral("check_config"), QStringLiteral("check_config"), __LINE__};
         return false;
     });
+}
+
+bool Startup::checkDataFolder()
+{
+    BW_SCOPE();
+    if (Store::sharedSettings().backend != StoreSettings::Backend::SQLite)
+        return true;
+    const QString folder = appFolders().datapath;
+    // A missing folder is the store's to report.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return true;
+    // The database engine creates its journal and lock files beside the
+    // database: a folder that takes no new file makes every open fail with
+    // a message that does not name the folder. Tried, not guessed from the
+    // permission bits (a read-only mount, access lists).
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".bw-write-check-XXXXXX")));
+    if (probe.open())
+        return true;
+    prompt::messagebox(
+        QStringLiteral("The data folder %1 cannot be written (%2).\r"
+                       "Brindlework keeps its database there and must be able to create and change files in it. "
+                       "Give this user write access to the folder, or set DATAPATH in brindle.ini to a folder "
+                       "that can be written.")
+            .arg(QDir::toNativeSeparators(folder), probe.errorString()),
+        QStringLiteral("Data Folder Cannot Be Written"), Icon::Stop, Buttons::Ok);
+    return false;
 }
 
 bool Startup::runInstallSteps()
@@ -135,9 +162,13 @@ bool Startup::runInstallSteps()
     bool allDone = true;
     const QList<InstallStep> steps = installsteps::all();
     for (const InstallStep &step : steps) {
+        if (m_stop && m_stop())
+            return true;
         if (step.run && !step.run())
             allDone = false;
     }
+    if (m_stop && m_stop())
+        return true;
     if (allDone) {
         failure::guarded([&](Failure &fail) {
             if (QFile::remove(marker) || !QFileInfo::exists(marker))

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace bw {
@@ -38,6 +39,14 @@ public:
     // Writes config.fpw when it is missing; false when it cannot be written.
     bool check_config();
 
+    // With the database file in the data folder: false, after a message
+    // naming the folder, when the folder cannot take new files.
+    bool checkDataFolder();
+
+    // Asked between install steps: true stops the steps (the marker stays),
+    // as when the user chose to end the application.
+    void setStopRequested(std::function<bool()> stop) { m_stop = std::move(stop); }
+
     // Runs the install steps while INSTALL.TXT exists in the current
     // folder, then removes the marker. False when there was no marker.
     bool runInstallSteps();
@@ -50,6 +59,7 @@ public:
 
 private:
     std::unique_ptr<IniMgr> m_oini;
+    std::function<bool()> m_stop;
 };
 
 } // namespace bw
