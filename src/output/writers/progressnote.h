@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QProgressDialog;
+
+namespace bw::output {
+
+// A modal note with a bar and Cancel for work that takes a while: the
+// windows keep painting, other input waits, and the note appears only when
+// the work lasts longer than a moment. Without a screen (no widgets
+// application) it shows nothing and is never cancelled.
+class ProgressNote {
+public:
+    explicit ProgressNote(const QString &text);
+    ~ProgressNote();
+    ProgressNote(const ProgressNote &) = delete;
+    ProgressNote &operator=(const ProgressNote &) = delete;
+
+    // Shows `done` of `total` (total 0: busy without a figure) and lets
+    // the screen paint; false once the user pressed Cancel.
+    bool step(int done, int total);
+    void setText(const QString &text);
+    bool wasCancelled() const;
+    // Called at once when the user presses Cancel.
+    void onCancel(std::function<void()> cancelled);
+    // The note as a callback for writers that report progress.
+    std::function<bool(int, int)> reporter();
+    // The dialog while shown; for tests that press Cancel.
+    static QProgressDialog *current();
+
+private:
+    std::unique_ptr<QProgressDialog> m_dialog;
+};
+
+} // namespace bw::output
