@@ -11,6 +11,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace bw::output {
@@ -198,6 +199,18 @@ double serialDateTime(const QDateTime &dateTime)
     return serialDate(dateTime.date()) + dateTime.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
+// Characters a number takes in its cell's format: money "#,##0.00",
+// decimals "0.00", whole numbers as they are.
+qsizetype shownChars(double value, FieldKind kind)
+{
+    if (kind == FieldKind::Integer || !std::isfinite(value))
+        return QString::number(value, 'g', 15).size();
+    const double whole = std::floor(std::fabs(value));
+    const qsizetype digits = whole < 10 ? 1 : qsizetype(std::log10(whole)) + 1;
+    const qsizetype grouping = kind == FieldKind::Money ? (digits - 1) / 3 : 0;
+    return (value < 0 ? 1 : 0) + digits + grouping + 3;
+}
+
 // The shared string table: every distinct text once, cells refer to it by
 // number.
 class StringTable {
@@ -349,7 +362,7 @@ struct BookWriter {
                 const quint16 style = kind == FieldKind::Money    ? XfMoney
                                       : kind == FieldKind::Number ? XfDecimal
                                                                   : XfGeneral;
-                number(out, row, col, style, d, format::value(value, kind).size());
+                number(out, row, col, style, d, shownChars(d, kind));
                 return;
             }
             break;
