@@ -10,7 +10,7 @@ namespace {
 QPointer<QProgressDialog> shown;
 }
 
-ProgressNote::ProgressNote(const QString &text)
+ProgressNote::ProgressNote(const QString &text, int showAfterMs)
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
@@ -19,10 +19,12 @@ ProgressNote::ProgressNote(const QString &text)
     m_dialog->setWindowTitle(QApplication::applicationName().isEmpty() ? QStringLiteral("Brindlework")
                                                                          : QApplication::applicationName());
     m_dialog->setWindowModality(Qt::ApplicationModal);
-    m_dialog->setMinimumDuration(400);
+    m_dialog->setMinimumDuration(showAfterMs);
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);
     m_dialog->setValue(0);
+    if (showAfterMs == 0)
+        m_dialog->show();
     shown = m_dialog.get();
 }
 
@@ -38,9 +40,10 @@ bool ProgressNote::step(int done, int total)
         return true;
     if (m_dialog->maximum() != total)
         m_dialog->setMaximum(total);
-    // A modal progress dialog handles pending events when its value changes.
-    m_dialog->setValue(total > 0 ? std::min(done, total) : (m_dialog->value() + 1) % 100);
-    QCoreApplication::processEvents();
+    // A modal progress dialog handles pending events in setValue once it
+    // shows, not before, so no other window takes input meanwhile.
+    if (total > 0)
+        m_dialog->setValue(std::min(done, total));
     return !m_dialog->wasCanceled();
 }
 
@@ -57,8 +60,15 @@ bool ProgressNote::wasCancelled() const
 
 void ProgressNote::onCancel(std::function<void()> cancelled)
 {
-    if (m_dialog)
-        QObject::connect(m_dialog.get(), &QProgressDialog::canceled, m_dialog.get(), std::move(cancelled));
+    if (!m_dialog)
+        return;
+    QProgressDialog *dialog = m_dialog.get();
+    QObject::connect(dialog, &QProgressDialog::canceled, dialog, [dialog, cancelled = std::move(cancelled)] {
+        cancelled();
+        // Cancel hides the dialog; it stays up, and other windows blocked,
+        // until the work has really stopped.
+        dialog->show();
+    });
 }
 
 std::function<bool(int, int)> ProgressNote::reporter()
