@@ -13,7 +13,7 @@ if [ "${1:-}" = "--tests" ]; then
     packages+=(
         postgresql postgresql-client
         python3 python3-dbf python3-dbfread python3-xlrd python3-aiosmtpd
-        poppler-utils libreoffice-calc xvfb xauth clang
+        poppler-utils libreoffice-calc xdg-utils xvfb xauth clang
     )
 fi
 missing=()
