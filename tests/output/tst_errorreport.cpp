@@ -19,6 +19,7 @@ class ErrorReportTest : public QObject {
     Q_OBJECT
 private slots:
     void printsOneErrorRow();
+    void printsTheWholeMessage();
     void missingLayoutIsReported();
 };
 
@@ -63,6 +64,42 @@ void ErrorReportTest::printsOneErrorRow()
     QVERIFY(text.contains(QStringLiteral("frmsessions.dosave")));
     QVERIFY(!text.contains(QStringLiteral("first")));
     QVERIFY(text.contains(QStringLiteral("Page 1 of 1")));
+    appFolders() = AppFolders();
+}
+
+void ErrorReportTest::printsTheWholeMessage()
+{
+    TempWorkDir dir;
+    appFolders().reptpath = dir.filePath(QStringLiteral("reports"));
+    appFolders().custpath = dir.filePath(QStringLiteral("custom"));
+    QString error;
+    QVERIFY2(shippedlayouts::install(appFolders().reptpath, &error), qPrintable(error));
+    const QString table = dir.filePath(QStringLiteral("errorlog.dbf"));
+    DbfTable log = DbfTable::create(table, {DbfField::numeric(QStringLiteral("NUMBER"), 10),
+                                            DbfField::text(QStringLiteral("MESSAGE"), 20),
+                                            DbfField::text(QStringLiteral("PROGRAM"), 60)});
+    QVERIFY(log.isOpen());
+    const QString message = QStringLiteral("File 'Ярослав.dbf' does not exist");
+    QVERIFY(log.append({{QStringLiteral("NUMBER"), 1}, {QStringLiteral("MESSAGE"), message},
+                        {QStringLiteral("PROGRAM"), QStringLiteral("frmclients.load")}}));
+    log.close();
+    QVERIFY(!DbfTable::open(table).record(0).value(QStringLiteral("MESSAGE")).toString().contains(QStringLiteral("Ярослав")));
+
+    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+    hooks().choosePrinter = [&pdf](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    ScopedScriptedPrompter prompter;
+    QVERIFY(printErrorReport(table, 0, {{QStringLiteral("MESSAGE"), message}}));
+    resetHooks();
+    bool ok = false;
+    const QString text = QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf,
+                                                                                  QStringLiteral("-")}, &ok));
+    QVERIFY(ok);
+    QVERIFY2(text.contains(message), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("frmclients.load")));
     appFolders() = AppFolders();
 }
 
