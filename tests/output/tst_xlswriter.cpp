@@ -1,4 +1,5 @@
 #include "output/engine/memoryrows.h"
+#include "output/writers/progressnote.h"
 #include "output/writers/xlswriter.h"
 #include "tempworkdir.h"
 
@@ -8,7 +9,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -96,6 +101,18 @@ MemoryRows mixedTable()
     return rows;
 }
 
+// Rows that come slowly, as from a cursor over a busy network.
+class SlowRows : public MemoryRows {
+public:
+    using MemoryRows::MemoryRows;
+    QVariant value(int row, int field) const override
+    {
+        if (field == 0)
+            QThread::usleep(100);
+        return MemoryRows::value(row, field);
+    }
+};
+
 void setFileSizeLimit(rlim_t bytes)
 {
     rlimit limit{};
@@ -115,6 +132,7 @@ private slots:
     void longStringTableContinues();
     void manyRowsContinueOnSheets();
     void cancelledExportLeavesNoFile();
+    void progressNoteCancels();
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
 };
@@ -232,6 +250,23 @@ void XlsWriterTest::officeReadsEveryValue()
     QCOMPARE(lines.at(2).trimmed(), QStringLiteral("Ярослав,,-3.00,0.00,0,18,"));
     QCOMPARE(lines.at(3).trimmed(), QStringLiteral("日本語 🎸,12/31/2026,,0.75,,19,12/31/2026 11:59:59 PM"));
     QCOMPARE(lines.at(4).trimmed(), QStringLiteral(",06/01/1899,0.10,,1,,"));
+
+    // Printed, every date-time shows in full, none as "###".
+    const QByteArray printLog = runTool(office,
+                                        {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+                                         QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                                         dir.path(), path},
+                                        &ok);
+    QVERIFY2(ok, printLog.constData());
+    const QString printed = QString::fromUtf8(runTool(QStringLiteral("pdftotext"),
+                                                      {QStringLiteral("-layout"), dir.filePath(QStringLiteral("book.pdf")),
+                                                       QStringLiteral("-")},
+                                                      &ok));
+    QVERIFY(ok);
+    QVERIFY2(printed.contains(QStringLiteral("03/07/2026 02:30:00 PM")), qPrintable(printed));
+    QVERIFY(printed.contains(QStringLiteral("12/31/2026 11:59:59 PM")));
+    QVERIFY(printed.contains(Yaroslav));
+    QVERIFY2(!printed.contains(QStringLiteral("###")), qPrintable(printed));
 }
 
 void XlsWriterTest::longStringTableContinues()
@@ -312,6 +347,29 @@ void XlsWriterTest::cancelledExportLeavesNoFile()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.xls")});
 }
 
+void XlsWriterTest::progressNoteCancels()
+{
+    TempWorkDir dir;
+    SlowRows rows({QStringLiteral("session_pk"), QStringLiteral("sess_dsc")});
+    for (int i = 0; i < 40000; ++i)
+        rows.append({i, QStringLiteral("Session %1").arg(i)});
+    const QString path = dir.filePath(QStringLiteral("slow.xls"));
+    ProgressNote note(QStringLiteral("Exporting to Excel..."));
+    bool shown = false;
+    QTimer::singleShot(900, [&] {
+        QProgressDialog *dialog = ProgressNote::current();
+        shown = dialog && dialog->isVisible() && dialog->isModal();
+        if (dialog)
+            if (auto *cancel = dialog->findChild<QPushButton *>())
+                cancel->click();
+    });
+    const XlsResult result = writeXls(rows, path, QStringLiteral("tmpPrint"), note.reporter());
+    QVERIFY(shown);
+    QVERIFY(result.cancelled);
+    QVERIFY(!result.ok);
+    QVERIFY(!QFile::exists(path));
+}
+
 void XlsWriterTest::failedWriteKeepsOldFile_data()
 {
     QTest::addColumn<QString>("name");
@@ -350,5 +408,5 @@ void XlsWriterTest::failedWriteKeepsOldFile()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.xls")});
 }
 
-QTEST_GUILESS_MAIN(XlsWriterTest)
+QTEST_MAIN(XlsWriterTest)
 #include "tst_xlswriter.moc"

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QtEndian>
 
@@ -22,7 +23,11 @@ constexpr int MaxColumns = 256;
 constexpr int RowsPerSheet = 65535; // under the heading row
 constexpr int MaxRecordData = 8224; // longer records go on in CONTINUE records
 constexpr int MaxColumnChars = 60;  // a long text widens its column only so far
-constexpr int ProgressEvery = 2000;
+// Progress is told every so many rows, or sooner when rows come slowly,
+// so that the screen is painted at least this often.
+constexpr int ProgressEvery = 2048;
+constexpr int ProgressCheckEvery = 64;
+constexpr qint64 ProgressMs = 50;
 
 enum Record : quint16 {
     Bof = 0x0809,
@@ -278,6 +283,7 @@ struct BookWriter {
     std::vector<int> widths; // in characters
     StringTable strings;
     int cutCells = 0;
+    QElapsedTimer sinceProgress;
 
     static QByteArray cell(int row, int col, quint16 xf)
     {
@@ -385,8 +391,13 @@ struct BookWriter {
         for (int r = firstRow; r < lastRow; ++r) {
             for (int c = 0; c < int(fields.size()); ++c)
                 value(out, r - firstRow + 1, c, rows.value(r, c));
-            if (progress && ++done % ProgressEvery == 0 && !progress(done, rows.rowCount()))
-                return false;
+            ++done;
+            if (progress && done % ProgressCheckEvery == 0
+                && (done % ProgressEvery == 0 || sinceProgress.elapsed() >= ProgressMs)) {
+                sinceProgress.restart();
+                if (!progress(done, rows.rowCount()))
+                    return false;
+            }
         }
         return true;
     }
@@ -489,7 +500,8 @@ XlsResult writeXls(const ReportRows &rows, const QString &path, const QString &s
             QStringLiteral("An Excel sheet holds at most 256 fields; these rows have %1.").arg(columns);
         return result;
     }
-    BookWriter writer{rows, {}, {}, {}, 0};
+    BookWriter writer{rows, {}, {}, {}, 0, {}};
+    writer.sinceProgress.start();
     for (int c = 0; c < columns; ++c) {
         writer.kinds.push_back(rows.fieldKind(c));
         writer.widths.push_back(0);
@@ -528,8 +540,12 @@ XlsResult writeXls(const ReportRows &rows, const QString &path, const QString &s
         book += BookWriter::sheetEnd(s == 0);
     }
 
-    if (!writeFileCompletely(path, compoundfile::build(QStringLiteral("Workbook"), std::move(book)),
-                             &result.error))
+    const QByteArray file = compoundfile::build(QStringLiteral("Workbook"), std::move(book));
+    if (progress && !progress(rowCount, rowCount)) {
+        result.cancelled = true;
+        return result;
+    }
+    if (!writeFileCompletely(path, file, &result.error))
         return result;
     result.ok = true;
     result.cutCells = writer.cutCells;
