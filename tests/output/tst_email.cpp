@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -186,9 +187,17 @@ private slots:
     void addressesChecked();
     void realDesktopHandOff();
     void timeoutsAreSettings();
+    void serverNamesChecked_data();
+    void serverNamesChecked();
 
 private:
     EmailSettings settings(int port) const;
+    // Writes an executable script into the test folder.
+    void writeProgram(const QString &name, const QByteArray &script) const;
+    // Opens the new-message window with these values and presses "Open in
+    // Mail Program" with `searchPath` as the search path.
+    bool handOff(const QString &searchPath, const QString &recipients, const QString &subject,
+                 const QString &attachment, const QString &body = QString());
     // Starts a Python server of ours and returns its port.
     int startServer(QProcess &process, const char *script, const QStringList &arguments);
     QList<QJsonObject> received() const;
@@ -256,6 +265,30 @@ void EmailTest::cleanup()
         QVERIFY2(QRegularExpression(QStringLiteral("^<[^<>@\\s]+@copperroom\\.example>$")).match(id).hasMatch(),
                  qPrintable(id));
     }
+}
+
+void EmailTest::writeProgram(const QString &name, const QByteArray &script) const
+{
+    QDir().mkpath(QFileInfo(m_dir.filePath(name)).path());
+    m_dir.write(name, script);
+    QFile::setPermissions(m_dir.filePath(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+bool EmailTest::handOff(const QString &searchPath, const QString &recipients, const QString &subject,
+                        const QString &attachment, const QString &body)
+{
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", searchPath.toUtf8());
+    ContextScope scope;
+    scope.declare(QStringLiteral("pcRecipients"), recipients);
+    scope.declare(QStringLiteral("pcSubject"), subject);
+    scope.declare(QStringLiteral("pcAttachment"), attachment);
+    frmemail window;
+    if (!body.isEmpty())
+        window.edtBody->setPlainText(body);
+    const bool handed = window.domailprogram();
+    qputenv("PATH", path);
+    return handed;
 }
 
 int EmailTest::startServer(QProcess &process, const char *script, const QStringList &arguments)
@@ -427,25 +460,15 @@ void EmailTest::settingsWindowKeepsPasswordOutOfFiles()
 void EmailTest::desktopMailProgramGetsTheMessage()
 {
     // A mail program of our own on the search path records what it was given.
-    const QString bin = m_dir.filePath(QStringLiteral("bin"));
-    QDir().mkpath(bin);
     const QString record = m_dir.filePath(QStringLiteral("xdg-email.args"));
-    m_dir.write(QStringLiteral("bin/xdg-email"),
-                QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1.tmp'\nmv '%1.tmp' '%1'\n")
-                    .arg(record)
-                    .toUtf8());
-    QFile::setPermissions(m_dir.filePath(QStringLiteral("bin/xdg-email")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", bin.toUtf8() + ':' + path);
+    writeProgram(QStringLiteral("bin/xdg-email"),
+                 QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1.tmp'\nmv '%1.tmp' '%1'\n")
+                     .arg(record)
+                     .toUtf8());
     m_dir.write(QStringLiteral("session.pdf"), "%PDF-1.4");
-    ContextScope scope;
-    scope.declare(QStringLiteral("pcRecipients"), QStringLiteral("band@example.com"));
-    scope.declare(QStringLiteral("pcSubject"), QStringLiteral("Invoice Attached; $(touch x)"));
-    scope.declare(QStringLiteral("pcAttachment"), m_dir.filePath(QStringLiteral("session.pdf")));
-    frmemail window;
-    const bool handed = window.domailprogram();
-    qputenv("PATH", path);
+    const bool handed = handOff(m_dir.filePath(QStringLiteral("bin")) + QLatin1Char(':') + QString::fromUtf8(qgetenv("PATH")),
+                                QStringLiteral("band@example.com"), QStringLiteral("Invoice Attached; $(touch x)"),
+                                m_dir.filePath(QStringLiteral("session.pdf")));
     QVERIFY(handed);
     QTRY_VERIFY(QFile::exists(record));
     const QStringList args = QString::fromUtf8(m_dir.read(QStringLiteral("xdg-email.args"))).split(QLatin1Char('\n'),
@@ -722,24 +745,14 @@ void EmailTest::realDesktopHandOff()
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"), {QStringLiteral("/usr/bin")});
     if (program.isEmpty())
         QSKIP("xdg-email is not installed (scripts/install-deps.sh --tests installs xdg-utils)");
-    const QString bin = m_dir.filePath(QStringLiteral("hookbin"));
-    QDir().mkpath(bin);
-    m_dir.write(QStringLiteral("hookbin/xdg-email-hook.sh"), mailHook);
-    QFile::setPermissions(m_dir.filePath(QStringLiteral("hookbin/xdg-email-hook.sh")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeProgram(QStringLiteral("hookbin/xdg-email-hook.sh"), mailHook);
     const QString record = m_dir.filePath(QStringLiteral("mailto.txt"));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", bin.toUtf8() + ":/usr/bin:/bin");
     qputenv("BW_MAIL_HOOK_OUT", record.toUtf8());
     m_dir.write(QStringLiteral("session list.pdf"), "%PDF-1.4");
-    ContextScope scope;
-    scope.declare(QStringLiteral("pcRecipients"), QStringLiteral("band@example.com, manager@example.com"));
-    scope.declare(QStringLiteral("pcSubject"), QStringLiteral("-h Invoice; $(touch x) & more?attach=/etc/passwd"));
-    scope.declare(QStringLiteral("pcAttachment"), m_dir.filePath(QStringLiteral("session list.pdf")));
-    frmemail window;
-    window.edtBody->setPlainText(QStringLiteral("--help\nLine two"));
-    const bool handed = window.domailprogram();
-    qputenv("PATH", path);
+    const bool handed = handOff(m_dir.filePath(QStringLiteral("hookbin")) + QStringLiteral(":/usr/bin:/bin"),
+                                QStringLiteral("band@example.com, manager@example.com"),
+                                QStringLiteral("-h Invoice; $(touch x) & more?attach=/etc/passwd"),
+                                m_dir.filePath(QStringLiteral("session list.pdf")), QStringLiteral("--help\nLine two"));
     QVERIFY(handed);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
     const QUrl link(QString::fromUtf8(m_dir.read(QStringLiteral("mailto.txt"))), QUrl::StrictMode);
@@ -775,6 +788,45 @@ void EmailTest::timeoutsAreSettings()
     frmemailsettings again;
     QCOMPARE(again.spnConnectTimeout->value(), 4);
     QCOMPARE(again.spnIdleTimeout->value(), 7);
+}
+
+void EmailTest::serverNamesChecked_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("urlHost");
+    QTest::addColumn<bool>("loopback");
+    QTest::newRow("name") << QStringLiteral("smtp.example.com") << QStringLiteral("smtp.example.com") << false;
+    QTest::newRow("localhost") << QStringLiteral("localhost") << QStringLiteral("localhost") << true;
+    QTest::newRow("IPv4") << QStringLiteral("127.0.0.1") << QStringLiteral("127.0.0.1") << true;
+    QTest::newRow("IPv6 loopback") << QStringLiteral("::1") << QStringLiteral("[::1]") << true;
+    QTest::newRow("IPv6 loopback in brackets") << QStringLiteral("[::1]") << QStringLiteral("[::1]") << true;
+    QTest::newRow("IPv6 loopback in full") << QStringLiteral("0:0:0:0:0:0:0:1") << QStringLiteral("[0:0:0:0:0:0:0:1]")
+                                            << true;
+    QTest::newRow("IPv6") << QStringLiteral("2001:db8::25") << QStringLiteral("[2001:db8::25]") << false;
+    QTest::newRow("IPv6 with a zone") << QStringLiteral("fe80::1%eth0") << QStringLiteral("[fe80::1%25eth0]") << false;
+    QTest::newRow("path") << QStringLiteral("mail.example.com/x") << QString() << false;
+    QTest::newRow("user part") << QStringLiteral("evil@mail.example.com") << QString() << false;
+    QTest::newRow("blank") << QStringLiteral("mail example.com") << QString() << false;
+    QTest::newRow("query") << QStringLiteral("mail.example.com?x") << QString() << false;
+}
+
+void EmailTest::serverNamesChecked()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, urlHost);
+    QFETCH(bool, loopback);
+    EmailSettings s = settings(m_port);
+    s.server = server;
+    QCOMPARE(s.urlHost(), urlHost);
+    QCOMPARE(s.isLoopbackServer(), loopback);
+    if (!urlHost.isEmpty())
+        return;
+    frmemailsettings window;
+    window.txtServer->setText(server);
+    QVERIFY(!window.dosave());
+    QCOMPARE(m_prompter->asked().size(), 1);
+    QCOMPARE(m_prompter->asked().at(0).text,
+             QStringLiteral("\"%1\" is not the name or address of a mail server.").arg(server));
 }
 
 QTEST_MAIN(EmailTest)

@@ -135,6 +135,11 @@ bool frmemailsettings::dosave()
                            QStringLiteral("E-mail Settings"), Icon::Exclamation);
         return false;
     }
+    if (!s.server.isEmpty() && s.urlHost().isEmpty()) {
+        prompt::messagebox(QStringLiteral("\"%1\" is not the name or address of a mail server.").arg(s.server),
+                           QStringLiteral("E-mail Settings"), Icon::Exclamation);
+        return false;
+    }
     if (s.security == MailSecurity::None && !s.server.isEmpty() && !s.isLoopbackServer()) {
         prompt::messagebox(QStringLiteral("A connection without encryption is allowed only to a mail server on this "
                                           "computer. Please choose STARTTLS or TLS."),

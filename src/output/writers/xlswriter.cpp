@@ -102,22 +102,15 @@ void characters(QByteArray &out, QStringView text, bool wide)
     }
 }
 
-// A string with a one-byte length, as sheet and font names are stored.
-QByteArray shortString(const QString &text)
+// A string with its length in one byte (sheet and font names) or two.
+QByteArray unicodeString(const QString &text, bool shortLength)
 {
     QByteArray out;
     const bool wide = isWide(text);
-    u8(out, quint8(text.size()));
-    u8(out, wide ? 1 : 0);
-    characters(out, text, wide);
-    return out;
-}
-
-QByteArray longString(const QString &text)
-{
-    QByteArray out;
-    const bool wide = isWide(text);
-    u16(out, quint16(text.size()));
+    if (shortLength)
+        u8(out, quint8(text.size()));
+    else
+        u16(out, quint16(text.size()));
     u8(out, wide ? 1 : 0);
     characters(out, text, wide);
     return out;
@@ -147,7 +140,7 @@ QByteArray font()
     u8(body, 2);       // family: swiss
     u8(body, 0);       // character set
     u8(body, 0);
-    body += shortString(QStringLiteral("Arial"));
+    body += unicodeString(QStringLiteral("Arial"), true);
     return body;
 }
 
@@ -155,7 +148,7 @@ QByteArray formatRecord(quint16 index, const QString &code)
 {
     QByteArray body;
     u16(body, index);
-    body += longString(code);
+    body += unicodeString(code, false);
     return body;
 }
 
@@ -478,7 +471,7 @@ struct BookWriter {
             u32(body, 0);
             u8(body, 0); // visible
             u8(body, 0); // worksheet
-            body += shortString(title);
+            body += unicodeString(title, true);
             positionOffsets.push_back(int(out.size()) + 4);
             record(out, BoundSheet, body);
         }
