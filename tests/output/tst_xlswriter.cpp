@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -304,8 +305,14 @@ void XlsWriterTest::manyRowsContinueOnSheets()
     TempWorkDir dir;
     MemoryRows rows({QStringLiteral("session_pk"), QStringLiteral("sess_dsc")});
     const int count = 70000;
+    // Long distinct texts make a file of more than 109 FAT sectors of
+    // 128 sectors each, so the compound file needs its DIFAT as well.
+    const auto text = [](int i) {
+        return QStringLiteral("Session %1 of the album, recorded in the big room with the full band and strings")
+            .arg(i);
+    };
     for (int i = 1; i <= count; ++i)
-        rows.append({i, QStringLiteral("Session %1").arg(i)});
+        rows.append({i, text(i)});
     const QString path = dir.filePath(QStringLiteral("big.xls"));
     QList<int> reported;
     const XlsResult result = writeXls(rows, path, QStringLiteral("tmpPrint"), [&](int done, int total) {
@@ -314,6 +321,7 @@ void XlsWriterTest::manyRowsContinueOnSheets()
     });
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(result.sheets, 2);
+    QVERIFY(QFileInfo(path).size() > 109 * 128 * 512);
     QVERIFY(reported.size() > 10);
     QVERIFY(std::is_sorted(reported.begin(), reported.end()));
     QCOMPARE(reported.last(), count);
@@ -326,10 +334,10 @@ void XlsWriterTest::manyRowsContinueOnSheets()
     const QJsonArray b = sheetRows(book, 1);
     QCOMPARE(a.size(), 65536);
     QCOMPARE(a.size() - 1 + b.size() - 1, count);
-    QCOMPARE(cellAt(a, 65535, 1).at(1).toString(), QStringLiteral("Session 65535"));
+    QCOMPARE(cellAt(a, 65535, 1).at(1).toString(), text(65535));
     QCOMPARE(cellAt(b, 0, 1).at(1).toString(), QStringLiteral("sess_dsc"));
     QCOMPARE(cellAt(b, 1, 0).at(1).toDouble(), 65536.0);
-    QCOMPARE(cellAt(b, b.size() - 1, 1).at(1).toString(), QStringLiteral("Session 70000"));
+    QCOMPARE(cellAt(b, b.size() - 1, 1).at(1).toString(), text(70000));
 }
 
 void XlsWriterTest::cancelledExportLeavesNoFile()
