@@ -30,6 +30,7 @@ struct Transfer {
     QByteArray content; // the whole message, CR LF line ends
     SendResult result;
     std::atomic<bool> cancel{false};
+    std::atomic<qint64> uploaded{0}; // bytes of the message the server has taken
     qsizetype sent = 0;
 
     static size_t read(char *buffer, size_t size, size_t count, void *self)
@@ -41,9 +42,11 @@ struct Transfer {
         return n;
     }
 
-    static int progress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    static int progress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploadedNow)
     {
-        return static_cast<Transfer *>(self)->cancel.load() ? 1 : 0;
+        auto *t = static_cast<Transfer *>(self);
+        t->uploaded = qint64(uploadedNow);
+        return t->cancel.load() ? 1 : 0;
     }
 
     QString serverText() const { return QStringLiteral("%1 (port %2)").arg(settings.server).arg(settings.port); }
@@ -157,11 +160,21 @@ SendResult sendMail(const EmailSettings &settings, const QString &password, cons
 
     // Shown at once: the event loop below lets input in wherever the note
     // does not block it.
-    ProgressNote note(QStringLiteral("Sending the message to %1...").arg(settings.server), 0);
+    const QString sending = QStringLiteral("Sending the message to %1...").arg(settings.server);
+    ProgressNote note(sending, 0);
     note.onCancel([&transfer, &note] {
         transfer.cancel = true;
         note.setText(QStringLiteral("Cancelling..."));
     });
+    // A large attachment takes a while: the note shows how much has gone.
+    QTimer shown;
+    QObject::connect(&shown, &QTimer::timeout, [&] {
+        if (transfer.cancel || transfer.content.size() < 64 * 1024)
+            return;
+        const qint64 percent = std::min<qint64>(100, transfer.uploaded * 100 / transfer.content.size());
+        note.setText(QStringLiteral("%1 %2%").arg(sending).arg(percent));
+    });
+    shown.start(250);
     QEventLoop loop;
     QThread *worker = QThread::create([&transfer] { transfer.run(); });
     QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);

@@ -323,23 +323,18 @@ struct BookWriter {
             return;
         const FieldKind kind = kinds[size_t(col)];
         switch (kind) {
-        case FieldKind::Date: {
-            const QDate date = value.metaType().id() == QMetaType::QDateTime ? value.toDateTime().date()
-                                                                              : value.toDate();
-            if (date.isValid() && date >= FirstSerialDate)
-                number(out, row, col, XfDate, serialDate(date), 10);
-            else if (date.isValid())
-                label(out, row, col, format::date(date));
-            else if (!value.toString().isEmpty())
-                label(out, row, col, value.toString());
-            return;
-        }
+        case FieldKind::Date:
         case FieldKind::DateTime: {
-            const QDateTime dateTime = value.toDateTime();
+            const bool withTime = kind == FieldKind::DateTime;
+            const int type = value.metaType().id();
+            const QDateTime dateTime = type == QMetaType::QDateTime || (withTime && type != QMetaType::QDate)
+                                           ? value.toDateTime()
+                                           : QDateTime(value.toDate(), QTime(0, 0));
             if (dateTime.isValid() && dateTime.date() >= FirstSerialDate)
-                number(out, row, col, XfDateTime, serialDateTime(dateTime), 22);
+                number(out, row, col, withTime ? XfDateTime : XfDate,
+                       withTime ? serialDateTime(dateTime) : serialDate(dateTime.date()), withTime ? 22 : 10);
             else if (dateTime.isValid())
-                label(out, row, col, format::dateTime(dateTime));
+                label(out, row, col, withTime ? format::dateTime(dateTime) : format::date(dateTime.date()));
             else if (!value.toString().isEmpty())
                 label(out, row, col, value.toString());
             return;
