@@ -66,7 +66,8 @@ Resolution contact(const ErrorCase &c, const QString &table, int row, const QStr
         QStringLiteral("Program Error"), Icon::Stop, Buttons::YesNo);
     // From here on the program is on its way out: no failure comes back here.
     failure::install(nullptr);
-    if (print == Answer::Yes && (row < 0 || !errorhooks::printErrorReport(table, row, errorlogtable::wholeValues(c))))
+    if (print == Answer::Yes
+        && (row < 0 || !errorhooks::printErrorReport(table, row, errorlogtable::wholeValues(c))))
         prompt::messagebox(QStringLiteral("Report file RptErr.frx could not be found."),
                            QStringLiteral("Report File Not Found"), Icon::Exclamation, Buttons::Ok);
     const Answer mail = prompt::messagebox(QStringLiteral("Do you want to e-mail the error to Technical Support?"),
