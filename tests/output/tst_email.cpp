@@ -84,6 +84,7 @@ def strict_view(raw):
         "parts": parts,
         "body": body.get_content() if body else None,
         "longest_header_line": max(len(line) for line in head.split("\r\n")),
+        "longest_header_word": max(len(w) for w in re.split(r"\s+", head)),
         "longest_encoded_word": max([len(w) for w in re.findall(r"=\?[^?]+\?[bBqQ]\?[^?]*\?=", head)] or [0]),
         "bare_line_feeds": len(re.findall(rb"(?<!\r)\n", raw)),
         "eight_bit_bytes": len([b for b in raw if b > 127]),
@@ -177,6 +178,7 @@ private slots:
     void settingsWindowKeepsPasswordOutOfFiles();
     void desktopMailProgramGetsTheMessage();
     void unreachableKeyringKeepsPasswordInMemory();
+    void messageParsesStrictly_data();
     void messageParsesStrictly();
     void troubledServerKeepsMessage_data();
     void troubledServerKeepsMessage();
@@ -257,8 +259,13 @@ void EmailTest::cleanup()
         QVERIFY2(strict.value(QStringLiteral("defects")).toObject().isEmpty(),
                  QJsonDocument(strict.value(QStringLiteral("defects")).toObject()).toJson().constData());
         QCOMPARE(strict.value(QStringLiteral("bare_line_feeds")).toInt(), 0);
-        QVERIFY(strict.value(QStringLiteral("longest_header_line")).toInt() <= 78);
-        QVERIFY(strict.value(QStringLiteral("longest_encoded_word")).toInt() <= 75);
+        // Folded at 78 characters where blanks allow; a single longer word
+        // stays whole within the hard limit of 998.
+        const int longestLine = strict.value(QStringLiteral("longest_header_line")).toInt();
+        QVERIFY(longestLine <= 998);
+        QVERIFY(longestLine <= 78 || strict.value(QStringLiteral("longest_header_word")).toInt() > 70);
+        QVERIFY2(strict.value(QStringLiteral("longest_encoded_word")).toInt() <= 75,
+                 qPrintable(strict.value(QStringLiteral("head")).toString()));
         QVERIFY(strict.value(QStringLiteral("has_date")).toBool());
         QCOMPARE(strict.value(QStringLiteral("mime_version")).toString(), QStringLiteral("1.0"));
         const QString id = strict.value(QStringLiteral("message_id")).toString();
@@ -502,22 +509,42 @@ void EmailTest::unreachableKeyringKeepsPasswordInMemory()
     assertNoPasswordInFiles();
 }
 
+void EmailTest::messageParsesStrictly_data()
+{
+    QTest::addColumn<QString>("senderName");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("comma in the name, long subject in three scripts")
+        << QStringLiteral("Brindle Sound Rooms, Ltd.")
+        << QStringLiteral("Invoice for the Dvořák Quartet recordings of March: tracking, overdubs, mixing and "
+                          "mastering of “Ярослав” and 日本語 tracks, with the sessions of 12 and 13 March")
+        << QStringLiteral("Rechnung für Dvořák – März.pdf");
+    QTest::newRow("name outside ASCII, subject without blanks")
+        << QStringLiteral("Studio \"Ярослав\" (Praha)") << QString(QLatin1Char('x')).repeated(160)
+        << QStringLiteral("日本語の請求書.pdf");
+    QTest::newRow("subject without blanks outside ASCII")
+        << QStringLiteral("Copper Room") << QStringLiteral("請求書と録音の日程").repeated(12) << QStringLiteral("a.pdf");
+    QTest::newRow("comma in a name outside ASCII")
+        << QStringLiteral("Dvořák & Söhne, Ltd.") << QStringLiteral("Ярослав") << QStringLiteral("b.pdf");
+    QTest::newRow("plain") << QStringLiteral("Copper Room") << QStringLiteral("Invoice Attached")
+                           << QStringLiteral("invoice 2026-03.pdf");
+}
+
 void EmailTest::messageParsesStrictly()
 {
+    QFETCH(QString, senderName);
+    QFETCH(QString, subject);
+    QFETCH(QString, fileName);
     QString error;
     EmailSettings s = settings(m_port);
-    s.senderName = QStringLiteral("Brindle Sound Rooms, Ltd.");
+    s.senderName = senderName;
     QVERIFY(s.save(&error));
     QByteArray pdf("%PDF-1.4\n");
     for (int i = 0; i < 4096; ++i)
         pdf += char(i * 7 % 256);
-    const QString name = QStringLiteral("Rechnung für Dvořák – März.pdf");
+    const QString name = fileName;
     m_dir.write(name, pdf);
     m_typedPasswords = {Password};
-    const QString subject = QStringLiteral("Invoice for the Dvořák Quartet recordings of March: tracking, overdubs, "
-                                           "mixing and mastering of “Ярослав” and 日本語 tracks, with the sessions "
-                                           "of 12 and 13 March");
-    QVERIFY(subject.size() > 150);
     const QString body = QStringLiteral("Dear Jaroslav,\n\nplease find the invoice attached.\n"
                                         ".a line that starts with a dot\nFrom the studio, with a line of more than "
                                         "seventy-six characters that must be wrapped by the transfer encoding "
@@ -534,17 +561,17 @@ void EmailTest::messageParsesStrictly()
     QVERIFY2(!mail.contains(QStringLiteral("strict_error")),
              qPrintable(mail.value(QStringLiteral("strict_error")).toString()));
     const QJsonObject strict = mail.value(QStringLiteral("strict")).toObject();
-    // The name with a comma is one address, not two.
+    // The sender is one address, whatever its name holds.
     QCOMPARE(strict.value(QStringLiteral("from")).toArray(),
-             QJsonArray({QJsonArray({QStringLiteral("Brindle Sound Rooms, Ltd."),
-                                     QStringLiteral("office@copperroom.example")})}));
+             QJsonArray({QJsonArray({senderName, QStringLiteral("office@copperroom.example")})}));
     QCOMPARE(strict.value(QStringLiteral("to")).toArray(),
              QJsonArray({QJsonArray({QString(), QStringLiteral("band@example.com")}),
                          QJsonArray({QString(), QStringLiteral("manager@example.com")})}));
     QCOMPARE(strict.value(QStringLiteral("subject")).toString(), subject);
     // The attachment's name after RFC 2231, nothing raw 8-bit, line breaks
     // as line breaks.
-    QVERIFY(strict.value(QStringLiteral("rfc2231_names")).toInt() >= 1);
+    if (fileName.contains(QRegularExpression(QStringLiteral("[^\\x20-\\x7e]"))))
+        QVERIFY(strict.value(QStringLiteral("rfc2231_names")).toInt() >= 1);
     QCOMPARE(strict.value(QStringLiteral("eight_bit_bytes")).toInt(), 0);
     QCOMPARE(strict.value(QStringLiteral("encoded_line_feeds")).toInt(), 0);
     const QJsonArray parts = strict.value(QStringLiteral("parts")).toArray();

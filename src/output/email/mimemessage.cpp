@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -36,6 +38,61 @@ using Ref = std::unique_ptr<T, Unref>;
 struct FormatOptionsFree {
     void operator()(GMimeFormatOptions *options) const { g_mime_format_options_free(options); }
 };
+
+// Whether a header text can go as it is: printable ASCII whose words the
+// writer can fold at blanks within 78 characters.
+bool plainFoldable(const QString &text)
+{
+    qsizetype word = 0;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return false;
+        word = c == QLatin1Char(' ') ? 0 : word + 1;
+        if (word > 60)
+            return false;
+    }
+    return !text.contains(QLatin1String("=?"));
+}
+
+// The text as RFC 2047 encoded words (UTF-8, base64), each of at most 75
+// characters and of whole characters, one a line: the raw value of a
+// header, as the header writer takes it. GMime's own encoder makes longer
+// words when a text has no blanks (Japanese, say).
+QByteArray encodedWords(const QString &text, qsizetype nameLength)
+{
+    // "=?UTF-8?B?" and "?=" around at most 60 base64 characters (45 bytes);
+    // the first line also holds the header's name.
+    const qsizetype firstBytes = std::min<qsizetype>(45, (78 - nameLength - 2 - 12) / 4 * 3);
+    QByteArray out;
+    QByteArray chunk;
+    const auto flush = [&] {
+        out += ' ' + ("=?UTF-8?B?" + chunk.toBase64() + "?=") + '\n';
+        chunk.clear();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QByteArray bytes = text.mid(i, length).toUtf8();
+        i += length - 1;
+        if (chunk.size() + bytes.size() > (out.isEmpty() ? firstBytes : 45))
+            flush();
+        chunk += bytes;
+    }
+    if (!chunk.isEmpty() || out.isEmpty())
+        flush();
+    return out;
+}
+
+// Sets a header that GMime already holds to encoded words of `text`.
+void setEncodedHeader(GMimeObject *object, const char *name, const QString &text, const QByteArray &suffix = {})
+{
+    GMimeHeader *header = g_mime_header_list_get_header(g_mime_object_get_header_list(object), name);
+    if (!header)
+        return;
+    QByteArray raw = encodedWords(text, qsizetype(std::strlen(name)) + 1);
+    if (!suffix.isEmpty())
+        raw.insert(raw.size() - 1, suffix);
+    g_mime_header_set_raw_value(header, raw.constData());
+}
 
 // Line breaks of the body as the user typed them, CR LF on the wire.
 QByteArray bodyText(const QString &body)
@@ -85,6 +142,11 @@ QByteArray buildMimeMessage(const EmailSettings &settings, const MailMessage &me
     for (const QString &to : message.recipients)
         g_mime_message_add_mailbox(mail.get(), GMIME_ADDRESS_TYPE_TO, nullptr, to.toUtf8().constData());
     g_mime_message_set_subject(mail.get(), message.subject.toUtf8().constData(), "utf-8");
+    if (!plainFoldable(message.subject))
+        setEncodedHeader(GMIME_OBJECT(mail.get()), "Subject", message.subject);
+    if (!senderName.isEmpty() && !plainFoldable(settings.senderName))
+        setEncodedHeader(GMIME_OBJECT(mail.get()), "From", settings.senderName,
+                         "\n <" + settings.senderAddress.toUtf8() + '>');
     GDateTime *now = g_date_time_new_now_local();
     g_mime_message_set_date(mail.get(), now);
     g_date_time_unref(now);
