@@ -57,6 +57,8 @@ host = sys.argv[4] if len(sys.argv) > 4 else "127.0.0.1"
 def strict_view(raw):
     msg = message_from_bytes(raw, policy=policy.strict)
     head = raw.split(b"\r\n\r\n", 1)[0].decode("ascii")
+    # The header lines of the message and of each of its parts, as sent.
+    heads = "\r\n".join(name + ": " + value for part in msg.walk() for name, value in part.raw_items())
     defects = {}
     for name in msg.keys():
         found = [str(d) for d in msg[name].defects]
@@ -83,9 +85,9 @@ def strict_view(raw):
         "defects": defects,
         "parts": parts,
         "body": body.get_content() if body else None,
-        "longest_header_line": max(len(line) for line in head.split("\r\n")),
-        "longest_header_word": max(len(w) for w in re.split(r"\s+", head)),
-        "longest_encoded_word": max([len(w) for w in re.findall(r"=\?[^?]+\?[bBqQ]\?[^?]*\?=", head)] or [0]),
+        "longest_header_line": max(len(line) for line in heads.split("\r\n")),
+        "longest_header_word": max(len(w) for w in re.split(r"\s+", heads)),
+        "longest_encoded_word": max([len(w) for w in re.findall(r"=\?[^?]+\?[bBqQ]\?[^?]*\?=", heads)] or [0]),
         "bare_line_feeds": len(re.findall(rb"(?<!\r)\n", raw)),
         "eight_bit_bytes": len([b for b in raw if b > 127]),
         "encoded_line_feeds": raw.count(b"=0A"),
