@@ -6,14 +6,14 @@ SUDO=""
 packages=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libgl1-mesa-dev
-    libkainjow-mustache-dev libcurl4-openssl-dev qtkeychain-qt6-dev
+    libkainjow-mustache-dev libcurl4-openssl-dev libgmime-3.0-dev qtkeychain-qt6-dev
     fonts-dejavu-core iso-codes
 )
 if [ "${1:-}" = "--tests" ]; then
     packages+=(
         postgresql postgresql-client
         python3 python3-dbf python3-dbfread python3-xlrd python3-aiosmtpd
-        poppler-utils xvfb xauth xdotool clang
+        poppler-utils libreoffice-calc xdg-utils xvfb xauth xdotool clang
     )
 fi
 missing=()

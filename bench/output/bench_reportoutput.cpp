@@ -1,11 +1,11 @@
 // Times a session list of 10,000 rows (or the count given as the first
-// argument) written as PDF and as an Excel 5.0 workbook, and, when
+// argument) written as PDF and as an Excel workbook, and, when
 // LibreOffice is installed, its headless conversion of the same rows as
 // HTML to PDF for comparison. Prints figures only.
 
 #include "output/engine/memoryrows.h"
 #include "output/engine/reportbuilder.h"
-#include "output/writers/biff5writer.h"
+#include "output/writers/xlswriter.h"
 #include "output/writers/pdfexport.h"
 
 #include <QApplication>
@@ -101,8 +101,8 @@ int main(int argc, char **argv)
                 report->pageCount());
 
     timer.restart();
-    const Biff5Result xls = writeBiff5(rows, dir.filePath(QStringLiteral("list.xls")), QStringLiteral("tmpPrint"));
-    std::printf("Excel 5.0: %lld ms%s\n", timer.elapsed(), xls.ok ? "" : " (failed)");
+    const XlsResult xls = writeXls(rows, dir.filePath(QStringLiteral("list.xls")), QStringLiteral("tmpPrint"));
+    std::printf("Excel: %lld ms%s\n", timer.elapsed(), xls.ok ? "" : " (failed)");
 
     const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (office.isEmpty()) {

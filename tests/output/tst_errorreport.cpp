@@ -15,22 +15,52 @@ using namespace bw::output;
 using bw::test::TempWorkDir;
 using bw::test::runTool;
 
+namespace {
+
+// The shipped layouts in the reports folder of `dir`, as installed.
+bool installLayouts(const TempWorkDir &dir)
+{
+    appFolders().reptpath = dir.filePath(QStringLiteral("reports"));
+    appFolders().custpath = dir.filePath(QStringLiteral("custom"));
+    QString error;
+    if (!shippedlayouts::install(appFolders().reptpath, &error)) {
+        qWarning("%s", qPrintable(error));
+        return false;
+    }
+    return shippedlayouts::names().contains(QStringLiteral("rpterr.frx"));
+}
+
+// Prints a row of the error log to a PDF file and returns the PDF's text.
+QString printedText(const TempWorkDir &dir, const QString &table, int row, const QVariantMap &whole = {})
+{
+    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+    hooks().choosePrinter = [&pdf](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    const bool printed = printErrorReport(table, row, whole);
+    resetHooks();
+    bool ok = false;
+    const QString text = QString::fromUtf8(
+        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, &ok));
+    return printed && ok ? text : QString();
+}
+
+} // namespace
+
 class ErrorReportTest : public QObject {
     Q_OBJECT
 private slots:
     void printsOneErrorRow();
+    void printsTheWholeMessage();
     void missingLayoutIsReported();
 };
 
 void ErrorReportTest::printsOneErrorRow()
 {
     TempWorkDir dir;
-    appFolders().reptpath = dir.filePath(QStringLiteral("reports"));
-    appFolders().custpath = dir.filePath(QStringLiteral("custom"));
-    QString error;
-    QVERIFY2(shippedlayouts::install(appFolders().reptpath, &error), qPrintable(error));
-    QVERIFY(shippedlayouts::names().contains(QStringLiteral("rpterr.frx")));
-
+    QVERIFY(installLayouts(dir));
     const QString table = dir.filePath(QStringLiteral("errorlog.dbf"));
     DbfTable log = DbfTable::create(table, {DbfField::numeric(QStringLiteral("NUMBER"), 10),
                                             DbfField::text(QStringLiteral("MESSAGE"), 120),
@@ -43,26 +73,37 @@ void ErrorReportTest::printsOneErrorRow()
                         {QStringLiteral("PROGRAM"), QStringLiteral("frmsessions.dosave")}}));
     log.close();
 
-    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
-    hooks().choosePrinter = [&pdf](QPrinter &printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    };
     ScopedScriptedPrompter prompter;
-    QVERIFY(printErrorReport(table, 1));
-    resetHooks();
+    const QString text = printedText(dir, table, 1);
     QVERIFY(prompter.asked().isEmpty());
-    bool ok = false;
-    const QString text = QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf,
-                                                                                  QStringLiteral("-")}, &ok));
-    QVERIFY(ok);
     QVERIFY(text.contains(QStringLiteral("Error Report")));
     QVERIFY(text.contains(QStringLiteral("1705")));
     QVERIFY(text.contains(QStringLiteral("File access is denied <sessions>")));
     QVERIFY(text.contains(QStringLiteral("frmsessions.dosave")));
     QVERIFY(!text.contains(QStringLiteral("first")));
     QVERIFY(text.contains(QStringLiteral("Page 1 of 1")));
+    appFolders() = AppFolders();
+}
+
+void ErrorReportTest::printsTheWholeMessage()
+{
+    TempWorkDir dir;
+    QVERIFY(installLayouts(dir));
+    const QString table = dir.filePath(QStringLiteral("errorlog.dbf"));
+    DbfTable log = DbfTable::create(table, {DbfField::numeric(QStringLiteral("NUMBER"), 10),
+                                            DbfField::text(QStringLiteral("MESSAGE"), 20),
+                                            DbfField::text(QStringLiteral("PROGRAM"), 60)});
+    QVERIFY(log.isOpen());
+    const QString message = QStringLiteral("File 'Ярослав.dbf' does not exist");
+    QVERIFY(log.append({{QStringLiteral("NUMBER"), 1}, {QStringLiteral("MESSAGE"), message},
+                        {QStringLiteral("PROGRAM"), QStringLiteral("frmclients.load")}}));
+    log.close();
+    QVERIFY(!DbfTable::open(table).record(0).value(QStringLiteral("MESSAGE")).toString().contains(QStringLiteral("Ярослав")));
+
+    ScopedScriptedPrompter prompter;
+    const QString text = printedText(dir, table, 0, {{QStringLiteral("MESSAGE"), message}});
+    QVERIFY2(text.contains(message), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("frmclients.load")));
     appFolders() = AppFolders();
 }
 

@@ -58,6 +58,8 @@ private slots:
     void supportAddressIsASetting();
     void unreadableErrorLogIsSetAside();
     void failureInsideHandlerIsNotHandledAgain();
+    void wholeMessageKeptBesideTheTable_data();
+    void wholeMessageKeptBesideTheTable();
 };
 
 void TestErrorHandler::decisionsByNumber_data()
@@ -218,8 +220,10 @@ void TestErrorHandler::contactAnsweredYesPrintsAndMails()
 
     // With a report engine the row just written is printed instead.
     QList<int> printed;
-    errorHooks().printErrorReport = [&printed](const QString &table, int row) {
+    QVariantMap whole;
+    errorHooks().printErrorReport = [&printed, &whole](const QString &table, int row, const QVariantMap &values) {
         printed << row;
+        whole = values;
         return QFileInfo(table).fileName() == "errorlog.dbf";
     };
     errorHooks().supportAddress = [] { return QStringLiteral("help@studio.example"); };
@@ -228,6 +232,8 @@ void TestErrorHandler::contactAnsweredYesPrintsAndMails()
     on_error();
     failIn(Failure{3, "Again.", "a", "b", 1});
     QCOMPARE(printed, QList<int>{1});
+    QCOMPARE(whole.value("MESSAGE").toString(), QStringLiteral("Again."));
+    QCOMPARE(whole.value("PROGRAM").toString(), QStringLiteral("b"));
     QCOMPARE(titles(prompter), QStringList({"Program Error", "E-mail Error Message"}));
     QVERIFY(hooks.links.last().startsWith("mailto:help@studio.example?"));
 }
@@ -329,7 +335,7 @@ void TestErrorHandler::failureInsideHandlerIsNotHandledAgain()
     test::TempWorkDir dir;
     test::ErrorHandlerFixture hooks(dir.path());
     Resolution inner = Resolution::Abort;
-    errorHooks().printErrorReport = [&inner](const QString &, int) {
+    errorHooks().printErrorReport = [&inner](const QString &, int, const QVariantMap &) {
         inner = failure::report(Failure{1, "inside", "", "", 0});
         throw std::runtime_error("report engine failed");
         return true;
@@ -342,6 +348,73 @@ void TestErrorHandler::failureInsideHandlerIsNotHandledAgain()
     QCOMPARE(errorLogRows(), 1);
     QVERIFY(QString::fromUtf8(dir.read("errorlog.log")).contains("Message: outer\r\n"));
     QCOMPARE(hooks.endedWith, QList<int>{1});
+}
+
+void TestErrorHandler::wholeMessageKeptBesideTheTable_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QList<Answer>>("answers");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("textLog");
+    using L = QList<Answer>;
+    const QString plain = QStringLiteral("replace sess_dsc with lcDesc");
+    const QString spelled = QStringLiteral("replace sess_dsc with \"Ярослав\"");
+    const QString longMessage = QStringLiteral("The connection to the database server was lost while the sessions "
+                                               "of the week were saved; the server said: terminating connection "
+                                               "due to administrator command");
+    const QString cyrillic = QStringLiteral("File 'Ярослав Dvořák.dbf' does not exist.");
+    const QString shortMessage = QStringLiteral("Structural index missing.");
+    QTest::newRow("short and in the code page") << 1707 << shortMessage << L{} << plain << false;
+    QTest::newRow("code line outside the code page") << 1707 << shortMessage << L{} << spelled << true;
+    QTest::newRow("long, handled without the user") << 1707 << longMessage << L{} << plain << true;
+    QTest::newRow("outside the code page, handled without the user") << 1707 << cyrillic << L{} << plain << true;
+    QTest::newRow("long, contact") << 1 << longMessage << L{Answer::Yes, Answer::No} << spelled << true;
+    QTest::newRow("outside the code page, contact") << 1 << cyrillic << L{Answer::Yes, Answer::No} << plain << true;
+    QTest::newRow("short, contact") << 1 << shortMessage << L{Answer::Yes, Answer::No} << plain << true;
+}
+
+void TestErrorHandler::wholeMessageKeptBesideTheTable()
+{
+    QFETCH(int, number);
+    QFETCH(QString, message);
+    QFETCH(QList<Answer>, answers);
+    QFETCH(QString, source);
+    QFETCH(bool, textLog);
+    test::TempWorkDir dir;
+    test::ErrorHandlerFixture hooks(dir.path());
+    QVariantMap whole;
+    errorHooks().printErrorReport = [&whole](const QString &, int, const QVariantMap &values) {
+        whole = values;
+        return true;
+    };
+    ScopedScriptedPrompter prompter;
+    for (Answer a : answers)
+        prompter.queue(a);
+    on_error();
+    failIn(Failure{number, message, source, "frmsessions.dosave", 12});
+
+    // The table keeps its widths and its code page.
+    const DbfTable log = DbfTable::open("errorlog.dbf");
+    QCOMPARE(log.recordCount(), 1);
+    const QString stored = log.record(0).value("MESSAGE").toString();
+    QVERIFY(stored.size() <= 75);
+    QVERIFY(message.startsWith(stored.left(5)));
+
+    // The text log has the whole message once, in every script.
+    const QString path = dir.filePath("errorlog.log");
+    QCOMPARE(QFile::exists(path), textLog);
+    if (QFile::exists(path)) {
+        const QString text = QString::fromUtf8(dir.read("errorlog.log"));
+        QCOMPARE(text.count(QStringLiteral("Message: ") + message + QStringLiteral("\r\n")), 1);
+        QCOMPARE(text.count(QStringLiteral("******** Error occurred on ")), 1);
+        QVERIFY(text.contains(QStringLiteral("   Code: ") + source + QStringLiteral("\r\n")));
+    }
+    // The error report shows the texts as they were.
+    if (!answers.isEmpty()) {
+        QCOMPARE(whole.value("MESSAGE").toString(), message);
+        QCOMPARE(whole.value("LINE").toString(), source);
+    }
 }
 
 QTEST_MAIN(TestErrorHandler)

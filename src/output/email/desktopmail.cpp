@@ -3,6 +3,7 @@
 #include "data/core/prompt.h"
 #include "output/email/mailmessage.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -16,17 +17,24 @@ bool handToDesktopMail(const MailMessage &message)
                            QStringLiteral("E-mail"), Icon::Exclamation);
         return false;
     }
-    // Every value is its own argument: nothing reaches a shell.
+    // Every value is its own argument, so nothing reaches a shell; and
+    // every outside value is the value of an option, never a bare argument
+    // that could be read as an option. (This program refuses "--".)
     QStringList arguments{QStringLiteral("--utf8")};
+    for (const QString &to : message.recipients) {
+        if (!isMailAddress(to)) {
+            prompt::messagebox(QStringLiteral("\"%1\" is not an e-mail address.").arg(to), QStringLiteral("E-mail"),
+                               Icon::Exclamation);
+            return false;
+        }
+        arguments << QStringLiteral("--to") << to;
+    }
     if (!message.subject.isEmpty())
         arguments << QStringLiteral("--subject") << message.subject;
     if (!message.body.isEmpty())
         arguments << QStringLiteral("--body") << message.body;
     for (const QString &file : message.attachments)
-        arguments << QStringLiteral("--attach") << file;
-    for (const QString &to : message.recipients)
-        if (isMailAddress(to))
-            arguments << to;
+        arguments << QStringLiteral("--attach") << QFileInfo(file).absoluteFilePath();
     if (!QProcess::startDetached(program, arguments)) {
         prompt::messagebox(QStringLiteral("The desktop mail program could not be started."), QStringLiteral("E-mail"),
                            Icon::Exclamation);

@@ -49,6 +49,8 @@ EmailSettings EmailSettings::load()
     s.senderName = file.value(QStringLiteral("sendername")).toString().trimmed();
     s.senderAddress = file.value(QStringLiteral("senderaddress")).toString().trimmed();
     s.signature = file.value(QStringLiteral("signature")).toString();
+    s.connectTimeout = qBound(1, file.value(QStringLiteral("connecttimeout"), s.connectTimeout).toInt(), 300);
+    s.idleTimeout = qBound(1, file.value(QStringLiteral("idletimeout"), s.idleTimeout).toInt(), 300);
     return s;
 }
 
@@ -63,6 +65,8 @@ bool EmailSettings::save(QString *error) const
     file.setValue(QStringLiteral("sendername"), senderName);
     file.setValue(QStringLiteral("senderaddress"), senderAddress);
     file.setValue(QStringLiteral("signature"), signature);
+    file.setValue(QStringLiteral("connecttimeout"), connectTimeout);
+    file.setValue(QStringLiteral("idletimeout"), idleTimeout);
     file.endGroup();
     file.sync();
     if (file.status() != QSettings::NoError) {
@@ -83,13 +87,39 @@ bool EmailSettings::isComplete() const
     return !server.isEmpty() && port > 0 && port < 65536 && !senderAddress.isEmpty();
 }
 
+namespace {
+// The server without the brackets an IPv6 literal may have been typed with.
+QString bareServer(const QString &server)
+{
+    if (server.startsWith(QLatin1Char('[')) && server.endsWith(QLatin1Char(']')))
+        return server.mid(1, server.size() - 2);
+    return server;
+}
+} // namespace
+
 bool EmailSettings::isLoopbackServer() const
 {
-    if (server.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+    const QString host = bareServer(server);
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return true;
     static const QRegularExpression ipv4Loopback(QStringLiteral("^127(\\.\\d{1,3}){3}$"));
-    return server == QLatin1String("::1") || server == QLatin1String("[::1]")
-           || ipv4Loopback.match(server).hasMatch();
+    static const QRegularExpression ipv6Loopback(QStringLiteral("^(0{0,4}:){2,7}0{0,3}1$"));
+    return ipv4Loopback.match(host).hasMatch() || ipv6Loopback.match(host).hasMatch();
+}
+
+QString EmailSettings::urlHost() const
+{
+    const QString host = bareServer(server);
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$"));
+    static const QRegularExpression ipv6(QStringLiteral("^[0-9A-Fa-f:.]*:[0-9A-Fa-f:.]*(%[A-Za-z0-9._-]+)?$"));
+    if (name.match(host).hasMatch())
+        return host;
+    if (ipv6.match(host).hasMatch()) {
+        QString literal = host;
+        literal.replace(QLatin1Char('%'), QLatin1String("%25")); // a zone, as URLs write it
+        return QLatin1Char('[') + literal + QLatin1Char(']');
+    }
+    return {};
 }
 
 } // namespace bw::output

@@ -16,6 +16,9 @@ struct EmailSettings {
     QString senderName;
     QString senderAddress;
     QString signature;
+    // Seconds to wait for the connection, and for any answer once connected.
+    int connectTimeout = 10;
+    int idleTimeout = 20;
 
     static QString filePath();
     static EmailSettings load();
@@ -26,6 +29,9 @@ struct EmailSettings {
     bool isComplete() const;
     // Plain connections are allowed to this computer only.
     bool isLoopbackServer() const;
+    // The server as the host part of a URL: an IPv6 literal in brackets.
+    // Empty when the server is neither a host name nor an address.
+    QString urlHost() const;
 };
 
 } // namespace bw::output

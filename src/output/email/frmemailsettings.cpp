@@ -28,6 +28,8 @@ frmemailsettings::frmemailsettings(QWidget *parent)
     , txtSenderName(new QLineEdit(this))
     , txtSenderAddress(new QLineEdit(this))
     , edtSignature(new QPlainTextEdit(this))
+    , spnConnectTimeout(new QSpinBox(this))
+    , spnIdleTimeout(new QSpinBox(this))
     , cmdTest(new QPushButton(QStringLiteral("Send &Test Message"), this))
     , cmdOK(new QPushButton(QStringLiteral("OK"), this))
     , cmdCancel(new QPushButton(QStringLiteral("Cancel"), this))
@@ -36,6 +38,10 @@ frmemailsettings::frmemailsettings(QWidget *parent)
     setWindowTitle(QStringLiteral("E-mail Settings"));
     setModal(true);
     spnPort->setRange(1, 65535);
+    for (QSpinBox *box : {spnConnectTimeout, spnIdleTimeout}) {
+        box->setRange(1, 300);
+        box->setSuffix(QStringLiteral(" s"));
+    }
     cboSecurity->addItems({QStringLiteral("STARTTLS"), QStringLiteral("TLS"),
                            QStringLiteral("None (mail server on this computer only)")});
     txtPassword->setEchoMode(QLineEdit::Password);
@@ -50,6 +56,8 @@ frmemailsettings::frmemailsettings(QWidget *parent)
     form->addRow(QStringLiteral("Sender Name:"), txtSenderName);
     form->addRow(QStringLiteral("Sender Address:"), txtSenderAddress);
     form->addRow(QStringLiteral("Signature:"), edtSignature);
+    form->addRow(QStringLiteral("Connect Time-out:"), spnConnectTimeout);
+    form->addRow(QStringLiteral("Idle Time-out:"), spnIdleTimeout);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cmdTest);
     buttons->addStretch(1);
@@ -68,6 +76,8 @@ frmemailsettings::frmemailsettings(QWidget *parent)
     txtSenderName->setText(s.senderName);
     txtSenderAddress->setText(s.senderAddress);
     edtSignature->setPlainText(s.signature);
+    spnConnectTimeout->setValue(s.connectTimeout);
+    spnIdleTimeout->setValue(s.idleTimeout);
 
     connect(cboSecurity, &QComboBox::activated, this, &frmemailsettings::securityChosen);
     connect(cmdTest, &QPushButton::clicked, this, &frmemailsettings::dotest);
@@ -96,6 +106,8 @@ EmailSettings frmemailsettings::settings() const
     s.senderName = txtSenderName->text().trimmed();
     s.senderAddress = txtSenderAddress->text().trimmed();
     s.signature = edtSignature->toPlainText();
+    s.connectTimeout = spnConnectTimeout->value();
+    s.idleTimeout = spnIdleTimeout->value();
     return s;
 }
 
@@ -120,6 +132,11 @@ bool frmemailsettings::dosave()
     const EmailSettings s = settings();
     if (!s.senderAddress.isEmpty() && !isMailAddress(s.senderAddress)) {
         prompt::messagebox(QStringLiteral("\"%1\" is not an e-mail address.").arg(s.senderAddress),
+                           QStringLiteral("E-mail Settings"), Icon::Exclamation);
+        return false;
+    }
+    if (!s.server.isEmpty() && s.urlHost().isEmpty()) {
+        prompt::messagebox(QStringLiteral("\"%1\" is not the name or address of a mail server.").arg(s.server),
                            QStringLiteral("E-mail Settings"), Icon::Exclamation);
         return false;
     }

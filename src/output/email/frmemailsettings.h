@@ -28,6 +28,8 @@ public:
     QLineEdit *txtSenderName;
     QLineEdit *txtSenderAddress;
     QPlainTextEdit *edtSignature;
+    QSpinBox *spnConnectTimeout;
+    QSpinBox *spnIdleTimeout;
     QPushButton *cmdTest;
     QPushButton *cmdOK;
     QPushButton *cmdCancel;

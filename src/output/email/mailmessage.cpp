@@ -7,7 +7,15 @@ namespace bw::output {
 
 bool isMailAddress(const QString &address)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[^\\s@<>,;\"]+@[^\\s@<>,;\"]+\\.[^\\s@<>,;\"]+$"));
+    // A plain address: a dot-separated local part of letters, digits and
+    // the few signs addresses really use, and a host name of at least two
+    // labels. Nothing that a mail link, a command line or a header reads as
+    // more than an address: no "?", "%", "/", ":", quotes, blanks or a
+    // leading "-".
+    static const QRegularExpression pattern(QStringLiteral(
+        "^(?=.{1,254}$)(?=[^@]{1,64}@)"
+        "[A-Za-z0-9_+=!#$&'*^`{|}~][A-Za-z0-9_+=!#$&'*^`{|}~-]*(\\.[A-Za-z0-9_+=!#$&'*^`{|}~-]+)*"
+        "@([A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?\\.)+[A-Za-z]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$"));
     return pattern.match(address).hasMatch();
 }
 

@@ -17,6 +17,10 @@ bool sendWithSettings(const EmailSettings &settings, const MailMessage &message)
     const SendResult result = sendMail(settings, password, message);
     if (result.ok)
         return true;
+    if (result.cancelled) {
+        prompt::notice(result.error);
+        return false;
+    }
     if (result.loginRefused)
         vault.forget(settings.account());
     prompt::messagebox(result.error, QStringLiteral("E-mail Not Sent"), Icon::Exclamation);

@@ -1,15 +1,16 @@
 #include "output/email/smtpsender.h"
 
+#include "output/email/mimemessage.h"
+#include "output/writers/progressnote.h"
+
 #include <curl/curl.h>
 
-#include <QDateTime>
 #include <QEventLoop>
-#include <QFileInfo>
-#include <QLocale>
-#include <QMimeDatabase>
 #include <QThread>
-#include <QUuid>
+#include <QTimer>
 
+#include <atomic>
+#include <cstring>
 #include <mutex>
 
 namespace bw::output {
@@ -22,32 +23,33 @@ void initCurl()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-QByteArray encodedWord(const QString &text)
-{
-    bool ascii = true;
-    for (const QChar c : text)
-        ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7F;
-    if (ascii)
-        return text.toLatin1();
-    return "=?UTF-8?B?" + text.toUtf8().toBase64() + "?=";
-}
-
-QByteArray rfc2822Date()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    const int offset = now.offsetFromUtc() / 60;
-    const QString zone = QStringLiteral("%1%2%3")
-                             .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-                             .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
-                             .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
-    return (QLocale::c().toString(now, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss ")) + zone).toLatin1();
-}
-
 struct Transfer {
     EmailSettings settings;
     QString password;
-    MailMessage message;
+    QStringList recipients;
+    QByteArray content; // the whole message, CR LF line ends
     SendResult result;
+    std::atomic<bool> cancel{false};
+    std::atomic<qint64> uploaded{0}; // bytes of the message the server has taken
+    qsizetype sent = 0;
+
+    static size_t read(char *buffer, size_t size, size_t count, void *self)
+    {
+        auto *t = static_cast<Transfer *>(self);
+        const size_t n = std::min(size * count, size_t(t->content.size() - t->sent));
+        std::memcpy(buffer, t->content.constData() + t->sent, n);
+        t->sent += qsizetype(n);
+        return n;
+    }
+
+    static int progress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploadedNow)
+    {
+        auto *t = static_cast<Transfer *>(self);
+        t->uploaded = qint64(uploadedNow);
+        return t->cancel.load() ? 1 : 0;
+    }
+
+    QString serverText() const { return QStringLiteral("%1 (port %2)").arg(settings.server).arg(settings.port); }
 
     void run()
     {
@@ -58,56 +60,34 @@ struct Transfer {
             return;
         }
         const QByteArray scheme = settings.security == MailSecurity::Tls ? "smtps://" : "smtp://";
-        const QByteArray url = scheme + settings.server.toUtf8() + ':' + QByteArray::number(settings.port);
+        const QByteArray url = scheme + settings.urlHost().toUtf8() + ':' + QByteArray::number(settings.port);
         const QByteArray from = '<' + settings.senderAddress.toUtf8() + '>';
         const QByteArray user = settings.userName.toUtf8();
         const QByteArray pass = password.toUtf8();
         char errorBuffer[CURL_ERROR_SIZE] = {};
 
-        curl_slist *recipients = nullptr;
-        for (const QString &to : message.recipients)
-            recipients = curl_slist_append(recipients, QByteArray('<' + to.toUtf8() + '>').constData());
-
-        QByteArray fromHeader = "From: ";
-        if (!settings.senderName.isEmpty())
-            fromHeader += encodedWord(settings.senderName) + ' ';
-        fromHeader += from;
-        const QByteArray headersText[] = {
-            fromHeader,
-            "To: " + message.recipients.join(QStringLiteral(", ")).toUtf8(),
-            "Subject: " + encodedWord(message.subject),
-            "Date: " + rfc2822Date(),
-            "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '.'
-                + settings.senderAddress.section(QLatin1Char('@'), 1).toUtf8() + '>',
-        };
-        curl_slist *headers = nullptr;
-        for (const QByteArray &h : headersText)
-            headers = curl_slist_append(headers, h.constData());
-
-        curl_mime *mime = curl_mime_init(curl);
-        curl_mimepart *text = curl_mime_addpart(mime);
-        const QByteArray body = message.body.toUtf8();
-        curl_mime_data(text, body.constData(), size_t(body.size()));
-        curl_mime_type(text, "text/plain; charset=utf-8");
-        curl_mime_encoder(text, "quoted-printable");
-        const QMimeDatabase types;
-        for (const QString &file : message.attachments) {
-            curl_mimepart *part = curl_mime_addpart(mime);
-            curl_mime_filedata(part, QFile::encodeName(file).constData());
-            curl_mime_filename(part, QFileInfo(file).fileName().toUtf8().constData());
-            curl_mime_type(part, types.mimeTypeForFile(file).name().toLatin1().constData());
-            curl_mime_encoder(part, "base64");
-        }
+        curl_slist *rcpt = nullptr;
+        for (const QString &to : recipients)
+            rcpt = curl_slist_append(rcpt, QByteArray('<' + to.toUtf8() + '>').constData());
 
         curl_easy_setopt(curl, CURLOPT_URL, url.constData());
         curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
-        curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
+        curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Transfer::read);
+        curl_easy_setopt(curl, CURLOPT_READDATA, this);
+        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(content.size()));
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Transfer::progress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, 300L);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(settings.connectTimeout));
+        // A server that stops answering: no reply to a command, or no
+        // byte moving, for the idle time.
+        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(settings.idleTimeout));
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(settings.idleTimeout));
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(curl, CURLOPT_USE_SSL,
@@ -118,66 +98,90 @@ struct Transfer {
         }
 
         const CURLcode code = curl_easy_perform(curl);
+        const QString detail = QString::fromUtf8(errorBuffer).trimmed();
+        const QString why = detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : detail;
         if (code == CURLE_OK) {
             result.ok = true;
+        } else if (code == CURLE_ABORTED_BY_CALLBACK && cancel.load()) {
+            result.cancelled = true;
+            result.error = QStringLiteral("Sending was cancelled; the message was not sent.");
         } else if (code == CURLE_LOGIN_DENIED) {
             result.loginRefused = true;
             result.error = QStringLiteral("The mail server refused the user name or password.");
-        } else if (code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST
-                   || code == CURLE_OPERATION_TIMEDOUT) {
-            result.error = QStringLiteral("The mail server %1 (port %2) could not be reached: %3")
-                               .arg(settings.server)
-                               .arg(settings.port)
-                               .arg(QString::fromUtf8(curl_easy_strerror(code)));
+        } else if (code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST) {
+            result.error = QStringLiteral("The mail server %1 could not be reached: %2").arg(serverText(), why);
+        } else if (code == CURLE_OPERATION_TIMEDOUT) {
+            result.error = QStringLiteral("The mail server %1 did not answer in time (%2); the message was not sent.")
+                               .arg(serverText(), why);
+        } else if (code == CURLE_GOT_NOTHING || code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR) {
+            result.error = QStringLiteral("The mail server %1 ended the connection (%2); the message was not sent.")
+                               .arg(serverText(), why);
         } else {
-            const QString detail = QString::fromUtf8(errorBuffer).trimmed();
-            result.error = QStringLiteral("The message could not be sent: %1")
-                               .arg(detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : detail);
+            result.error = QStringLiteral("The message could not be sent: %1").arg(why);
         }
-        curl_mime_free(mime);
-        curl_slist_free_all(headers);
-        curl_slist_free_all(recipients);
+        curl_slist_free_all(rcpt);
         curl_easy_cleanup(curl);
     }
 };
+
+QString refusal(const EmailSettings &settings, const MailMessage &message)
+{
+    if (!settings.isComplete())
+        return QStringLiteral("Please enter the mail server and the sender's address in the e-mail settings.");
+    if (!isMailAddress(settings.senderAddress))
+        return QStringLiteral("\"%1\" is not an e-mail address.").arg(settings.senderAddress);
+    if (settings.urlHost().isEmpty())
+        return QStringLiteral("\"%1\" is not the name or address of a mail server.").arg(settings.server);
+    if (settings.security == MailSecurity::None && !settings.isLoopbackServer())
+        return QStringLiteral("A connection without encryption is allowed only to a mail server on this "
+                              "computer. Please choose STARTTLS or TLS.");
+    for (const QString &value : {settings.server, settings.senderName, settings.userName})
+        if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
+            return QStringLiteral("The e-mail settings must not contain line breaks.");
+    return message.problem();
+}
 
 } // namespace
 
 SendResult sendMail(const EmailSettings &settings, const QString &password, const MailMessage &message)
 {
     SendResult refused;
-    if (!settings.isComplete()) {
-        refused.error = QStringLiteral("Please enter the mail server and the sender's address in the e-mail settings.");
+    refused.error = refusal(settings, message);
+    if (!refused.error.isEmpty())
         return refused;
-    }
-    if (!isMailAddress(settings.senderAddress)) {
-        refused.error = QStringLiteral("\"%1\" is not an e-mail address.").arg(settings.senderAddress);
-        return refused;
-    }
-    if (settings.security == MailSecurity::None && !settings.isLoopbackServer()) {
-        refused.error = QStringLiteral("A connection without encryption is allowed only to a mail server on this "
-                                       "computer. Please choose STARTTLS or TLS.");
-        return refused;
-    }
-    for (const QString &value : {settings.server, settings.senderName, settings.userName}) {
-        if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'))) {
-            refused.error = QStringLiteral("The e-mail settings must not contain line breaks.");
-            return refused;
-        }
-    }
-    const QString problem = message.problem();
-    if (!problem.isEmpty()) {
-        refused.error = problem;
-        return refused;
-    }
 
-    Transfer transfer{settings, password, message, {}};
+    Transfer transfer;
+    transfer.settings = settings;
+    transfer.password = password;
+    transfer.recipients = message.recipients;
+    transfer.content = buildMimeMessage(settings, message, &refused.error);
+    if (transfer.content.isEmpty())
+        return refused;
+
+    // Shown at once: the event loop below lets input in wherever the note
+    // does not block it.
+    const QString sending = QStringLiteral("Sending the message to %1...").arg(settings.server);
+    ProgressNote note(sending, 0);
+    note.onCancel([&transfer, &note] {
+        transfer.cancel = true;
+        note.setText(QStringLiteral("Cancelling..."));
+    });
+    // A large attachment takes a while: the note shows how much has gone.
+    QTimer shown;
+    QObject::connect(&shown, &QTimer::timeout, [&] {
+        if (transfer.cancel || transfer.content.size() < 64 * 1024)
+            return;
+        const qint64 percent = std::min<qint64>(100, transfer.uploaded * 100 / transfer.content.size());
+        note.setText(QStringLiteral("%1 %2%").arg(sending).arg(percent));
+    });
+    shown.start(250);
     QEventLoop loop;
     QThread *worker = QThread::create([&transfer] { transfer.run(); });
     QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
+    // The note blocks input to the other windows; they keep painting.
     if (!worker->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
     worker->wait();
     delete worker;
     return transfer.result;

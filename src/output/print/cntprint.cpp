@@ -10,7 +10,8 @@
 #include "output/print/outputhooks.h"
 #include "output/print/printsession.h"
 #include "output/print/reportpreview.h"
-#include "output/writers/biff5writer.h"
+#include "output/writers/progressnote.h"
+#include "output/writers/xlswriter.h"
 #include "output/writers/pdfexport.h"
 
 #include <QCheckBox>
@@ -188,14 +189,19 @@ bool cntprint::writeExcelFile(const QString &file)
                            Icon::Stop);
         return false;
     }
-    const Biff5Result result = writeBiff5(*rows, file, m_session.selectedAlias());
+    ProgressNote note(QStringLiteral("Exporting to Excel..."));
+    const XlsResult result = writeXls(*rows, file, m_session.selectedAlias(), note.reporter());
+    if (result.cancelled) {
+        prompt::notice(QStringLiteral("The export to Excel was cancelled; no file was written."));
+        return false;
+    }
     if (!result.ok) {
         prompt::messagebox(QStringLiteral("Error: %1").arg(result.error), QStringLiteral("Error"), Icon::Stop);
         return false;
     }
     m_lastOutput = file;
     if (result.cutCells > 0)
-        prompt::notice(QStringLiteral("%1 text values were longer than the 255 characters an Excel 5.0 cell "
+        prompt::notice(QStringLiteral("%1 text values were longer than the 32,767 characters an Excel cell "
                                       "holds and were cut.")
                            .arg(result.cutCells));
     if (chkOpenViewer->isChecked())

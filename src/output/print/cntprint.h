@@ -14,7 +14,7 @@ class ReportRows;
 
 // The print container: finds a report's layout (customised copy first) and
 // sends the report over the selected cursor to the preview, the printer
-// (through the preview), a PDF file or an Excel 5.0 workbook. Callers set
+// (through the preview), a PDF file or an Excel workbook. Callers set
 // its properties and list position in code and call processreport().
 class cntprint : public QFrame {
     Q_OBJECT

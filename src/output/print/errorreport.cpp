@@ -13,7 +13,7 @@
 
 namespace bw::output {
 
-bool printErrorReport(const QString &errorLogTable, int row)
+bool printErrorReport(const QString &errorLogTable, int row, const QVariantMap &whole)
 {
     const LayoutLocation layout = layouts::locate(QStringLiteral("rpterr"));
     if (layout.path.isEmpty())
@@ -34,7 +34,7 @@ bool printErrorReport(const QString &errorLogTable, int row)
     const QVariantMap record = table.record(row);
     QVariantList values;
     for (const DbfField &field : table.fields())
-        values.append(record.value(field.name));
+        values.append(whole.contains(field.name) ? whole.value(field.name) : record.value(field.name));
     rows.append(values);
 
     QString error;

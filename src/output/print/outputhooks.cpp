@@ -18,7 +18,7 @@ OutputHooks defaults()
     h.openFile = [](const QString &path) { return shellexec(path) > 32; };
     h.askSaveFileName = [](const QString &suffix) {
         const QString filter = suffix == QLatin1String("xls")
-                                   ? QStringLiteral("Excel 5.0 workbooks (*.xls);;All files (*)")
+                                   ? QStringLiteral("Excel workbooks (*.xls);;All files (*)")
                                    : QStringLiteral("PDF files (*.pdf);;All files (*)");
         return filedialog::getsavefile(QStringLiteral("Save As"), QDir::currentPath(), filter);
     };

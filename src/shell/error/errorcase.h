@@ -15,6 +15,7 @@ struct ErrorCase {
     QString callStack;
     QString company;
     QString initials;
+    bool inTextLog = false; // its entry is already in errorlog.log
 
     static ErrorCase now(const Failure &failure);
 };

@@ -66,7 +66,8 @@ Resolution contact(const ErrorCase &c, const QString &table, int row, const QStr
         QStringLiteral("Program Error"), Icon::Stop, Buttons::YesNo);
     // From here on the program is on its way out: no failure comes back here.
     failure::install(nullptr);
-    if (print == Answer::Yes && (row < 0 || !errorhooks::printErrorReport(table, row)))
+    if (print == Answer::Yes
+        && (row < 0 || !errorhooks::printErrorReport(table, row, errorlogtable::wholeValues(c))))
         prompt::messagebox(QStringLiteral("Report file RptErr.frx could not be found."),
                            QStringLiteral("Report File Not Found"), Icon::Exclamation, Buttons::Ok);
     const Answer mail = prompt::messagebox(QStringLiteral("Do you want to e-mail the error to Technical Support?"),
@@ -74,7 +75,7 @@ Resolution contact(const ErrorCase &c, const QString &table, int row, const QStr
     const QString subject = supportmail::subject(errorhooks::studioName());
     if (mail == Answer::Yes)
         errorhooks::openLink(supportmail::link(errorhooks::supportAddress(), subject, c, programFiles));
-    if (!addtoerrorslog(c))
+    if (!c.inTextLog && !addtoerrorslog(c))
         qWarning().noquote() << "errorlog.log could not be written:" << errorlogtext::path();
     return endApplication();
 }
@@ -150,13 +151,17 @@ Resolution decide(const Failure &f)
         LockWait().wait(LockWait::randomSeconds());
         return Resolution::Retry;
     }
-    const ErrorCase c = ErrorCase::now(f);
+    ErrorCase c = ErrorCase::now(f);
     const QString table = errorlogtable::path();
     const QString programFiles = programFileList(QDir::currentPath());
     QString why;
     const int row = errorlogtable::append(table, c, &why);
     if (row < 0)
         qWarning().noquote() << "errorlog.dbf could not be written:" << why;
+    // What the table had to cut or could not spell is kept whole in the
+    // text log, whatever the handling.
+    if (row < 0 || !errorlogtable::holdsWhole(c))
+        c.inTextLog = addtoerrorslog(c);
 
     if (f.number == err::IndexFileMissing || f.message == MissingIndexMessage || f.number == 1001)
         return continueAfter();

@@ -37,9 +37,9 @@ void endApplication(int code)
         std::exit(code);
 }
 
-bool printErrorReport(const QString &table, int row)
+bool printErrorReport(const QString &table, int row, const QVariantMap &whole)
 {
-    return errorHooks().printErrorReport && errorHooks().printErrorReport(table, row);
+    return errorHooks().printErrorReport && errorHooks().printErrorReport(table, row, whole);
 }
 
 bool openLink(const QString &link)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -15,9 +16,10 @@ struct ErrorHooks {
     // event loop with code 1, or exits the process when there is none.
     std::function<void(int code)> endApplication;
     // Prints row `row` (0-based) of the error-log table with the layout
-    // rpterr.frx to a printer the user picks. False when the layout cannot
-    // be found. Unset: the layout counts as not found.
-    std::function<bool(const QString &errorLogTable, int row)> printErrorReport;
+    // rpterr.frx to a printer the user picks, with the texts of `whole`
+    // (by field name) in place of the row's cut ones. False when the layout
+    // cannot be found. Unset: the layout counts as not found.
+    std::function<bool(const QString &errorLogTable, int row, const QVariantMap &whole)> printErrorReport;
     // Opens a mail link in the user's mail program ("open" action).
     // Default: the desktop's handler of mailto links.
     std::function<bool(const QString &link)> openLink;
@@ -52,7 +54,7 @@ inline constexpr const char *DefaultSupportEmail = "support@brindlework.example"
 namespace errorhooks {
 // The hooks with their defaults filled in where unset.
 void endApplication(int code);
-bool printErrorReport(const QString &table, int row);
+bool printErrorReport(const QString &table, int row, const QVariantMap &whole);
 bool openLink(const QString &link);
 QString supportAddress();
 QString studioName();

@@ -2,6 +2,7 @@
 
 #include "backupname.h"
 
+#include "data/dbf/dbfcodepage.h"
 #include "data/dbf/dbftable.h"
 
 #include <QDir>
@@ -58,6 +59,31 @@ int fitted(int value)
     return qBound(-999999999, value, 999999999);
 }
 } // namespace
+
+QVariantMap wholeValues(const ErrorCase &c)
+{
+    return {
+        {QStringLiteral("NAME"), c.company},
+        {QStringLiteral("MESSAGE"), c.failure.message},
+        {QStringLiteral("LINE"), c.failure.source},
+        {QStringLiteral("PROGRAM"), c.failure.procedure},
+        {QStringLiteral("RESP_INIT"), c.initials},
+    };
+}
+
+bool holdsWhole(const ErrorCase &c)
+{
+    const QVariantMap whole = wholeValues(c);
+    for (const DbfField &field : fields()) {
+        if (!whole.contains(field.name))
+            continue;
+        const QString text = whole.value(field.name).toString();
+        const QByteArray stored = dbfcodepage::encode(text, dbfcodepage::Windows1252);
+        if (stored.size() > field.length || dbfcodepage::decode(stored, dbfcodepage::Windows1252) != text)
+            return false;
+    }
+    return true;
+}
 
 int append(const QString &table, const ErrorCase &c, QString *error)
 {
