@@ -62,12 +62,28 @@ const QHash<QString, QString> &table()
     return map;
 }
 
+QStringList &unknown()
+{
+    static QStringList names;
+    return names;
+}
+
 } // namespace
 
 QString picturePath(const QString &name)
 {
     const QString file = table().value(name.trimmed().toLower());
-    return file.isEmpty() ? QString() : QStringLiteral(":/images/") + file;
+    if (file.isEmpty()) {
+        if (!name.trimmed().isEmpty() && !unknown().contains(name.trimmed()))
+            unknown().append(name.trimmed());
+        return QString();
+    }
+    return QStringLiteral(":/images/") + file;
+}
+
+QStringList unknownpictures()
+{
+    return unknown();
 }
 
 QIcon picture(const QString &name)
