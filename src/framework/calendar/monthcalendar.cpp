@@ -3,6 +3,8 @@
 #include "itemrow.h"
 #include "overflowlist.h"
 
+#include "framework/controls/daterules.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QStyleHints>
@@ -25,8 +27,8 @@ int navHeight(const QWidget *w, const QToolButton *button)
 } // namespace
 
 MonthCalendar::MonthCalendar(QWidget *parent)
-    : QWidget(parent), m_previous(new QToolButton(this)), m_next(new QToolButton(this)),
-      m_title(new QLabel(this)), m_overflow(new OverflowList(this))
+    : QWidget(parent), m_firstDay(daterules::firstweekday()), m_previous(new QToolButton(this)),
+      m_next(new QToolButton(this)), m_title(new QLabel(this)), m_overflow(new OverflowList(this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_previous->setArrowType(Qt::LeftArrow);

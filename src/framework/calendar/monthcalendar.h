@@ -84,7 +84,7 @@ private:
 
     CalendarItems m_items;
     MonthGrid m_grid;
-    Qt::DayOfWeek m_firstDay = Qt::Sunday;
+    Qt::DayOfWeek m_firstDay;
     QDate m_selected;
     QToolButton *m_previous;
     QToolButton *m_next;

@@ -1,5 +1,7 @@
 #include "cntdate.h"
 
+#include "daterules.h"
+
 #include <QCalendarWidget>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -29,6 +31,7 @@ cntdate::cntdate(QWidget *parent)
     popupLayout->addWidget(m_calendar);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setGridVisible(true);
+    m_calendar->setFirstDayOfWeek(daterules::firstweekday());
     m_calendar->setMaximumDate(QDate(9999, 12, 31));
 
     connect(m_button, &QToolButton::clicked, this, &cntdate::showcalendar);
