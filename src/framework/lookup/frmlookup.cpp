@@ -60,9 +60,14 @@ bool frmlookup::ok()
     if (m_source.hasTable() && m_source.hasField() && m_source.cursor(datasession())) {
         DataSession *ds = datasession();
         const QString previous = ds->selectedAlias();
-        // A failed commit has been told by the commit itself.
-        dalmupdate(*ds, false, false, m_source.table());
+        const bool committed = dalmupdate(*ds, false, false, m_source.table());
         ds->select(previous);
+        // The commit has told the user why; the row stays pending so the
+        // user can mend it or cancel, and the combo selects nothing unsaved.
+        if (!committed) {
+            m_text->setFocus();
+            return false;
+        }
     }
     context::set(QStringLiteral("plOK"), true);
     m_done = true;
