@@ -23,6 +23,8 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
+#include <QTimer>
+
 namespace bw {
 
 namespace {
@@ -56,8 +58,11 @@ bool MandatoryWalk::validate(const DataSession *session, QObject *start, Variant
     if (!quiet) {
         editops::requiredmessage();
         // Back to the first field the message is about, when it is in view.
-        if (QWidget *first = walker.firstfailed(); first && first->isVisible())
-            first->setFocus(Qt::OtherFocusReason);
+        // Once the window that the message left has its focus back.
+        QTimer::singleShot(0, [first = QPointer<QWidget>(walker.firstfailed())] {
+            if (first && first->isVisible())
+                first->setFocus(Qt::OtherFocusReason);
+        });
     }
     return false;
 }
