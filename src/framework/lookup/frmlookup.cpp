@@ -2,6 +2,7 @@
 
 #include "framework/base/lblbw.h"
 #include "framework/base/txtbw.h"
+#include "framework/binding/returnfocus.h"
 #include "framework/buttons/genbuttons.h"
 #include "framework/context/contextvalues.h"
 
@@ -55,7 +56,7 @@ bool frmlookup::ok()
     if (m_text->text().trimmed().isEmpty()) {
         prompt::messagebox(QStringLiteral("Please enter a Lookup value."), QStringLiteral("Required Field"),
                            Icon::Exclamation, Buttons::Ok);
-        m_text->setFocus();
+        returnfocus(m_text);
         return false;
     }
     if (m_source.hasTable() && m_source.hasField() && m_source.cursor(datasession())) {
@@ -66,7 +67,7 @@ bool frmlookup::ok()
         // The commit has told the user why; the row stays pending so the
         // user can mend it or cancel, and the combo selects nothing unsaved.
         if (!committed) {
-            m_text->setFocus();
+            returnfocus(m_text);
             return false;
         }
     }
