@@ -6,7 +6,9 @@
 #include "framework/controls/daterules.h"
 #include "framework/controls/datetimepicker.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -19,8 +21,12 @@ private slots:
     void parseTypedDate_data();
     void parseTypedDate();
     void dateBoxKeepsRefusedText();
+    void dateProblemSaysWhatIsWrong_data();
+    void dateProblemSaysWhatIsWrong();
+    void refusedDateToldAndFocusKept();
     void refusingBoxesDoNotPullFocusBackAndForth();
     void dropDownCalendarFollowsBox();
+    void dropDownWeeksStartSundayAndEscapeCloses();
     void throughDateReadsAsLastDay();
     void checkdates_data();
     void checkdates();
@@ -68,7 +74,10 @@ void TestDateControls::dateBoxKeepsRefusedText()
     QVERIFY(!box.validateentry());
     QCOMPARE(box.text(), QStringLiteral("02/30/2015"));
     QCOMPARE(box.value(), QDate(2015, 3, 2));
-    QCOMPARE(prompter.notices(), QStringList{QStringLiteral("Invalid Date Entered")});
+    QCOMPARE(prompter.asked().size(), 1);
+    QCOMPARE(prompter.asked().value(0).text,
+             QStringLiteral("\"02/30/2015\" is not a valid date: the day must be from 1 to 28 in February 2015."));
+    QCOMPARE(prompter.asked().value(0).title, QStringLiteral("Invalid Entry"));
     box.setText(QStringLiteral("2/28/15"));
     QVERIFY(box.validateentry());
     QCOMPARE(box.text(), QStringLiteral("02/28/2015"));
@@ -76,6 +85,59 @@ void TestDateControls::dateBoxKeepsRefusedText()
     QVERIFY(box.validateentry());
     QVERIFY(box.isEmpty());
     QCOMPARE(box.text(), QString());
+}
+
+void TestDateControls::dateProblemSaysWhatIsWrong_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("a date") << "03/02/2015" << QString();
+    QTest::newRow("blank") << "  " << QString();
+    QTest::newRow("month 13") << "13/45/2026" << "\"13/45/2026\" is not a valid date: the month must be from 1 to 12.";
+    QTest::newRow("month 0") << "00/12/2026" << "\"00/12/2026\" is not a valid date: the month must be from 1 to 12.";
+    QTest::newRow("day 31 in April") << "4/31/2026"
+                                     << "\"4/31/2026\" is not a valid date: the day must be from 1 to 30 in April 2026.";
+    QTest::newRow("leap day") << "02/29/2025"
+                              << "\"02/29/2025\" is not a valid date: the day must be from 1 to 28 in February 2025.";
+    QTest::newRow("day 0") << "01/00/2026"
+                           << "\"01/00/2026\" is not a valid date: the day must be from 1 to 31 in January 2026.";
+    QTest::newRow("year 0") << "01/01/0000" << "\"01/01/0000\" is not a valid date: the year must be from 1 to 9999.";
+    QTest::newRow("words") << "tomorrow"
+                           << "\"tomorrow\" is not a valid date: type the month, day and year, for example 06/01/2024.";
+}
+
+void TestDateControls::dateProblemSaysWhatIsWrong()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, problem);
+    QCOMPARE(daterules::problem(text, QDate(2024, 6, 1)), problem);
+}
+
+// Typed and left with Tab as a user does: the message says what is wrong,
+// the text stays and the focus returns to the box once the message is read.
+void TestDateControls::refusedDateToldAndFocusKept()
+{
+    ScopedScriptedPrompter prompter;
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *box = new DateBox(&window);
+    auto *next = new QLineEdit(&window);
+    layout->addWidget(box);
+    layout->addWidget(next);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClicks(box, QStringLiteral("13/45/2026"));
+    QTest::keyClick(box, Qt::Key_Tab);
+    QTRY_VERIFY(box->hasFocus());
+    QCOMPARE(prompter.asked().size(), 1);
+    QCOMPARE(prompter.asked().value(0).text,
+             QStringLiteral("\"13/45/2026\" is not a valid date: the month must be from 1 to 12."));
+    QCOMPARE(prompter.asked().value(0).icon, Icon::Exclamation);
+    QCOMPARE(box->text(), QStringLiteral("13/45/2026"));
+    QVERIFY(box->isEmpty());
 }
 
 void TestDateControls::refusingBoxesDoNotPullFocusBackAndForth()
@@ -98,8 +160,36 @@ void TestDateControls::refusingBoxesDoNotPullFocusBackAndForth()
     QTRY_VERIFY(first->hasFocus());
     QTest::qWait(50);
     QVERIFY(first->hasFocus());
-    QCOMPARE(prompter.notices().size(), 1);
+    QCOMPARE(prompter.asked().size(), 1);
+    QCOMPARE(prompter.asked().value(0).text,
+             QStringLiteral("\"13/45/2015\" is not a valid date: the month must be from 1 to 12."));
     QCOMPARE(first->text(), QStringLiteral("13/45/2015"));
+}
+
+// The same first day of the week as the month calendar; Escape closes the
+// drop-down and leaves the typed date alone.
+void TestDateControls::dropDownWeeksStartSundayAndEscapeCloses()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *picker = new cntdate(&window);
+    layout->addWidget(picker);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(picker->calendar()->firstDayOfWeek(), Qt::Sunday);
+    QCOMPARE(picker->calendar()->firstDayOfWeek(), daterules::firstweekday());
+    picker->setValue(QDate(2026, 12, 23));
+    picker->txtDate()->setFocus();
+    QTRY_VERIFY(picker->txtDate()->hasFocus());
+    QTest::keyClick(picker->txtDate(), Qt::Key_F4);
+    QTRY_VERIFY(picker->isCalendarShown());
+    QWidget *grid = QApplication::focusWidget();
+    QVERIFY(grid);
+    QTest::keyClick(grid, Qt::Key_Escape);
+    QTRY_VERIFY(!picker->isCalendarShown());
+    QTRY_VERIFY(picker->txtDate()->hasFocus());
+    QCOMPARE(picker->value(), QDate(2026, 12, 23));
 }
 
 void TestDateControls::dropDownCalendarFollowsBox()

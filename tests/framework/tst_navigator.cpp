@@ -57,6 +57,7 @@ struct Screen {
 class TestNavigator : public QObject {
     Q_OBJECT
 private slots:
+    void arrowsLookEnabledOnlyWhenEnabled();
     void naturalorder_data();
     void naturalorder();
     void lastthenprevious();
@@ -178,6 +179,36 @@ void TestNavigator::tooltips()
     QCOMPARE(nav.cmdprevious()->toolTip(), QStringLiteral("Move to the previous session"));
     QCOMPARE(nav.cmdnext()->toolTip(), QStringLiteral("Move to the next session"));
     QCOMPARE(nav.cmdlast()->toolTip(), QStringLiteral("Move to the last session"));
+}
+
+namespace {
+// True when some pixel of the button's picture, as drawn in that state, is
+// plainly coloured rather than grey.
+bool colouredpicture(const cmdbase *button, QIcon::Mode mode)
+{
+    const QImage image = button->icon().pixmap(button->iconSize(), mode).toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 128 && c.hsvSaturation() > 120)
+                return true;
+        }
+    return false;
+}
+} // namespace
+
+void TestNavigator::arrowsLookEnabledOnlyWhenEnabled()
+{
+    test::ScreenDatabase db;
+    Screen s(3);
+    s.form.show();
+    s.nav->navigate(2);
+    QCOMPARE(states(*s.nav), QStringLiteral("fp NL"));
+    for (const cmdbase *b : {s.nav->cmdFirst(), s.nav->cmdprevious(), s.nav->cmdnext(), s.nav->cmdlast()}) {
+        QVERIFY2(!b->icon().isNull(), qPrintable(b->objectName()));
+        QVERIFY2(colouredpicture(b, QIcon::Normal), qPrintable(b->objectName()));
+        QVERIFY2(!colouredpicture(b, QIcon::Disabled), qPrintable(b->objectName()));
+    }
 }
 
 QTEST_MAIN(TestNavigator)

@@ -7,7 +7,8 @@
 namespace bw {
 
 // The application's edit box for long text: display mode (default "E")
-// with the looks of the text box, and a bound field.
+// with the looks of the text box, and a bound field. Tab moves on to the
+// next control as in every other box; Ctrl+Tab types a tab character.
 class edtbw : public QPlainTextEdit, public Refreshing {
     Q_OBJECT
     Q_PROPERTY(QString cobjmode READ cobjmode WRITE setCobjmode)
@@ -22,6 +23,9 @@ public:
 
     void refresh();
     void refreshself() override;
+
+protected:
+    bool event(QEvent *event) override;
 
 private:
     QString m_mode = QStringLiteral("E");

@@ -48,8 +48,33 @@ bool MandatoryWalk::walk(QObject *start)
     return m_result;
 }
 
+namespace {
+// The first control that failed since the user was last told.
+QPointer<QWidget> &unreported()
+{
+    static QPointer<QWidget> first;
+    return first;
+}
+} // namespace
+
+void MandatoryWalk::remember(QWidget *w)
+{
+    if (!m_first)
+        m_first = w;
+    if (!unreported())
+        unreported() = w;
+}
+
+QWidget *MandatoryWalk::takefirstfailed()
+{
+    QWidget *first = unreported();
+    unreported() = nullptr;
+    return first;
+}
+
 bool MandatoryWalk::validate(const DataSession *session, QObject *start, Variant variant, bool quiet)
 {
+    unreported() = nullptr;
     MandatoryWalk walker(session, variant);
     if (walker.walk(start))
         return true;
@@ -106,11 +131,14 @@ void MandatoryWalk::check(QWidget *w)
             if (displaymode::hasbackground(w))
                 displaymode::highlight(w);
             m_result = false;
+            remember(w);
         }
         return;
     }
-    if (sourceText.isEmpty())
+    if (sourceText.isEmpty()) {
         m_result = false;
+        remember(w);
+    }
 }
 
 } // namespace bw

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
+
 class QObject;
-class QWidget;
 
 namespace bw {
 
@@ -27,15 +29,22 @@ public:
     // missing (unless `quiet`) and returns false.
     static bool validate(const DataSession *session, QObject *start, Variant variant, bool quiet = false);
     bool result() const { return m_result; }
+    // The first control that failed, in walking order.
+    QWidget *firstfailed() const { return m_first; }
+    // The first control that failed in any walk since the last call: the
+    // one the required-fields message puts the focus on.
+    static QWidget *takefirstfailed();
 
 private:
     void visit(QWidget *w);
     void visitchildren(QWidget *w);
     void check(QWidget *w);
+    void remember(QWidget *w);
 
     const DataSession *m_session;
     Variant m_variant;
     bool m_result = true;
+    QPointer<QWidget> m_first;
 };
 
 } // namespace bw

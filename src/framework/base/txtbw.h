@@ -6,6 +6,8 @@
 
 namespace bw {
 
+class NumberRule;
+
 // The application's text box: display mode (default "E"), a bound field,
 // and on to the next control once the last character it takes is typed.
 class txtbw : public QLineEdit, public Refreshing {
@@ -20,13 +22,22 @@ public:
     QString controlsource() const;
     void setControlsource(const QString &source);
 
+    // A box bound to a number takes only numbers that fit the field; with
+    // false here, no minus sign either (a length, a count).
+    bool lnegative() const { return m_negative; }
+    void setLnegative(bool allowed);
+
     void refresh();
     void refreshself() override;
 
 private:
     void movewhenfull();
+    void applynumberrule();
+
+    bool m_negative = true;
 
     QString m_mode = QStringLiteral("E");
+    NumberRule *m_numbers = nullptr;
 };
 
 } // namespace bw

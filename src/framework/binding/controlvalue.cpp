@@ -11,6 +11,8 @@
 
 #include <QAbstractButton>
 #include <QDate>
+#include <QDateTime>
+#include <QLocale>
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QPlainTextEdit>
@@ -60,6 +62,11 @@ QString text(const QVariant &value)
         return value.value<Decimal>().toString();
     if (value.typeId() == QMetaType::QDate)
         return value.toDate().toString(QStringLiteral("MM/dd/yyyy"));
+    // The date, a blank and the time on the 12-hour clock (12/23/2026 07:30:00 PM).
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime stamp = value.toDateTime();
+        return stamp.isValid() ? QLocale::c().toString(stamp, QStringLiteral("MM/dd/yyyy hh:mm:ss AP")) : QString();
+    }
     return value.toString();
 }
 

@@ -16,7 +16,8 @@ bool set(QWidget *control, const QVariant &value);
 // Calls the no-argument slot `slot` of `receiver` after each change of the
 // control's value; false when the control tells of none.
 bool onchange(QWidget *control, QObject *receiver, const char *slot);
-// A stored value as text: decimals with their digits, dates month/day/year.
+// A stored value as text: decimals with their digits, dates month/day/year,
+// date-times with the time on the 12-hour clock.
 QString text(const QVariant &value);
 
 } // namespace bw::controlvalue

@@ -1,8 +1,11 @@
 #include "fieldbinding.h"
 
+#include "controlcaption.h"
 #include "controlvalue.h"
+#include "returnfocus.h"
 #include "sessionowner.h"
 
+#include "data/core/prompt.h"
 #include "data/cursor/cursor.h"
 #include "data/values/fieldvalue.h"
 
@@ -84,8 +87,29 @@ void FieldBinding::store(bool final)
     // Half-typed text ("12.") waits for the end of the entry.
     if (!ok && !final)
         return;
+    if (!ok) {
+        // Told by the name the user sees beside the box, then back to it.
+        QString caption = controlcaption(m_control);
+        if (caption.isEmpty())
+            caption = c->field(field).name.toUpper();
+        prompt::messagebox(QStringLiteral("\"%1\" is not a valid value for %2.").arg(shown.toString(), caption),
+                           QStringLiteral("Invalid Value"), Icon::Stop, Buttons::Ok);
+        read();
+        returnfocus(m_control);
+        return;
+    }
     if (!c->setValue(field, shown))
         read();
+}
+
+bool FieldBinding::fielddef(Field *out) const
+{
+    const Cursor *c = m_source.cursor(session());
+    const int field = c ? c->fieldIndex(m_source.field()) : -1;
+    if (field < 0)
+        return false;
+    *out = c->field(field);
+    return true;
 }
 
 } // namespace bw

@@ -8,6 +8,8 @@
 
 namespace bw {
 
+struct Field;
+
 // Ties a control to a field of its screen's open tables: each refresh shows
 // the field's buffered value of the current row, each change of the control
 // writes the buffer. The binding is a child of the control.
@@ -26,6 +28,8 @@ public:
     DataSession *session() const;
     // Shows the buffered value in the control.
     void read();
+    // The definition of the bound field; false while its table is not open.
+    bool fielddef(Field *out) const;
 
 public slots:
     // Writes the control's value into the buffer of the current row.

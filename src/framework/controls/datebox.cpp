@@ -20,7 +20,10 @@ bool DateBox::validateentry()
 {
     QDate date;
     if (!daterules::parsedate(text(), &date)) {
-        prompt::notice(QStringLiteral("Invalid Date Entered"));
+        // A transient notice is gone with the key that left the box: the
+        // user is told in a box that waits, and the focus comes back here.
+        prompt::messagebox(daterules::problem(text()), QStringLiteral("Invalid Entry"), Icon::Exclamation,
+                           Buttons::Ok);
         return false;
     }
     setText(daterules::formatdate(date));

@@ -1,5 +1,6 @@
 #include "daterules.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace bw::daterules {
@@ -20,16 +21,16 @@ int expandYear(int year, int digits, const QDate &today)
         full -= 100;
     return full;
 }
-} // namespace
 
-bool parsedate(const QString &text, QDate *date, const QDate &today)
+struct Parts {
+    int month = 0;
+    int day = 0;
+    int year = 0;
+};
+
+// The month, day and year of typed text; false when the text has not that form.
+bool split(const QString &trimmed, Parts *parts, const QDate &today)
 {
-    *date = QDate();
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return true;
-
-    QString month, day, year;
     static const QRegularExpression separated(
         QStringLiteral("^(\\d{1,2})\\s*[/.-]\\s*(\\d{1,2})\\s*[/.-]\\s*(\\d{2}|\\d{4})$"));
     static const QRegularExpression digitsOnly(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2}|\\d{4})$"));
@@ -38,15 +39,49 @@ bool parsedate(const QString &text, QDate *date, const QDate &today)
         m = digitsOnly.match(trimmed);
     if (!m.hasMatch())
         return false;
-    month = m.captured(1);
-    day = m.captured(2);
-    year = m.captured(3);
+    const QString year = m.captured(3);
+    parts->month = m.captured(1).toInt();
+    parts->day = m.captured(2).toInt();
+    parts->year = expandYear(year.toInt(), int(year.size()), today);
+    return true;
+}
+} // namespace
 
-    const QDate parsed(expandYear(year.toInt(), int(year.size()), today), month.toInt(), day.toInt());
+bool parsedate(const QString &text, QDate *date, const QDate &today)
+{
+    *date = QDate();
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return true;
+    Parts parts;
+    if (!split(trimmed, &parts, today))
+        return false;
+    const QDate parsed(parts.year, parts.month, parts.day);
     if (!parsed.isValid())
         return false;
     *date = parsed;
     return true;
+}
+
+QString problem(const QString &text, const QDate &today)
+{
+    const QString trimmed = text.trimmed();
+    QDate date;
+    if (parsedate(trimmed, &date, today))
+        return QString();
+    const QString what = QStringLiteral("\"%1\" is not a valid date: ").arg(trimmed);
+    Parts parts;
+    if (!split(trimmed, &parts, today))
+        return what + QStringLiteral("type the month, day and year, for example %1.")
+                          .arg(formatdate(today.isValid() ? today : QDate(2015, 3, 2)));
+    if (parts.month < 1 || parts.month > 12)
+        return what + QStringLiteral("the month must be from 1 to 12.");
+    const QDate first(parts.year, parts.month, 1);
+    if (parts.year < 1 || !first.isValid())
+        return what + QStringLiteral("the year must be from 1 to 9999.");
+    return what + QStringLiteral("the day must be from 1 to %1 in %2.")
+                      .arg(first.daysInMonth())
+                      .arg(QLocale::c().toString(first, QStringLiteral("MMMM yyyy")));
 }
 
 } // namespace bw::daterules

@@ -11,6 +11,12 @@ inline QDate lastdate()
     return QDate(9999, 12, 31);
 }
 
+// Weeks start on this day in every calendar of the program.
+inline Qt::DayOfWeek firstweekday()
+{
+    return Qt::Sunday;
+}
+
 // Dates are shown month/day/four-digit year.
 QString formatdate(const QDate &date);
 
@@ -19,5 +25,9 @@ QString formatdate(const QDate &date);
 // the hundred years from 80 years back to 19 years ahead of `today`.
 // Returns false for text that is no date; true with a null date for blank text.
 bool parsedate(const QString &text, QDate *date, const QDate &today = QDate::currentDate());
+
+// What is wrong with text that parsedate refuses, in words for the user;
+// empty when the text is a date or blank.
+QString problem(const QString &text, const QDate &today = QDate::currentDate());
 
 } // namespace bw::daterules

@@ -44,6 +44,13 @@ bool Launcher::isRegistered(const QString &name) const
     return m_factories.contains(keyOf(name));
 }
 
+QStringList Launcher::registeredScreens() const
+{
+    QStringList names = m_factories.keys();
+    names.sort();
+    return names;
+}
+
 void Launcher::setHost(QMdiArea *area)
 {
     m_host = area;

@@ -1,5 +1,6 @@
 #include "cboaed.h"
 
+#include "lookupchanges.h"
 #include "lookupdialogs.h"
 #include "mnucombo.h"
 
@@ -10,6 +11,7 @@
 #include "framework/launcher/launcher.h"
 
 #include "data/core/callstack.h"
+#include "data/cursor/cursor.h"
 #include "data/core/prompt.h"
 #include "data/procs/procedures.h"
 #include "data/session/datasession.h"
@@ -22,6 +24,18 @@ cboaed::cboaed(QWidget *parent)
     setCobjmode(QString());
     setToolTip(QStringLiteral("Right-click to Add, Edit, or Delete"));
     setStatusTip(QStringLiteral("Right-click to Add, Edit, or Delete"));
+    // A change made through another screen's combo: read the table again,
+    // unless this screen holds unsaved rows of it.
+    connect(&LookupChanges::instance(), &LookupChanges::changed, this, [this](const QString &table, DataSession *by) {
+        DataSession *ds = sessionOf(this);
+        if (by == ds || table != m_table.trimmed().toLower() || rowsourcealias().isEmpty())
+            return;
+        Cursor *c = ds ? ds->cursor(m_table.trimmed()) : nullptr;
+        if (!c || c->hasPending())
+            return;
+        c->refresh();
+        requery();
+    });
 }
 
 void cboaed::setlookuptable(const QString &table, const QString &descField, const QString &keyField)
@@ -48,9 +62,13 @@ void cboaed::showmenu()
 {
     if (!m_allownew && !m_allowedit && !lmanage())
         return;
+    // The entry shown is the one Edit and Delete act on, however it came
+    // to be shown (a refresh of the bound field, not only the user's pick).
+    followselection();
     context::set(QStringLiteral("pnMenuChoice"), 0);
     mnucombo(this);
-    switch (int(context::number(QStringLiteral("pnMenuChoice")))) {
+    const int choice = int(context::number(QStringLiteral("pnMenuChoice")));
+    switch (choice) {
     case 1:
         addnew();
         break;
@@ -66,6 +84,8 @@ void cboaed::showmenu()
     default:
         break;
     }
+    if (choice != 0)
+        LookupChanges::instance().announce(m_table, sessionOf(this));
 }
 
 void cboaed::addnew()

@@ -2,6 +2,7 @@
 
 #include "framework/base/lblbw.h"
 #include "framework/base/txtbw.h"
+#include "framework/binding/returnfocus.h"
 #include "framework/buttons/genbuttons.h"
 #include "framework/context/contextvalues.h"
 
@@ -55,14 +56,20 @@ bool frmlookup::ok()
     if (m_text->text().trimmed().isEmpty()) {
         prompt::messagebox(QStringLiteral("Please enter a Lookup value."), QStringLiteral("Required Field"),
                            Icon::Exclamation, Buttons::Ok);
+        returnfocus(m_text);
         return false;
     }
     if (m_source.hasTable() && m_source.hasField() && m_source.cursor(datasession())) {
         DataSession *ds = datasession();
         const QString previous = ds->selectedAlias();
-        // A failed commit has been told by the commit itself.
-        dalmupdate(*ds, false, false, m_source.table());
+        const bool committed = dalmupdate(*ds, false, false, m_source.table());
         ds->select(previous);
+        // The commit has told the user why; the row stays pending so the
+        // user can mend it or cancel, and the combo selects nothing unsaved.
+        if (!committed) {
+            returnfocus(m_text);
+            return false;
+        }
     }
     context::set(QStringLiteral("plOK"), true);
     m_done = true;

@@ -40,6 +40,13 @@ bool lookupdialogs::isregistered(const QString &name)
     return registry().contains(keyof(name));
 }
 
+QStringList lookupdialogs::names()
+{
+    QStringList list = registry().keys();
+    list.sort();
+    return list;
+}
+
 bool lookupdialogs::open(const QString &name, DataSession *session, const QString &source, QWidget *parent)
 {
     const auto factory = registry().constFind(keyof(name));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -22,6 +23,8 @@ using LookupDialogFactory = std::function<xfrm *(DataSession *session, const QSt
 namespace lookupdialogs {
 void registerdialog(const QString &name, LookupDialogFactory factory);
 bool isregistered(const QString &name);
+// Names of the registered dialogs, sorted.
+QStringList names();
 // Opens the dialog and returns when it has been closed; false, after
 // telling the user, when there is no dialog of that name.
 bool open(const QString &name, DataSession *session, const QString &source, QWidget *parent);

@@ -49,12 +49,12 @@ const QHash<QString, QString> &table()
         {QStringLiteral("page_white_acrobat.bmp"), QStringLiteral("x-office-document.png")},
         {QStringLiteral("printer.bmp"), QStringLiteral("document-print.png")},
         {QStringLiteral("printer_disabled.bmp"), QStringLiteral("document-print.png")},
-        {QStringLiteral("resultset_first.bmp"), QStringLiteral("go-first.png")},
-        {QStringLiteral("resultset_previous.bmp"), QStringLiteral("go-previous.png")},
-        {QStringLiteral("resultset_previous_disabled.bmp"), QStringLiteral("go-previous.png")},
-        {QStringLiteral("resultset_next.bmp"), QStringLiteral("go-next.png")},
-        {QStringLiteral("resultset_next_disabled.bmp"), QStringLiteral("go-next.png")},
-        {QStringLiteral("resultset_last.bmp"), QStringLiteral("go-last.png")},
+        {QStringLiteral("resultset_first.bmp"), QStringLiteral("nav-first.png")},
+        {QStringLiteral("resultset_previous.bmp"), QStringLiteral("nav-previous.png")},
+        {QStringLiteral("resultset_previous_disabled.bmp"), QStringLiteral("nav-previous-disabled.png")},
+        {QStringLiteral("resultset_next.bmp"), QStringLiteral("nav-next.png")},
+        {QStringLiteral("resultset_next_disabled.bmp"), QStringLiteral("nav-next-disabled.png")},
+        {QStringLiteral("resultset_last.bmp"), QStringLiteral("nav-last.png")},
         {QStringLiteral("table.bmp"), QStringLiteral("x-office-spreadsheet.png")},
         // calendar
         {QStringLiteral("admin_clock_16.png"), QStringLiteral("appointment-soon.png")},
@@ -62,12 +62,28 @@ const QHash<QString, QString> &table()
     return map;
 }
 
+QStringList &unknown()
+{
+    static QStringList names;
+    return names;
+}
+
 } // namespace
 
 QString picturePath(const QString &name)
 {
     const QString file = table().value(name.trimmed().toLower());
-    return file.isEmpty() ? QString() : QStringLiteral(":/images/") + file;
+    if (file.isEmpty()) {
+        if (!name.trimmed().isEmpty() && !unknown().contains(name.trimmed()))
+            unknown().append(name.trimmed());
+        return QString();
+    }
+    return QStringLiteral(":/images/") + file;
+}
+
+QStringList unknownpictures()
+{
+    return unknown();
 }
 
 QIcon picture(const QString &name)

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 
 namespace bw {
 
@@ -15,5 +16,9 @@ namespace bw {
 QString picturePath(const QString &name);
 // The picture as an icon; a null icon for an unknown name.
 QIcon picture(const QString &name);
+
+// Every name asked for that the table lacks, in the order first asked,
+// each once: a blank button is otherwise easy to miss.
+QStringList unknownpictures();
 
 } // namespace bw

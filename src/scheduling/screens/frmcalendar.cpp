@@ -10,6 +10,7 @@
 #include "framework/calendar/overflowlist.h"
 #include "framework/context/contextvalues.h"
 #include "framework/launcher/launcher.h"
+#include "framework/lookup/lookupchanges.h"
 #include "scheduling/calendar/displaysession.h"
 #include "scheduling/calendar/mnudaterightclick.h"
 #include "scheduling/common/ensuretables.h"
@@ -61,6 +62,11 @@ frmcalendar::frmcalendar(QWidget *parent) : frmbw(parent)
         refresh();
     });
     connect(this, &xfrm::activated, this, &frmcalendar::onactivated);
+    // Items show client names and type pictures.
+    connect(&LookupChanges::instance(), &LookupChanges::changed, this, [this](const QString &table) {
+        if (m_loaded && (table == QLatin1String("sess_type") || table == QLatin1String("artist")))
+            getsessions();
+    });
 
     if (!m_loaded)
         return;

@@ -8,6 +8,8 @@
 #include "framework/base/chkbw.h"
 #include "framework/base/pgfbw.h"
 #include "framework/context/contextvalues.h"
+#include "framework/grid/gengrid.h"
+#include "framework/lookup/lookupchanges.h"
 #include "scheduling/common/pastsessions.h"
 
 #include <QCloseEvent>
@@ -49,6 +51,16 @@ frmsessions::frmsessions(QWidget *parent)
         refresh();
     });
     connect(m_pages, &QTabWidget::currentChanged, this, &frmsessions::followpage);
+    // The list shows client and type names: a change of either list,
+    // here or in another screen, shows at once.
+    connect(&LookupChanges::instance(), &LookupChanges::changed, this, [this](const QString &table) {
+        if (table != QLatin1String("sess_type") && table != QLatin1String("artist"))
+            return;
+        m_work.reloadnames();
+        if (table == QLatin1String("artist"))
+            m_details->requeryclients();
+        m_list->grid()->refresh();
+    });
     resize(760, 560);
     if (m_loaded)
         start();

@@ -45,7 +45,7 @@ QToolButton *addPicture(QWidget *parent, const QString &name, const QString &tip
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setIcon(picture(QStringLiteral("list-add.png")));
+    button->setIcon(picture(QStringLiteral("add.bmp")));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setToolTip(tip);
@@ -145,6 +145,7 @@ SessionDetailsPage::SessionDetailsPage(frmsessions *form) : pgbw(form), m_form(f
     auto *hours = new txtbw(this);
     hours->setObjectName(QStringLiteral("txtHours"));
     hours->setControlsource(field("sess_qty"));
+    hours->setLnegative(false);
     auto *hoursRow = new QHBoxLayout;
     hoursRow->addWidget(hours);
     hoursRow->addWidget(new lblbw(QStringLiteral("Hrs"), this));

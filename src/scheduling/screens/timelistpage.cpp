@@ -31,7 +31,8 @@ TimeListPage::TimeListPage(frmsessions *form, TimeEntriesPage *outer) : pgbw(out
     m_grid->setCheaderstr(QStringLiteral("Start Time,End Time,Billable"));
     m_grid->setCctrlsourcestr(QStringLiteral("start_dte,end_dte,billable"));
     m_grid->setrecordsource(calias());
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    // Billable keeps the width of its Yes/No; the room left stays empty.
+    m_grid->horizontalHeader()->setStretchLastSection(false);
     layout->addWidget(m_grid, 1);
     auto *totalRow = new QHBoxLayout;
     totalRow->addStretch();
