@@ -171,7 +171,11 @@ void tst_startupend::abortInTheErrorBoxEndsTheProgram()
     // Start-up stopped in the install steps: the marker stays for the next start.
     QVERIFY(QFileInfo::exists(work + QStringLiteral("/INSTALL.TXT")));
     QVERIFY(QFileInfo::exists(work + QStringLiteral("/errorlog.dbf")));
-    QVERIFY(!QFileInfo::exists(work + QStringLiteral("/errorlog.log")));
+    // The text log may hold the entry once, kept whole because the table had
+    // to cut the path out of its message; the "Program Error" path would
+    // have added it a second time.
+    const QByteArray log = dir.read(QStringLiteral("work/errorlog.log"));
+    QVERIFY2(log.count("******** Error occurred on ") <= 1, log.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_startupend)
