@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace bw;
 
 class TestCursor : public QObject {
@@ -470,40 +472,60 @@ void TestCursor::sessionOrderRebuiltMatchesAppends_data()
     QTest::newRow("few days") << false << 3;
     QTest::newRow("few days descending") << true << 3;
     QTest::newRow("centuries") << false << 80000;
+    QTest::newRow("centuries descending") << true << 80000;
 }
 
-// Many rows under SESSDT: a date, AM/PM and a 12-hour clock text, with
-// ties, blank dates and times; a full rebuild must give the order that
-// placing each row on its own gives.
+// SESSDT orders by date (blank first), then AM/PM (blank first), then the
+// 12-hour clock text, where 12 comes before 01. The rows are listed here in
+// that order, appended shuffled and twice each (ties, one copy with a
+// trailing blank), and must come back in it: as placed row by row and after
+// a full rebuild. More than 64 rows, so that the packed sort keys are used.
 void TestCursor::sessionOrderRebuiltMatchesAppends()
 {
     QFETCH(bool, descending);
     QFETCH(int, spanDays);
+    const QList<QDate> days{QDate(), QDate(1950, 1, 1), QDate(1950, 1, 2), QDate(1950, 1, 1).addDays(spanDays)};
+    const QStringList halves{QString(), QStringLiteral("AM"), QStringLiteral("PM")};
+    const QStringList clocks{QString(),              QStringLiteral("12:00"), QStringLiteral("12:15"),
+                             QStringLiteral("01:00"), QStringLiteral("10:00"), QStringLiteral("11:59"),
+                             QStringLiteral("9:30")};
+    QStringList expected;
+    QList<QVariantList> rowsIn;
+    for (const QDate &day : days)
+        for (const QString &half : halves)
+            for (const QString &clock : clocks) {
+                const QString key = day.toString(Qt::ISODate) + u'|' + half + u'|' + clock;
+                expected << key << key;
+                rowsIn << QVariantList{0, 0, 0, 0, day, clock, half};
+                rowsIn << QVariantList{0, 0, 0, 0, day, clock.isEmpty() ? clock : clock + u' ', half};
+            }
+    if (descending)
+        std::reverse(expected.begin(), expected.end());
+    quint32 seed = 11;
+    for (qsizetype i = rowsIn.size() - 1; i > 0; --i) {
+        seed = seed * 1103515245u + 12345u;
+        rowsIn.swapItemsAt(i, qsizetype((seed >> 8) % quint32(i + 1)));
+    }
+
     DataSession ds;
     TableDef def = *Schema::brindle().table(QStringLiteral("session"));
     Cursor *c = ds.createCursor(QStringLiteral("tmpSession"), def);
     QVERIFY(c->setOrder(QStringLiteral("SESSDT"), descending));
-    const QStringList clocks{QStringLiteral("12:15"), QStringLiteral("01:00"), QStringLiteral("11:59"),
-                             QStringLiteral("12:00"), QString(), QStringLiteral("9:30"), QStringLiteral("10:00 ")};
-    const QStringList halves{QStringLiteral("AM"), QStringLiteral("PM"), QString()};
-    quint32 seed = 11;
-    const int rows = 500;
-    for (int i = 0; i < rows; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        const quint32 r = seed >> 8;
-        const QDate day = r % 17 == 0 ? QDate() : QDate(1950, 1, 1).addDays(qint64(r % quint32(spanDays)));
-        QVERIFY(c->appendValues({0, 0, 0, 0, day, clocks[int(r % 7)], halves[int((r >> 4) % 3)]}));
-    }
-    QList<int> built;
-    for (int i = 0; i < c->count(); ++i)
-        built << c->recnoAt(i);
+    for (const QVariantList &row : rowsIn)
+        QVERIFY(c->appendValues(row));
+    const int date = c->fieldIndex(QStringLiteral("sess_dte")), clock = c->fieldIndex(QStringLiteral("sess_tme")),
+              half = c->fieldIndex(QStringLiteral("ampm_cde"));
+    const auto keys = [&] {
+        QStringList shown;
+        for (int i = 0; i < c->count(); ++i)
+            shown << c->valueAt(i, date).toDate().toString(Qt::ISODate) + u'|' + c->valueAt(i, half).toString() + u'|'
+                         + c->valueAt(i, clock).toString();
+        return shown;
+    };
+    QCOMPARE(keys(), expected);
     QVERIFY(c->setOrder(QString()));
     QVERIFY(c->setOrder(QStringLiteral("SESSDT"), descending));
-    QList<int> rebuilt;
-    for (int i = 0; i < c->count(); ++i)
-        rebuilt << c->recnoAt(i);
-    QCOMPARE(rebuilt.size(), rows);
-    QCOMPARE(rebuilt, built);
+    QCOMPARE(keys(), expected);
 }
 
 #include "tst_cursor.moc"

@@ -47,7 +47,6 @@ public:
     Kind kind() const { return m_kind; }
     bool isFree() const { return m_kind == Kind::Free; }
     QString alias() const { return m_alias; }
-    QString tableName() const { return m_def.name; }
     const TableDef &definition() const { return m_def; }
     // The store of a table cursor while it is open; nullptr otherwise.
     Store *store() const;
@@ -81,7 +80,6 @@ public:
     bool isDeletedAt(int index) const;
 
     // Orders, key range, filter.
-    QStringList tagNames() const;
     bool addTag(const Tag &tag); // a session-local order; replaces one of that name
     bool setOrder(const QString &tag, bool descending = false); // empty: record order
     QString order() const;
@@ -94,11 +92,8 @@ public:
     void setRange(const QVariantList &from, const QVariantList &to);
     void setRange(const QVariantList &key) { setRange(key, key); }
     void clearRange();
-    bool hasRange() const { return m_hasRange; }
     void setFilter(RowFilter filter);
-    void clearFilter() { setFilter(RowFilter()); }
     void setShowDeleted(bool show);
-    bool showDeleted() const { return m_showDeleted; }
     // Whether any visible row holds `value` in `field`.
     bool containsValue(int field, const QVariant &value) const;
 
@@ -121,7 +116,6 @@ public:
     // 1 unchanged, 2 changed, 3 appended, 4 appended and changed; field -1
     // is the deleted mark.
     int fieldState(int field) const;
-    QString fieldStates() const; // one digit per field, deleted mark first
     bool isDeleted() const;
     bool isNewRow() const;
     bool deleteRow();

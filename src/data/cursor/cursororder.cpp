@@ -235,14 +235,6 @@ void Cursor::placeNewRow(int pos)
 
 // ---- orders, range, filter ----------------------------------------------
 
-QStringList Cursor::tagNames() const
-{
-    QStringList names;
-    for (const Tag &t : m_tags)
-        names << t.name;
-    return names;
-}
-
 bool Cursor::addTag(const Tag &tag)
 {
     for (const KeyPart &part : tag.parts)

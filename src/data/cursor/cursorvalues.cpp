@@ -164,14 +164,6 @@ int Cursor::fieldState(int field) const
     return isNew ? (changed ? 4 : 3) : (changed ? 2 : 1);
 }
 
-QString Cursor::fieldStates() const
-{
-    QString states = QString::number(fieldState(-1));
-    for (int f = 0; f < fieldCount(); ++f)
-        states += QString::number(fieldState(f));
-    return states;
-}
-
 bool Cursor::isDeleted() const
 {
     const int pos = currentPos();
@@ -202,7 +194,7 @@ bool Cursor::deleteRow()
             m_seq.erase(it);
         computeRange();
         m_ghost = pos;
-        m_index = index >= 0 ? (m_descending ? index : index) : m_index;
+        m_index = index >= 0 ? index : m_index;
         emit rowsReset();
     }
     emit rowUpdated(m_rows.recno(pos));

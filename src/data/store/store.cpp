@@ -96,11 +96,6 @@ void Store::setSharedSettings(const StoreSettings &settings)
     sharedState().settingsGiven = true;
 }
 
-StoreSettings Store::sharedSettings()
-{
-    return sharedState().settingsGiven ? sharedState().settings : StoreSettings();
-}
-
 void Store::closeShared()
 {
     sharedState().store.reset();

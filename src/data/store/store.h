@@ -37,7 +37,6 @@ public:
     // nullptr when it cannot be opened; the failure went to the handler.
     static Store *shared();
     static void setSharedSettings(const StoreSettings &settings);
-    static StoreSettings sharedSettings();
     static void closeShared();
     // Whether `store` is still the live store it was when `serial` was read;
     // cursors outliving a closed store test this before they touch it.
@@ -91,8 +90,6 @@ public:
     // Appends rows without buffering (generators, copies, default rows).
     bool insertRows(const TableDef &def, const QList<StoredRow> &rows, bool keepIdentity = false);
     bool zap(const QString &table);
-    // Physically removes deleted rows.
-    bool pack(const QString &table);
 
     // Keys. The next automatic key of a table, reserved at once.
     qint64 reserveAutoKey(const TableDef &def);
@@ -130,7 +127,6 @@ private:
     bool commitWrite();
     void rollbackWrite();
     qint64 nextVersion(const QString &table);
-    bool removeRows(const QString &table, const QString &where);
     bool createView(const TableDef &def);
     QString selectList(const TableDef &def) const;
     bool readRows(QSqlQuery &q, const TableDef &def, const std::function<void(StoredRow &&)> &sink,

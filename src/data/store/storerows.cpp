@@ -374,17 +374,13 @@ bool Store::insertRows(const TableDef &def, const QList<StoredRow> &rowsIn, bool
     return commitWrite();
 }
 
-bool Store::zap(const QString &table) { return removeRows(table, QString()); }
-
-bool Store::pack(const QString &table) { return removeRows(table, QStringLiteral(" WHERE bw_deleted <> 0")); }
-
-// Physically deletes the rows `where` picks, as one new version of the table.
-bool Store::removeRows(const QString &table, const QString &where)
+// Physically deletes every row, as one new version of the table.
+bool Store::zap(const QString &table)
 {
     if (!beginWrite())
         return false;
     QSqlQuery q(m_db);
-    if (!exec(q, QStringLiteral("DELETE FROM %1%2").arg(Dialect::quoted(rowsTable(table)), where), {})
+    if (!exec(q, QStringLiteral("DELETE FROM %1").arg(Dialect::quoted(rowsTable(table))), {})
         || nextVersion(table) == 0) {
         rollbackWrite();
         return false;

@@ -24,7 +24,6 @@ public:
     bool acquireExclusive(const QString &table);
     void releaseExclusive(const QString &table);
     bool canUseExclusively(const QString &table);
-    int sharedCount(const QString &table) const { return m_shared.value(table.toLower()); }
 
     static quint32 slotOf(const QString &table);
 
