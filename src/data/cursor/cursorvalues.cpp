@@ -109,8 +109,15 @@ bool Cursor::setValue(int field, const QVariant &input)
     bool ok = true;
     const QVariant value = fieldvalue::normalize(f, input, &ok);
     if (!ok) {
-        prompt::messagebox(QStringLiteral("\"%1\" is not a valid value for %2.").arg(input.toString(), f.name.toUpper()),
-                           QStringLiteral("Invalid Value"), Icon::Stop, Buttons::Ok);
+        // Screens check what the user typed before they set it; a value of
+        // the wrong type here is the caller's fault.
+        BW_SCOPE();
+        Failure failure;
+        failure.number = err::DataTypeMismatch;
+        failure.message = QStringLiteral("Data type mismatch: \"%1\" for %2.%3.")
+                              .arg(input.toString(), m_alias.toUpper(), f.name.toUpper());
+        failure.procedure = QStringLiteral("Cursor::setValue");
+        failure::report(failure);
         return false;
     }
     Pending &p = pendingFor(pos);

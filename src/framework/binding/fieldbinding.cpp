@@ -3,6 +3,7 @@
 #include "controlvalue.h"
 #include "sessionowner.h"
 
+#include "data/core/prompt.h"
 #include "data/cursor/cursor.h"
 #include "data/values/fieldvalue.h"
 
@@ -84,6 +85,13 @@ void FieldBinding::store(bool final)
     // Half-typed text ("12.") waits for the end of the entry.
     if (!ok && !final)
         return;
+    if (!ok) {
+        prompt::messagebox(QStringLiteral("\"%1\" is not a valid value for %2.")
+                               .arg(shown.toString(), c->field(field).name.toUpper()),
+                           QStringLiteral("Invalid Value"), Icon::Stop, Buttons::Ok);
+        read();
+        return;
+    }
     if (!c->setValue(field, shown))
         read();
 }
