@@ -138,12 +138,25 @@ QVariant ColumnStore::get(int row, int field) const
 
 void ColumnStore::set(int row, int field, const QVariant &value)
 {
+    const Column &c = m_columns[size_t(field)];
+    if (isText(c.type))
+        setText(row, field, value.toString().toUtf8());
+    else
+        setNumber(row, field, cellcode::number(c.type, c.decimals, value));
+}
+
+void ColumnStore::setNumber(int row, int field, qint64 value)
+{
     Column &c = m_columns[size_t(field)];
-    if (!isText(c.type)) {
-        c.numbers.set(row, cellcode::number(c.type, c.decimals, value));
+    if (!isText(c.type))
+        c.numbers.set(row, value);
+}
+
+void ColumnStore::setText(int row, int field, QByteArrayView text)
+{
+    Column &c = m_columns[size_t(field)];
+    if (!isText(c.type))
         return;
-    }
-    const QByteArray text = value.toString().toUtf8();
     const qint64 oldLength = c.lengths.at(row);
     if (text.size() <= oldLength) {
         // Shorter or equal text is written over the old one in place.

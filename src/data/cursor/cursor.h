@@ -152,6 +152,9 @@ public:
     // that changes nothing, one that fails later leaves no rows.
     using CellRead = std::function<bool(CellSink &sink)>;
     bool replaceRowsFrom(const CellRead &read, const std::function<void()> &started = {});
+    // The same for a new free cursor that takes its fields from the
+    // query's columns (see describeResult in cellfill.h).
+    bool describeFrom(const CellRead &read);
     qsizetype memoryBytes() const;
 
 signals:
@@ -197,6 +200,7 @@ private:
     void clearRows();
     int addStoredRow(qint64 rowid, qint64 version, bool deleted, const QVariantList &values);
     bool reloadAll(QString *error);
+    bool fill(const CellRead &read, const std::function<void()> &started, bool describe);
     const Tag *activeTag() const;
     void rebuildTagFields();
 

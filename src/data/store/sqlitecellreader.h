@@ -18,7 +18,8 @@ class Dialect;
 // slower path, so both always agree.
 class SqliteCellReader {
 public:
-    using SourceField = std::function<const Field *(const QString &column)>;
+    // Types a result column from what the engine tells of it.
+    using Typing = std::function<ResultColumn(const ColumnOrigin &origin)>;
 
     // Whether `db` is a SQLite connection this reader can use: an open one
     // whose driver runs on the SQLite library linked here.
@@ -26,18 +27,18 @@ public:
 
     SqliteCellReader(const QSqlDatabase &db, const Dialect &dialect) : m_db(db), m_dialect(dialect) {}
     // Runs `sql` with `params` (storage values, bound as the driver binds
-    // them) and hands its rows to `sink`; `source` gives the stored field a
-    // column comes from, nullptr for a computed one. False, with `error()`,
-    // when the query fails.
-    bool read(const QString &sql, const QVariantList &params, const SourceField &source, CellSink &sink);
+    // them) and hands its rows to `sink`; `typing` gives each column the
+    // stored field it is read as (none for a computed one). False, with
+    // `error()`, when the query fails.
+    bool read(const QString &sql, const QVariantList &params, const Typing &typing, CellSink &sink);
     QSqlError error() const { return m_error; }
-    QStringList columns() const { return m_columns; }
+    QList<ResultColumn> columns() const { return m_columns; }
 
 private:
     QSqlDatabase m_db;
     const Dialect &m_dialect;
     QSqlError m_error;
-    QStringList m_columns;
+    QList<ResultColumn> m_columns;
 };
 
 } // namespace bw

@@ -4,7 +4,6 @@
 
 #include "data/core/callstack.h"
 #include "data/procs/procedures.h"
-#include "data/schema/schema.h"
 #include "data/session/datasession.h"
 #include "data/store/store.h"
 #include "framework/calendar/colouralternation.h"
@@ -28,8 +27,7 @@ bool CalendarSessions::load(DataSession &ds, bool upcomingOnly)
     QVariantList params;
     if (upcomingOnly) {
         sql += QStringLiteral(" WHERE s.sess_dte >= ?");
-        params << store->dialect().toStorage(*Schema::brindle().anyField(QStringLiteral("sess_dte")),
-                                             QDate::currentDate());
+        params << QDate::currentDate();
     }
     const QString alias = QLatin1String(Alias);
     if (!safeselect(ds, sql, alias, params))
