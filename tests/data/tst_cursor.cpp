@@ -23,6 +23,7 @@ private slots:
     void exactAmountsRoundTrip();
     void dateTimesRoundTrip();
     void refreshShowsOthersChanges();
+    void pendingEditThroughRefreshAndRevert();
     void signalsForBoundWidgets();
     void freeCursorOrders();
     void appendUnderActiveOrder_data();
@@ -354,6 +355,57 @@ void TestCursor::refreshShowsOthersChanges()
     c->setRefreshInterval(0);
     c->goTop();
     QCOMPARE(c->value(QStringLiteral("city_nme")).toString(), QStringLiteral("Nashville"));
+    ds2.closeAll();
+}
+
+// A pending edit is what the row shows, orders by and seeks on; a refresh
+// leaves it alone, and a revert shows what the other copy stored meanwhile.
+void TestCursor::pendingEditThroughRefreshAndRevert()
+{
+    BW_BACKEND(backend);
+    DataSession ds;
+    addArtists(ds, {QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie")});
+    Cursor *c = ds.cursor(QStringLiteral("artist"));
+    c->setBufferMode(5);
+    c->setRefreshInterval(3600);
+    const int name = c->fieldIndex(QStringLiteral("artist_nme"));
+    const int city = c->fieldIndex(QStringLiteral("city_nme"));
+    Tag byName;
+    byName.name = QStringLiteral("BYNAME");
+    byName.parts = {KeyPart{QStringLiteral("artist_nme")}};
+    QVERIFY(c->addTag(byName));
+    QVERIFY(c->setOrder(QStringLiteral("BYNAME")));
+    c->goTop();
+    QVERIFY(c->setValue(name, QStringLiteral("Zulu")));
+    QVERIFY(c->setValue(city, QStringLiteral("Here")));
+    QStringList order;
+    for (int i = 0; i < c->count(); ++i)
+        order << c->valueAt(i, name).toString();
+    QCOMPARE(order, (QStringList{QStringLiteral("Bravo"), QStringLiteral("Charlie"), QStringLiteral("Zulu")}));
+    QVERIFY(c->seek(QStringLiteral("Zu")));
+    QCOMPARE(c->value(city).toString(), QStringLiteral("Here"));
+    QCOMPARE(c->oldValue(name).toString(), QStringLiteral("Alpha"));
+
+    Store second(backend.store().settings());
+    QVERIFY(second.open());
+    DataSession ds2;
+    ds2.setStore(&second);
+    QVERIFY(usetable(ds2, QStringLiteral("artist")));
+    Cursor *c2 = ds2.cursor(QStringLiteral("artist"));
+    c2->setBufferMode(5);
+    c2->goTop();
+    QCOMPARE(c2->value(name).toString(), QStringLiteral("Alpha"));
+    QVERIFY(c2->setValue(city, QStringLiteral("There")));
+    QVERIFY(dalmupdate(ds2, true));
+
+    QVERIFY(c->refresh());
+    QVERIFY(c->seek(QStringLiteral("Zulu")));
+    QCOMPARE(c->value(city).toString(), QStringLiteral("Here"));
+    QCOMPARE(c->currentValue(city).toString(), QStringLiteral("There"));
+    QCOMPARE(c->revert(true), 1);
+    QVERIFY(c->seek(QStringLiteral("Alpha")));
+    QCOMPARE(c->value(city).toString(), QStringLiteral("There"));
+    QVERIFY(!c->hasPending());
     ds2.closeAll();
 }
 

@@ -51,8 +51,8 @@ void CursorFill::endRow()
 }
 
 TableLoad::TableLoad(ColumnStore &data, RowIndex &rows, const QList<Field> &fields, qint64 &maxVersion,
-                     bool update)
-    : m_data(data), m_rows(rows), m_fields(fields), m_maxVersion(maxVersion), m_update(update)
+                     Held held)
+    : m_data(data), m_rows(rows), m_fields(fields), m_maxVersion(maxVersion), m_held(std::move(held))
 {
     m_mark.type = FieldType::Integer;
 }
@@ -70,14 +70,15 @@ void TableLoad::number(int column, qint64 value)
     switch (column) {
     case 0:
         m_rowid = value;
-        m_pos = m_update ? m_rows.posOfRowid(value) : -1;
+        m_pos = m_held ? m_rows.posOfRowid(value) : -1;
+        m_keep = m_pos >= 0 && m_held(m_pos);
         break;
     case 1: m_version = value; break;
     case 2: m_deleted = value != 0; break;
     default:
         if (m_pos < 0)
             m_data.appendNumber(column - kMarks, value);
-        else
+        else if (!m_keep)
             m_data.setNumber(m_pos, column - kMarks, value);
         break;
     }
@@ -89,7 +90,7 @@ void TableLoad::text(int column, QByteArrayView utf8)
         return;
     if (m_pos < 0)
         m_data.appendText(column - kMarks, utf8);
-    else
+    else if (!m_keep)
         m_data.setText(m_pos, column - kMarks, utf8);
 }
 
@@ -99,7 +100,7 @@ void TableLoad::string(int column, const QString &text)
         return;
     if (m_pos < 0)
         m_data.appendText(column - kMarks, text);
-    else
+    else if (!m_keep)
         m_data.setText(m_pos, column - kMarks, text.toUtf8());
 }
 

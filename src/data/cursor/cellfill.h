@@ -40,12 +40,14 @@ private:
 
 // Takes a table's stored rows into a cursor, as Store::loadCells hands
 // them: identity, version and deleted mark, then the fields in order. With
-// `update`, a row the cursor holds already is written over in place (a
-// refresh); otherwise, and for rows it does not hold, rows are added.
+// `held` (a refresh), a row the cursor holds already is written over in
+// place, its values only when `held` is false for it; rows it does not hold
+// are added.
 class TableLoad final : public CellSink {
 public:
+    using Held = std::function<bool(int pos)>;
     TableLoad(ColumnStore &data, RowIndex &rows, const QList<Field> &fields, qint64 &maxVersion,
-              bool update = false);
+              Held held = {});
     QList<const Field *> begin(const QList<ResultColumn> &columns) override;
     void number(int column, qint64 value) override;
     void text(int column, QByteArrayView utf8) override;
@@ -60,9 +62,10 @@ private:
     RowIndex &m_rows;
     const QList<Field> &m_fields;
     qint64 &m_maxVersion;
-    const bool m_update;
+    const Held m_held;
     Field m_mark;
     int m_pos = -1; // the row written over, -1 when the row is added
+    bool m_keep = false; // its values stay as they are
     int m_read = 0;
     qint64 m_rowid = 0;
     qint64 m_version = 0;

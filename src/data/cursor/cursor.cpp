@@ -86,13 +86,13 @@ bool Cursor::reloadAll(QString *error)
         return false;
     }
     // Pending changes survive a reload when their rows still exist.
-    QHash<qint64, Pending> kept;
+    QHash<qint64, QPair<QVariantList, Pending>> kept;
     QList<QPair<QVariantList, Pending>> added;
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
         if (m_rows.isNew(it.key()))
-            added.append({it->proposed, *it});
+            added.append({rowValues(it.key()), *it});
         else
-            kept.insert(m_rows.rowid(it.key()), *it);
+            kept.insert(m_rows.rowid(it.key()), {rowValues(it.key()), *it});
     }
     clearRows();
     TableLoad load(m_data, m_rows, m_def.fields, m_maxVersion);
@@ -101,8 +101,10 @@ bool Cursor::reloadAll(QString *error)
         *error = s->lastError();
     for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
         const int pos = m_rows.posOfRowid(it.key());
-        if (pos >= 0)
-            m_pending.insert(pos, *it);
+        if (pos < 0)
+            continue;
+        m_data.setRow(pos, it->first);
+        m_pending.insert(pos, it->second);
     }
     for (const auto &entry : added) {
         const int pos = m_data.appendRow(entry.first);
@@ -141,8 +143,9 @@ bool Cursor::refresh()
     }
     if (maxVersion <= m_maxVersion && storedCount == reccount())
         return true;
-    // Rows written since the last read, into the rows held or added.
-    TableLoad load(m_data, m_rows, m_def.fields, m_maxVersion, true);
+    // Rows written since the last read, into the rows held or added; the
+    // values of a row with changes pending stay this copy's.
+    TableLoad load(m_data, m_rows, m_def.fields, m_maxVersion, [this](int pos) { return m_pending.contains(pos); });
     const bool ok = s->loadCells(m_def, load, m_maxVersion);
     m_maxVersion = qMax(m_maxVersion, maxVersion);
     if (load.rowsRead() > 0) {

@@ -166,9 +166,12 @@ signals:
 
 private:
     friend class RowView;
+    // A row with changes not yet committed. Its proposed values are the
+    // row's values in the columns, as every read, compare and sort sees
+    // them; kept here is what the commit needs besides: the values as they
+    // were read and which fields changed.
     struct Pending {
         QVariantList old;
-        QVariantList proposed;
         QList<bool> changed;
         bool deleted = false;
         bool deletedChanged = false;
@@ -180,7 +183,8 @@ private:
     int indexOfPos(int pos) const;
     void pointAt(int pos);
     int posOfRecno(int recno) const;
-    QVariant valueOf(int pos, int field) const;
+    QVariant valueOf(int pos, int field) const { return m_data.get(pos, field); }
+    QVariantList rowValues(int pos) const;
     bool deletedOf(int pos) const;
     bool visible(int pos) const;
     int compareRows(int a, int b) const;

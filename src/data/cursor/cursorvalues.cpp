@@ -69,9 +69,7 @@ Cursor::Pending &Cursor::pendingFor(int pos)
     if (it != m_pending.end())
         return *it;
     Pending p;
-    for (int f = 0; f < fieldCount(); ++f)
-        p.old << m_data.get(pos, f);
-    p.proposed = p.old;
+    p.old = rowValues(pos);
     p.changed = QList<bool>(fieldCount(), false);
     p.deleted = m_rows.isDeleted(pos);
     p.readVersion = m_rows.version(pos);
@@ -80,7 +78,12 @@ Cursor::Pending &Cursor::pendingFor(int pos)
 
 void Cursor::dropPending(int pos)
 {
-    m_pending.remove(pos);
+    // The row shows the values read again.
+    const auto it = m_pending.constFind(pos);
+    if (it == m_pending.cend())
+        return;
+    m_data.setRow(pos, it->old);
+    m_pending.erase(it);
 }
 
 bool Cursor::setValue(const QString &field, const QVariant &value)
@@ -121,7 +124,7 @@ bool Cursor::setValue(int field, const QVariant &input)
         return false;
     }
     Pending &p = pendingFor(pos);
-    p.proposed[field] = value;
+    m_data.set(pos, field, value);
     p.changed[field] = m_rows.isNew(pos) || !fieldvalue::equal(f, value, p.old.value(field));
     if (!m_rows.isNew(pos) && !p.deletedChanged && !p.changed.contains(true))
         dropPending(pos);
@@ -148,7 +151,7 @@ bool Cursor::takeStoredValue(int field, const QVariant &input)
     const QVariant value = fieldvalue::normalize(m_def.fields[field], input);
     Pending &p = pendingFor(pos);
     p.old[field] = value;
-    p.proposed[field] = value;
+    m_data.set(pos, field, value);
     p.changed[field] = false;
     if (!p.deletedChanged && !p.changed.contains(true))
         dropPending(pos);
