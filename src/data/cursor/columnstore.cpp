@@ -1,6 +1,7 @@
 #include "columnstore.h"
 
 #include "data/values/cellcode.h"
+#include "data/values/fieldvalue.h"
 
 #include <QAnyStringView>
 #include <QDate>
@@ -178,19 +179,8 @@ int ColumnStore::compareRows(int a, int b, int field, bool caseless, KeyPart::Ki
     }
     const QUtf8StringView x(c.arena.constData() + c.offsets.at(a), qsizetype(c.lengths.at(a)));
     const QUtf8StringView y(c.arena.constData() + c.offsets.at(b), qsizetype(c.lengths.at(b)));
-    if (kind == KeyPart::Clock12) {
-        // fieldvalue::clock12Key without building strings: a leading "12"
-        // reads as "00", so that sorting many rows allocates nothing.
-        const auto at = [](QUtf8StringView v, qsizetype i) {
-            const bool twelve = v.size() >= 2 && v[0] == '1' && v[1] == '2';
-            return static_cast<unsigned char>(twelve && i < 2 ? '0' : v[i]);
-        };
-        const qsizetype n = qMin(x.size(), y.size());
-        for (qsizetype i = 0; i < n; ++i)
-            if (const int d = int(at(x, i)) - int(at(y, i)))
-                return d < 0 ? -1 : 1;
-        return x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
-    }
+    if (kind == KeyPart::Clock12)
+        return fieldvalue::compareClock12(textAt(a, field), textAt(b, field));
     int r = 0;
     if (caseless) {
         r = QAnyStringView::compare(x, y, Qt::CaseInsensitive);

@@ -115,13 +115,12 @@ int Cursor::compareKey(int pos, const QVariantList &key) const
             continue;
         const Field &field = m_def.fields[f];
         int c = 0;
-        if (field.type == FieldType::Text || field.type == FieldType::Memo) {
+        if (tag->parts[j].kind == KeyPart::Clock12 && m_data.isTextField(f)) {
+            // The last part matches as a prefix.
+            c = fieldvalue::compareClock12(m_data.textAt(pos, f), key[j].toString().toUtf8(), j == key.size() - 1);
+        } else if (field.type == FieldType::Text || field.type == FieldType::Memo) {
             QString row = valueOf(pos, f).toString();
-            QString wanted = key[j].toString();
-            if (tag->parts[j].kind == KeyPart::Clock12) {
-                row = fieldvalue::clock12Key(row);
-                wanted = fieldvalue::clock12Key(wanted);
-            }
+            const QString wanted = key[j].toString();
             if (j == key.size() - 1 && row.size() > wanted.size())
                 row.truncate(wanted.size()); // the last part matches as a prefix
             c = QString::compare(row, wanted, tag->caseInsensitive() ? Qt::CaseInsensitive : Qt::CaseSensitive);
