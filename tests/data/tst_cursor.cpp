@@ -11,6 +11,26 @@
 
 using namespace bw;
 
+namespace {
+// Another copy of the program: its own store connection and session, with
+// `table` open in table buffering.
+struct OtherCopy {
+    OtherCopy(const test::Backend &backend, const QString &table) : store(backend.store().settings())
+    {
+        ds.setStore(&store);
+        ready = store.open() && usetable(ds, table);
+        cursor = ds.cursor(table);
+        if (cursor)
+            cursor->setBufferMode(5);
+    }
+    ~OtherCopy() { ds.closeAll(); }
+    Store store;
+    DataSession ds;
+    Cursor *cursor = nullptr;
+    bool ready = false;
+};
+} // namespace
+
 class TestCursor : public QObject {
     Q_OBJECT
 private slots:
@@ -330,14 +350,10 @@ void TestCursor::refreshShowsOthersChanges()
     DataSession ds;
     addArtists(ds, {QStringLiteral("First")});
     Cursor *c = ds.cursor(QStringLiteral("artist"));
-    // Another copy of the program: its own store connection.
-    Store second(backend.store().settings());
-    QVERIFY(second.open());
-    DataSession ds2;
-    ds2.setStore(&second);
-    QVERIFY(usetable(ds2, QStringLiteral("artist")));
-    Cursor *c2 = ds2.cursor(QStringLiteral("artist"));
-    c2->setBufferMode(5);
+    OtherCopy other(backend, QStringLiteral("artist"));
+    QVERIFY(other.ready);
+    Cursor *c2 = other.cursor;
+    DataSession &ds2 = other.ds;
     c2->goTop();
     c2->setValue(QStringLiteral("city_nme"), QStringLiteral("Nashville"));
     QVERIFY(c2->append());
@@ -355,7 +371,6 @@ void TestCursor::refreshShowsOthersChanges()
     c->setRefreshInterval(0);
     c->goTop();
     QCOMPARE(c->value(QStringLiteral("city_nme")).toString(), QStringLiteral("Nashville"));
-    ds2.closeAll();
 }
 
 // A pending edit is what the row shows, orders by and seeks on; a refresh
@@ -386,17 +401,13 @@ void TestCursor::pendingEditThroughRefreshAndRevert()
     QCOMPARE(c->value(city).toString(), QStringLiteral("Here"));
     QCOMPARE(c->oldValue(name).toString(), QStringLiteral("Alpha"));
 
-    Store second(backend.store().settings());
-    QVERIFY(second.open());
-    DataSession ds2;
-    ds2.setStore(&second);
-    QVERIFY(usetable(ds2, QStringLiteral("artist")));
-    Cursor *c2 = ds2.cursor(QStringLiteral("artist"));
-    c2->setBufferMode(5);
+    OtherCopy other(backend, QStringLiteral("artist"));
+    QVERIFY(other.ready);
+    Cursor *c2 = other.cursor;
     c2->goTop();
     QCOMPARE(c2->value(name).toString(), QStringLiteral("Alpha"));
     QVERIFY(c2->setValue(city, QStringLiteral("There")));
-    QVERIFY(dalmupdate(ds2, true));
+    QVERIFY(dalmupdate(other.ds, true));
 
     QVERIFY(c->refresh());
     QVERIFY(c->seek(QStringLiteral("Zulu")));
@@ -406,7 +417,6 @@ void TestCursor::pendingEditThroughRefreshAndRevert()
     QVERIFY(c->seek(QStringLiteral("Alpha")));
     QCOMPARE(c->value(city).toString(), QStringLiteral("There"));
     QVERIFY(!c->hasPending());
-    ds2.closeAll();
 }
 
 void TestCursor::signalsForBoundWidgets()
