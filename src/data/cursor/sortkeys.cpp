@@ -43,7 +43,14 @@ std::vector<std::pair<quint64, int>> SortKeys::build(const ColumnStore &data, co
         // Case-blind orders compare folded text: no bytes to take from it.
         if (caseless)
             break;
-        const qsizetype width = bitsLeft / 8;
+        // As many bytes as the longest text has: a short code ("AM") then
+        // leaves room for the parts after it.
+        qsizetype longest = 0;
+        for (int row : rows)
+            longest = qMax(longest, data.textAt(row, part.field).size());
+        if (longest == 0)
+            continue;
+        const qsizetype width = qMin<qsizetype>(bitsLeft / 8, longest);
         if (width == 0)
             break;
         bool exact = true; // every text fits and holds no zero byte
