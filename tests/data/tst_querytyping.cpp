@@ -18,6 +18,7 @@ class TestQueryTyping : public QObject {
 private slots:
     void columnTypedByQueriedTable_data();
     void columnTypedByQueriedTable();
+    void dateParametersBoundAsStored();
 };
 
 void TestQueryTyping::columnTypedByQueriedTable_data()
@@ -83,6 +84,30 @@ void TestQueryTyping::columnTypedByQueriedTable()
     }
     Store::closeShared();
     Store::setSharedSettings(StoreSettings());
+}
+
+// A date or date-time given as a parameter finds the rows that hold it,
+// whatever form the engine stores it in.
+void TestQueryTyping::dateParametersBoundAsStored()
+{
+    test::TempWorkDir dir;
+    StoreSettings settings;
+    settings.dataFolder = dir.path();
+    Store store(settings);
+    QVERIFY(store.open());
+    const TableDef *def = Schema::brindle().table(QStringLiteral("sess_time"));
+    QVERIFY(store.createTable(*def));
+    StoredRow row;
+    row.values.resize(def->fields.size());
+    const QDateTime stamp(QDate(2026, 12, 22), QTime(19, 30));
+    row.values[def->fieldIndex(QStringLiteral("start_dte"))] = stamp;
+    QVERIFY(store.insertRows(*def, {row}));
+    const QueryResult atStamp = store.select(QStringLiteral("SELECT start_dte FROM sess_time WHERE start_dte = ?"), {stamp});
+    QVERIFY2(atStamp.ok, qPrintable(atStamp.error));
+    QCOMPARE(atStamp.rows.size(), 1);
+    const QueryResult fromDay =
+        store.select(QStringLiteral("SELECT start_dte FROM sess_time WHERE start_dte >= ?"), {stamp.addSecs(1)});
+    QCOMPARE(fromDay.rows.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestQueryTyping)
