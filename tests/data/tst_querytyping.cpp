@@ -67,10 +67,9 @@ void TestQueryTyping::columnTypedByQueriedTable()
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(result.rows.size(), 1);
     const QVariant value = result.rows.first().first();
+    QCOMPARE(value.metaType().id(), keepsTime ? QMetaType::QDateTime : QMetaType::QDate);
     if (keepsTime)
         QCOMPARE(value.toDateTime().time(), QTime(19, 30));
-    else
-        QCOMPARE(value.metaType().id(), QMetaType::QDate);
     if (declared.isEmpty()) {
         DataSession session;
         QVERIFY(safeselect(session, sql, QStringLiteral("tmpStart")));

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDriver>
+#include <QSqlResult>
 #include <QTime>
 
 #include <dlfcn.h>
@@ -135,6 +136,26 @@ struct Column {
 } // namespace
 
 bool SqliteCellReader::handles(const QSqlDatabase &db) { return handleOf(db) != nullptr; }
+
+bool SqliteCellReader::origin(const QSqlQuery &query, int column, ColumnOrigin *origin)
+{
+    // The statement handle means something only to the engine linked here.
+    const QSqlResult *result = query.result();
+    const QSqlDriver *driver = query.driver();
+    if (!result || !driver || qstrcmp(driver->handle().typeName(), "sqlite3*") != 0 || !driverUsesThisEngine(driver))
+        return false;
+    const QVariant v = result->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3_stmt*") != 0)
+        return false;
+    sqlite3_stmt *s = *static_cast<sqlite3_stmt *const *>(v.constData());
+    const char *table = s ? sqlite3_column_table_name(s, column) : nullptr;
+    const char *name = s ? sqlite3_column_origin_name(s, column) : nullptr;
+    if (!table || !name)
+        return false;
+    origin->table = QString::fromUtf8(table);
+    origin->column = QString::fromUtf8(name);
+    return true;
+}
 
 bool SqliteCellReader::read(const QString &sql, const QVariantList &params, const Typing &typing, CellSink &sink)
 {

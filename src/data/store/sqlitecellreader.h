@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <functional>
 
@@ -24,6 +25,10 @@ public:
     // Whether `db` is a SQLite connection this reader can use: an open one
     // whose driver runs on the SQLite library linked here.
     static bool handles(const QSqlDatabase &db);
+    // The stored table and column a result column of a query the driver
+    // ran reads, as the engine tells it; false (nothing set) when the
+    // query is not one of this engine's or the column is computed.
+    static bool origin(const QSqlQuery &query, int column, ColumnOrigin *origin);
 
     SqliteCellReader(const QSqlDatabase &db, const Dialect &dialect) : m_db(db), m_dialect(dialect) {}
     // Runs `sql` with `params` (storage values, bound as the driver binds

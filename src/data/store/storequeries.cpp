@@ -116,10 +116,8 @@ QueryResult Store::readEach(const QString &sql, const QVariantList &params, cons
         const QSqlField field = record.field(i);
         ColumnOrigin origin;
         origin.name = field.name().toLower();
-        // Drivers that tell the table give the column under its own name.
-        origin.table = field.tableName();
-        origin.column = origin.table.isEmpty() ? QString() : origin.name;
         origin.type = field.metaType();
+        SqliteCellReader::origin(q, i, &origin);
         ResultColumn column = typed(origin, declared);
         column.computed = computedType(field.metaType());
         result.columns << column;
