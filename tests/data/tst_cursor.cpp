@@ -44,6 +44,7 @@ private slots:
     void dateTimesRoundTrip();
     void refreshShowsOthersChanges();
     void pendingEditThroughRefreshAndRevert();
+    void freeCursorEditUntilCommitted();
     void signalsForBoundWidgets();
     void freeCursorOrders();
     void appendUnderActiveOrder_data();
@@ -417,6 +418,31 @@ void TestCursor::pendingEditThroughRefreshAndRevert()
     QVERIFY(c->seek(QStringLiteral("Alpha")));
     QCOMPARE(c->value(city).toString(), QStringLiteral("There"));
     QVERIFY(!c->hasPending());
+}
+
+// A free cursor's stored value is the one last committed; an edit shows,
+// orders and reverts without touching it.
+void TestCursor::freeCursorEditUntilCommitted()
+{
+    DataSession ds;
+    Cursor *c = workCursor(ds);
+    QVERIFY(c);
+    QVERIFY(c->appendValues({QStringLiteral("a"), QVariant::fromValue(Decimal(100, 2))}));
+    QVERIFY(c->appendValues({QStringLiteral("b"), QVariant::fromValue(Decimal(200, 2))}));
+    QVERIFY(c->setBufferMode(5));
+    QVERIFY(c->setOrder(QStringLiteral("QTY")));
+    c->goTop();
+    QVERIFY(c->setValue(1, QVariant::fromValue(Decimal(300, 2))));
+    QCOMPARE(c->valueAt(0, 0).toString(), QStringLiteral("b"));
+    QCOMPARE(c->valueAt(1, 1).value<Decimal>(), Decimal(300, 2));
+    QCOMPARE(c->currentValue(1).value<Decimal>(), Decimal(100, 2));
+    QCOMPARE(c->revert(true), 1);
+    QCOMPARE(c->valueAt(0, 0).toString(), QStringLiteral("a"));
+    c->goTop();
+    QVERIFY(c->setValue(1, QVariant::fromValue(Decimal(300, 2))));
+    QVERIFY(c->commit(true, false).ok());
+    QCOMPARE(c->currentValue(1).value<Decimal>(), Decimal(300, 2));
+    QCOMPARE(c->valueAt(1, 0).toString(), QStringLiteral("a"));
 }
 
 void TestCursor::signalsForBoundWidgets()

@@ -51,8 +51,15 @@ QVariantList Cursor::currentValues() const
     StoredRow row;
     if (s && m_rows.rowid(pos) != 0 && s->readRow(m_def, m_rows.rowid(pos), &row))
         return row.values;
-    for (int f = 0; f < fieldCount(); ++f)
-        values << (m_rows.isNew(pos) ? m_def.fields[f].blank() : m_data.get(pos, f));
+    // Without a store the values stored are the ones last committed: an
+    // edited row holds them as its read values.
+    const auto pending = m_pending.constFind(pos);
+    for (int f = 0; f < fieldCount(); ++f) {
+        if (m_rows.isNew(pos))
+            values << m_def.fields[f].blank();
+        else
+            values << (pending != m_pending.cend() ? pending->old.value(f) : m_data.get(pos, f));
+    }
     return values;
 }
 
