@@ -4,8 +4,11 @@
 #include "sqlitecellreader.h"
 #include "storeinternal.h"
 
+#include "data/values/cellcode.h"
 #include "data/values/decimal.h"
+#include "data/values/fieldvalue.h"
 
+#include <QDateTime>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -124,16 +127,25 @@ QueryResult Store::readEach(const QString &sql, const QVariantList &params, cons
         const Field *source = result.columns.last().source;
         asStamp[size_t(i)] = stamps == Stamps::AsNumbers && source && source->type == FieldType::DateTime;
     }
+    // For cells, a value the driver already gives in its field's form goes
+    // on as it is, and a date-time it gives as such becomes its stamp
+    // without another local date-time.
+    const bool cells = stamps == Stamps::AsNumbers;
     QVariantList row(columns);
     while (q.next()) {
         for (int i = 0; i < columns; ++i) {
             const Field *source = result.columns[i].source;
+            QVariant value = q.value(i);
             if (!source)
-                row[i] = q.value(i);
+                row[i] = std::move(value);
             else if (asStamp[size_t(i)])
-                row[i] = m_dialect->stampFromStorage(*source, q.value(i));
+                row[i] = value.metaType().id() == QMetaType::QDateTime
+                    ? QVariant::fromValue(fieldvalue::stampOf(value.toDateTime()))
+                    : m_dialect->stampFromStorage(*source, value);
+            else if (cells && cellcode::isCanonical(*source, value))
+                row[i] = std::move(value);
             else
-                row[i] = m_dialect->fromStorage(*source, q.value(i));
+                row[i] = m_dialect->fromStorage(*source, value);
         }
         sink(result, row);
     }
