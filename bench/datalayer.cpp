@@ -44,16 +44,8 @@ int g_runs = 5;
 Figure measured(const QString &name, const std::function<void(int)> &cursorWork,
                 const std::function<void(int)> &plainWork = {})
 {
-    Figure f{name, -1, -1};
-    for (int run = 0; run < g_runs; ++run) {
-        const double c = timed([&] { cursorWork(run); });
-        f.cursorMs = f.cursorMs < 0 ? c : qMin(f.cursorMs, c);
-        if (plainWork) {
-            const double p = timed([&] { plainWork(run); });
-            f.plainMs = f.plainMs < 0 ? p : qMin(f.plainMs, p);
-        }
-    }
-    return f;
+    const benchtiming::Best best = benchtiming::inTurns(g_runs, cursorWork, plainWork);
+    return Figure{name, best.work, best.plain};
 }
 
 qint64 tableShare(Store &store, const QString &table)
@@ -305,21 +297,9 @@ int main(int argc, char **argv)
     struct Result { QString backend; QList<Figure> figures; QList<Memory> memory; double generateMs = 0; };
     QList<Result> results;
     QTemporaryDir dir;
-    StoreSettings sqlite;
-    sqlite.dataFolder = dir.path();
     appFolders().datapath = dir.path();
     appFolders().temppath = dir.path();
-    QList<QPair<QString, StoreSettings>> backends{{QStringLiteral("SQLite"), sqlite}};
-    const QString pg = qEnvironmentVariable("BW_BENCH_PG");
-    if (!pg.isEmpty()) {
-        StoreSettings s;
-        s.backend = StoreSettings::Backend::PostgreSQL;
-        s.conninfo = pg;
-        backends << qMakePair(QStringLiteral("PostgreSQL"), s);
-    } else {
-        std::printf("(BW_BENCH_PG not set: PostgreSQL column left out)\n");
-    }
-    for (const auto &[name, settings] : backends) {
+    for (const auto &[name, settings] : bench::backends(dir.path())) {
         Store store(settings);
         QString error;
         if (!store.open(&error)) {

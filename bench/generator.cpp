@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 
+#include <cstdio>
+
 using namespace bw;
 
 namespace bench {
@@ -47,7 +49,9 @@ bool generate(Store &store, const Size &size, QString *error)
             s += (i ? QStringLiteral(" ") : QString()) + words[int(rng.bounded(words.size()))];
         return s;
     };
-    const QDate start(2015, 1, 1);
+    // Ten years of bookings up to a year ahead, so that this month has some.
+    const QDate today = QDate::currentDate();
+    const QDate start = QDate(today.year(), today.month(), 1).addYears(-9);
     return fill(store, QStringLiteral("sess_type"), 8, [&](int i) { return QVariantList{i, text(2), QStringLiteral("s.png"), i}; }, error)
         && fill(store, QStringLiteral("item_type"), 3, [&](int i) { return QVariantList{i, text(1)}; }, error)
         && fill(store, QStringLiteral("inv_item"), 20, [&](int i) {
@@ -83,6 +87,23 @@ bool generate(Store &store, const Size &size, QString *error)
                                    QVariant::fromValue(Decimal(200, 2)), QVariant::fromValue(Decimal(5000, 2)),
                                    QVariant::fromValue(Decimal(10000, 2)), 0};
            }, error);
+}
+
+QList<QPair<QString, bw::StoreSettings>> backends(const QString &folder)
+{
+    bw::StoreSettings sqlite;
+    sqlite.dataFolder = folder;
+    QList<QPair<QString, bw::StoreSettings>> list{{QStringLiteral("SQLite"), sqlite}};
+    const QString pg = qEnvironmentVariable("BW_BENCH_PG");
+    if (pg.isEmpty()) {
+        std::printf("(BW_BENCH_PG not set: PostgreSQL left out)\n");
+        return list;
+    }
+    bw::StoreSettings s;
+    s.backend = bw::StoreSettings::Backend::PostgreSQL;
+    s.conninfo = pg;
+    list << qMakePair(QStringLiteral("PostgreSQL"), s);
+    return list;
 }
 
 } // namespace bench

@@ -8,6 +8,8 @@
 #include "data/session/datasession.h"
 #include "data/store/store.h"
 
+#include "support/failurewatch.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QSqlQuery>
@@ -83,8 +85,12 @@ public:
     QString folder() const { return m_dir.path(); }
     QString connection() const { return m_connection; }
     Store &store() const { return *Store::shared(); }
+    // Failures reported while the backend is in use fail the test unless
+    // it expects them here.
+    FailureWatch &failures() { return m_failures; }
 
 private:
+    FailureWatch m_failures;
     QString m_name;
     QTemporaryDir m_dir;
     QString m_schema;

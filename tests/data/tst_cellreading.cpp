@@ -11,6 +11,8 @@
 #include <QDate>
 #include <QTest>
 
+#include <limits>
+
 using namespace bw;
 
 // Cursors are filled straight from the engine on SQLite: whatever form a
@@ -53,7 +55,10 @@ void fillFromDriver(Store &store, const QString &sql, Cursor &c)
     for (const QVariantList &raw : result.rows) {
         QVariantList row;
         for (int f = 0; f < c.fieldCount(); ++f) {
-            const qsizetype column = result.columns.indexOf(c.fieldName(f));
+            qsizetype column = -1;
+            for (qsizetype i = 0; i < result.columns.size() && column < 0; ++i)
+                if (result.columns[i].name == c.fieldName(f))
+                    column = i;
             row << (column >= 0 ? raw[column] : QVariant());
         }
         rows << row;
@@ -174,7 +179,7 @@ void TestCellReading::cursorsHoldWhatTheDriverGives()
     QVERIFY(usetable(ds, table));
     Cursor *opened = ds.cursor(table);
     QList<StoredRow> rows;
-    QVERIFY(store.loadRows(def, 0, [&](StoredRow &&row) { rows << row; }, Stamps::AsNumbers));
+    QVERIFY(store.loadPage(def, 0, std::numeric_limits<int>::max(), [&](StoredRow &&row) { rows << row; }));
     QCOMPARE(opened->count(), rows.size());
     for (int row = 0; row < rows.size(); ++row) {
         for (int f = 0; f < def.fields.size(); ++f) {

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 #include <memory>
 
 using namespace bw;
@@ -184,8 +186,9 @@ void TestCopyStore::copiesEveryRowMarkAndKey()
         QVERIFY2(copied.hasTable(table), qPrintable(table));
         const TableDef def = source.describe(table);
         QList<StoredRow> a, b;
-        QVERIFY(source.loadRows(def, 0, [&](StoredRow &&r) { a << std::move(r); }));
-        QVERIFY(copied.loadRows(def, 0, [&](StoredRow &&r) { b << std::move(r); }));
+        constexpr int all = std::numeric_limits<int>::max();
+        QVERIFY(source.loadPage(def, 0, all, [&](StoredRow &&r) { a << std::move(r); }));
+        QVERIFY(copied.loadPage(def, 0, all, [&](StoredRow &&r) { b << std::move(r); }));
         QCOMPARE(b.size(), a.size());
         for (qsizetype i = 0; i < a.size(); ++i) {
             QCOMPARE(b[i].rowid, a[i].rowid);

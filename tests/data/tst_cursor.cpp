@@ -7,7 +7,29 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace bw;
+
+namespace {
+// Another copy of the program: its own store connection and session, with
+// `table` open in table buffering.
+struct OtherCopy {
+    OtherCopy(const test::Backend &backend, const QString &table) : store(backend.store().settings())
+    {
+        ds.setStore(&store);
+        ready = store.open() && usetable(ds, table);
+        cursor = ds.cursor(table);
+        if (cursor)
+            cursor->setBufferMode(5);
+    }
+    ~OtherCopy() { ds.closeAll(); }
+    Store store;
+    DataSession ds;
+    Cursor *cursor = nullptr;
+    bool ready = false;
+};
+} // namespace
 
 class TestCursor : public QObject {
     Q_OBJECT
@@ -21,6 +43,8 @@ private slots:
     void exactAmountsRoundTrip();
     void dateTimesRoundTrip();
     void refreshShowsOthersChanges();
+    void pendingEditThroughRefreshAndRevert();
+    void freeCursorEditUntilCommitted();
     void signalsForBoundWidgets();
     void freeCursorOrders();
     void appendUnderActiveOrder_data();
@@ -327,14 +351,10 @@ void TestCursor::refreshShowsOthersChanges()
     DataSession ds;
     addArtists(ds, {QStringLiteral("First")});
     Cursor *c = ds.cursor(QStringLiteral("artist"));
-    // Another copy of the program: its own store connection.
-    Store second(backend.store().settings());
-    QVERIFY(second.open());
-    DataSession ds2;
-    ds2.setStore(&second);
-    QVERIFY(usetable(ds2, QStringLiteral("artist")));
-    Cursor *c2 = ds2.cursor(QStringLiteral("artist"));
-    c2->setBufferMode(5);
+    OtherCopy other(backend, QStringLiteral("artist"));
+    QVERIFY(other.ready);
+    Cursor *c2 = other.cursor;
+    DataSession &ds2 = other.ds;
     c2->goTop();
     c2->setValue(QStringLiteral("city_nme"), QStringLiteral("Nashville"));
     QVERIFY(c2->append());
@@ -352,7 +372,77 @@ void TestCursor::refreshShowsOthersChanges()
     c->setRefreshInterval(0);
     c->goTop();
     QCOMPARE(c->value(QStringLiteral("city_nme")).toString(), QStringLiteral("Nashville"));
-    ds2.closeAll();
+}
+
+// A pending edit is what the row shows, orders by and seeks on; a refresh
+// leaves it alone, and a revert shows what the other copy stored meanwhile.
+void TestCursor::pendingEditThroughRefreshAndRevert()
+{
+    BW_BACKEND(backend);
+    DataSession ds;
+    addArtists(ds, {QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie")});
+    Cursor *c = ds.cursor(QStringLiteral("artist"));
+    c->setBufferMode(5);
+    c->setRefreshInterval(3600);
+    const int name = c->fieldIndex(QStringLiteral("artist_nme"));
+    const int city = c->fieldIndex(QStringLiteral("city_nme"));
+    Tag byName;
+    byName.name = QStringLiteral("BYNAME");
+    byName.parts = {KeyPart{QStringLiteral("artist_nme")}};
+    QVERIFY(c->addTag(byName));
+    QVERIFY(c->setOrder(QStringLiteral("BYNAME")));
+    c->goTop();
+    QVERIFY(c->setValue(name, QStringLiteral("Zulu")));
+    QVERIFY(c->setValue(city, QStringLiteral("Here")));
+    QStringList order;
+    for (int i = 0; i < c->count(); ++i)
+        order << c->valueAt(i, name).toString();
+    QCOMPARE(order, (QStringList{QStringLiteral("Bravo"), QStringLiteral("Charlie"), QStringLiteral("Zulu")}));
+    QVERIFY(c->seek(QStringLiteral("Zu")));
+    QCOMPARE(c->value(city).toString(), QStringLiteral("Here"));
+    QCOMPARE(c->oldValue(name).toString(), QStringLiteral("Alpha"));
+
+    OtherCopy other(backend, QStringLiteral("artist"));
+    QVERIFY(other.ready);
+    Cursor *c2 = other.cursor;
+    c2->goTop();
+    QCOMPARE(c2->value(name).toString(), QStringLiteral("Alpha"));
+    QVERIFY(c2->setValue(city, QStringLiteral("There")));
+    QVERIFY(dalmupdate(other.ds, true));
+
+    QVERIFY(c->refresh());
+    QVERIFY(c->seek(QStringLiteral("Zulu")));
+    QCOMPARE(c->value(city).toString(), QStringLiteral("Here"));
+    QCOMPARE(c->currentValue(city).toString(), QStringLiteral("There"));
+    QCOMPARE(c->revert(true), 1);
+    QVERIFY(c->seek(QStringLiteral("Alpha")));
+    QCOMPARE(c->value(city).toString(), QStringLiteral("There"));
+    QVERIFY(!c->hasPending());
+}
+
+// A free cursor's stored value is the one last committed; an edit shows,
+// orders and reverts without touching it.
+void TestCursor::freeCursorEditUntilCommitted()
+{
+    DataSession ds;
+    Cursor *c = workCursor(ds);
+    QVERIFY(c);
+    QVERIFY(c->appendValues({QStringLiteral("a"), QVariant::fromValue(Decimal(100, 2))}));
+    QVERIFY(c->appendValues({QStringLiteral("b"), QVariant::fromValue(Decimal(200, 2))}));
+    QVERIFY(c->setBufferMode(5));
+    QVERIFY(c->setOrder(QStringLiteral("QTY")));
+    c->goTop();
+    QVERIFY(c->setValue(1, QVariant::fromValue(Decimal(300, 2))));
+    QCOMPARE(c->valueAt(0, 0).toString(), QStringLiteral("b"));
+    QCOMPARE(c->valueAt(1, 1).value<Decimal>(), Decimal(300, 2));
+    QCOMPARE(c->currentValue(1).value<Decimal>(), Decimal(100, 2));
+    QCOMPARE(c->revert(true), 1);
+    QCOMPARE(c->valueAt(0, 0).toString(), QStringLiteral("a"));
+    c->goTop();
+    QVERIFY(c->setValue(1, QVariant::fromValue(Decimal(300, 2))));
+    QVERIFY(c->commit(true, false).ok());
+    QCOMPARE(c->currentValue(1).value<Decimal>(), Decimal(300, 2));
+    QCOMPARE(c->valueAt(1, 0).toString(), QStringLiteral("a"));
 }
 
 void TestCursor::signalsForBoundWidgets()
@@ -470,40 +560,60 @@ void TestCursor::sessionOrderRebuiltMatchesAppends_data()
     QTest::newRow("few days") << false << 3;
     QTest::newRow("few days descending") << true << 3;
     QTest::newRow("centuries") << false << 80000;
+    QTest::newRow("centuries descending") << true << 80000;
 }
 
-// Many rows under SESSDT: a date, AM/PM and a 12-hour clock text, with
-// ties, blank dates and times; a full rebuild must give the order that
-// placing each row on its own gives.
+// SESSDT orders by date (blank first), then AM/PM (blank first), then the
+// 12-hour clock text, where 12 comes before 01. The rows are listed here in
+// that order, appended shuffled and twice each (ties, one copy with a
+// trailing blank), and must come back in it: as placed row by row and after
+// a full rebuild. More than 64 rows, so that the packed sort keys are used.
 void TestCursor::sessionOrderRebuiltMatchesAppends()
 {
     QFETCH(bool, descending);
     QFETCH(int, spanDays);
+    const QList<QDate> days{QDate(), QDate(1950, 1, 1), QDate(1950, 1, 2), QDate(1950, 1, 1).addDays(spanDays)};
+    const QStringList halves{QString(), QStringLiteral("AM"), QStringLiteral("PM")};
+    const QStringList clocks{QString(),              QStringLiteral("12:00"), QStringLiteral("12:15"),
+                             QStringLiteral("01:00"), QStringLiteral("10:00"), QStringLiteral("11:59"),
+                             QStringLiteral("9:30")};
+    QStringList expected;
+    QList<QVariantList> rowsIn;
+    for (const QDate &day : days)
+        for (const QString &half : halves)
+            for (const QString &clock : clocks) {
+                const QString key = day.toString(Qt::ISODate) + u'|' + half + u'|' + clock;
+                expected << key << key;
+                rowsIn << QVariantList{0, 0, 0, 0, day, clock, half};
+                rowsIn << QVariantList{0, 0, 0, 0, day, clock.isEmpty() ? clock : clock + u' ', half};
+            }
+    if (descending)
+        std::reverse(expected.begin(), expected.end());
+    quint32 seed = 11;
+    for (qsizetype i = rowsIn.size() - 1; i > 0; --i) {
+        seed = seed * 1103515245u + 12345u;
+        rowsIn.swapItemsAt(i, qsizetype((seed >> 8) % quint32(i + 1)));
+    }
+
     DataSession ds;
     TableDef def = *Schema::brindle().table(QStringLiteral("session"));
     Cursor *c = ds.createCursor(QStringLiteral("tmpSession"), def);
     QVERIFY(c->setOrder(QStringLiteral("SESSDT"), descending));
-    const QStringList clocks{QStringLiteral("12:15"), QStringLiteral("01:00"), QStringLiteral("11:59"),
-                             QStringLiteral("12:00"), QString(), QStringLiteral("9:30"), QStringLiteral("10:00 ")};
-    const QStringList halves{QStringLiteral("AM"), QStringLiteral("PM"), QString()};
-    quint32 seed = 11;
-    const int rows = 500;
-    for (int i = 0; i < rows; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        const quint32 r = seed >> 8;
-        const QDate day = r % 17 == 0 ? QDate() : QDate(1950, 1, 1).addDays(qint64(r % quint32(spanDays)));
-        QVERIFY(c->appendValues({0, 0, 0, 0, day, clocks[int(r % 7)], halves[int((r >> 4) % 3)]}));
-    }
-    QList<int> built;
-    for (int i = 0; i < c->count(); ++i)
-        built << c->recnoAt(i);
+    for (const QVariantList &row : rowsIn)
+        QVERIFY(c->appendValues(row));
+    const int date = c->fieldIndex(QStringLiteral("sess_dte")), clock = c->fieldIndex(QStringLiteral("sess_tme")),
+              half = c->fieldIndex(QStringLiteral("ampm_cde"));
+    const auto keys = [&] {
+        QStringList shown;
+        for (int i = 0; i < c->count(); ++i)
+            shown << c->valueAt(i, date).toDate().toString(Qt::ISODate) + u'|' + c->valueAt(i, half).toString() + u'|'
+                         + c->valueAt(i, clock).toString();
+        return shown;
+    };
+    QCOMPARE(keys(), expected);
     QVERIFY(c->setOrder(QString()));
     QVERIFY(c->setOrder(QStringLiteral("SESSDT"), descending));
-    QList<int> rebuilt;
-    for (int i = 0; i < c->count(); ++i)
-        rebuilt << c->recnoAt(i);
-    QCOMPARE(rebuilt.size(), rows);
-    QCOMPARE(rebuilt, built);
+    QCOMPARE(keys(), expected);
 }
 
 #include "tst_cursor.moc"

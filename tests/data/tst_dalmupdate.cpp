@@ -289,9 +289,12 @@ void TestDalmupdate::overlongTextRefused()
     other = ds.cursor(QStringLiteral("project"));
     other->setBufferMode(5);
     other->append();
+    // A value of the wrong type is the caller's fault: a failure with its
+    // number, no box of the data layer's own.
+    backend.failures().expect(err::DataTypeMismatch);
     QVERIFY(!other->setValue(QStringLiteral("start_dte"), QStringLiteral("02/30/2023")));
-    QCOMPARE(prompter.asked().size(), before + 1);
-    QCOMPARE(prompter.asked().last().title, QStringLiteral("Invalid Value"));
+    QVERIFY(backend.failures().expectationsMet());
+    QCOMPARE(prompter.asked().size(), before);
     QVERIFY(other->value(QStringLiteral("start_dte")).toDate().isNull());
 }
 

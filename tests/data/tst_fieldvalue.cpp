@@ -8,6 +8,8 @@ using namespace bw;
 class TestFieldValue : public QObject {
     Q_OBJECT
 private slots:
+    void clock12Order_data();
+    void clock12Order();
     void dateTimesRead_data();
     void dateTimesRead();
     void storedFormsRoundTrip_data();
@@ -87,6 +89,36 @@ void TestFieldValue::stampsKeepValueAndOrder()
     qint64 read = 0;
     QVERIFY(!fieldvalue::stampOfIso(u"2023-02-30T10:00:00", &read));
     QVERIFY(!fieldvalue::stampOfIso(u"03/02/2024 02:05:09 PM", &read));
+}
+
+void TestFieldValue::clock12Order_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("prefix");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("12 before 01") << "12:15" << "01:00" << false << -1;
+    QTest::newRow("01 before 11") << "01:00" << "11:59" << false << -1;
+    QTest::newRow("12:00 before 12:15") << "12:00" << "12:15" << false << -1;
+    QTest::newRow("equal") << "10:30" << "10:30" << false << 0;
+    QTest::newRow("blank first") << "" << "12:00" << false << -1;
+    QTest::newRow("shorter first") << "10" << "10:00" << false << -1;
+    QTest::newRow("prefix of 12 read as 00") << "12:15" << "00" << true << 0;
+    QTest::newRow("prefix 1 is not 12") << "12:15" << "1" << true << -1;
+    QTest::newRow("prefix match") << "11:59" << "11:" << true << 0;
+}
+
+// A 12-hour clock text orders 12 as 00; a seek's prefix is compared in
+// that same order, so that it finds rows where the sort put them.
+void TestFieldValue::clock12Order()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, prefix);
+    QFETCH(int, expected);
+    QCOMPARE(fieldvalue::compareClock12(a.toUtf8(), b.toUtf8(), prefix), expected);
+    if (!prefix)
+        QCOMPARE(fieldvalue::compareClock12(b.toUtf8(), a.toUtf8()), -expected);
 }
 
 QTEST_GUILESS_MAIN(TestFieldValue)

@@ -217,7 +217,9 @@ void TestProcedures::safeselectFailedQueryKeepsRows()
     c->setValue(QStringLiteral("word"), QStringLiteral("edited"));
     QVERIFY(c->hasPending());
     QSignalSpy reset(c, &Cursor::rowsReset);
-    // A query that cannot run changes nothing: rows, edits and buffering stay.
+    // A query that cannot run changes nothing: rows, edits and buffering
+    // stay; the failure goes to the handler.
+    backend.failures().expect(err::TableNotAccessible);
     QVERIFY(safeselect(ds, QStringLiteral("SELECT n, word FROM no_such_table"), QStringLiteral("curWords")));
     QCOMPARE(c->count(), 1);
     QVERIFY(c->hasPending());

@@ -13,6 +13,7 @@ private slots:
     void scopedPrompterRestoresPrevious();
     void callStackBlocksInnermostFirst();
     void guardedRetriesUntilIgnored();
+    void scopedFailureHandlerRestoresPrevious();
 };
 
 void TestPrompt::queuedAnswersThenDefault()
@@ -73,6 +74,28 @@ void TestPrompt::guardedRetriesUntilIgnored()
     failure::install(nullptr);
     QVERIFY(!ok);
     QCOMPARE(calls, 3);
+}
+
+void TestPrompt::scopedFailureHandlerRestoresPrevious()
+{
+    QList<int> outer, inner;
+    {
+        ScopedFailureHandler first([&](const Failure &f) {
+            outer << f.number;
+            return Resolution::Ignore;
+        });
+        {
+            ScopedFailureHandler second([&](const Failure &f) {
+                inner << f.number;
+                return Resolution::Retry;
+            });
+            QCOMPARE(failure::report(Failure{err::RecordInUse, {}, {}, {}, 0}), Resolution::Retry);
+        }
+        QCOMPARE(failure::report(Failure{err::FileInUse, {}, {}, {}, 0}), Resolution::Ignore);
+    }
+    QCOMPARE(inner, QList<int>{err::RecordInUse});
+    QCOMPARE(outer, QList<int>{err::FileInUse});
+    QVERIFY(!failure::installed());
 }
 
 QTEST_GUILESS_MAIN(TestPrompt)

@@ -149,6 +149,12 @@ void TestBinding::halftypednumberwaitsfortheend()
     QTest::keyClicks(number, QStringLiteral("1x"));
     QVERIFY(db.prompter().asked().isEmpty());
     QCOMPARE(s.cursor->value(QStringLiteral("contyp_fk")).toLongLong(), 1);
+    // At the end of the entry the screen says why and shows the buffer again.
+    QTest::keyClick(number, Qt::Key_Return);
+    QCOMPARE(db.prompter().asked().size(), 1);
+    QCOMPARE(db.prompter().asked().first().title, QStringLiteral("Invalid Value"));
+    QCOMPARE(s.cursor->value(QStringLiteral("contyp_fk")).toLongLong(), 1);
+    QCOMPARE(number->text(), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestBinding)

@@ -9,6 +9,8 @@
 #include "data/session/datasession.h"
 #include "data/store/store.h"
 
+#include "support/failurewatch.h"
+
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,10 +39,13 @@ public:
     bool ready() const { return Store::shared() != nullptr; }
     QString folder() const { return m_dir.path(); }
     ScriptedPrompter &prompter() { return m_prompter; }
+    // Failures reported meanwhile fail the test unless it expects them here.
+    FailureWatch &failures() { return m_failures; }
 
 private:
     QTemporaryDir m_dir;
     ScopedScriptedPrompter m_prompter;
+    FailureWatch m_failures;
 };
 
 // Opens the table in the session with table buffering and stores the rows

@@ -43,6 +43,8 @@ public:
     QString folder() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
     Store &store() const { return *Store::shared(); }
+    // Failures reported meanwhile fail the test unless it expects them here.
+    FailureWatch &failures() { return m_backend->failures(); }
 
     // Commits a new row and returns its key (0 on failure).
     qint64 add(const QString &table, const QVariantMap &values)

@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+#include <utility>
+
 namespace bw::failure {
 
 namespace {
@@ -12,9 +14,9 @@ FailureHandler &handler()
 }
 } // namespace
 
-void install(FailureHandler h)
+FailureHandler install(FailureHandler h)
 {
-    handler() = std::move(h);
+    return std::exchange(handler(), std::move(h));
 }
 
 bool installed()

@@ -10,7 +10,9 @@ namespace bw {
 // error log keeps these numbers; the handler decides by them.
 namespace err {
 constexpr int FileNotFound = 1;
+constexpr int DataTypeMismatch = 9;
 constexpr int VariableNotFound = 12;
+constexpr int AliasNotFound = 13;
 constexpr int IndexMismatch = 19;
 constexpr int RecordNotInIndex = 20;
 constexpr int FileInUse = 108;
@@ -42,9 +44,10 @@ enum class Resolution { Retry, Ignore, Abort };
 using FailureHandler = std::function<Resolution(const Failure &)>;
 
 namespace failure {
-// Installs the one handler of failures not handled where they happen.
-// Without one, failures are written to the debug log and ignored.
-void install(FailureHandler handler);
+// Installs the one handler of failures not handled where they happen and
+// returns the one it replaces. Without one, failures are written to the
+// debug log and ignored.
+FailureHandler install(FailureHandler handler);
 bool installed();
 Resolution report(const Failure &failure);
 
@@ -54,5 +57,18 @@ Resolution report(const Failure &failure);
 // handler's to carry out.
 bool guarded(const std::function<bool(Failure &)> &operation);
 } // namespace failure
+
+// Installs a handler for the lifetime of the object and then puts back the
+// one it replaced, as ScopedScriptedPrompter does for questions.
+class ScopedFailureHandler {
+public:
+    explicit ScopedFailureHandler(FailureHandler handler) : m_previous(failure::install(std::move(handler))) {}
+    ~ScopedFailureHandler() { failure::install(std::move(m_previous)); }
+    ScopedFailureHandler(const ScopedFailureHandler &) = delete;
+    ScopedFailureHandler &operator=(const ScopedFailureHandler &) = delete;
+
+private:
+    FailureHandler m_previous;
+};
 
 } // namespace bw

@@ -1,6 +1,7 @@
 #include "columnstore.h"
 
 #include "data/values/cellcode.h"
+#include "data/values/fieldvalue.h"
 
 #include <QAnyStringView>
 #include <QDate>
@@ -138,12 +139,25 @@ QVariant ColumnStore::get(int row, int field) const
 
 void ColumnStore::set(int row, int field, const QVariant &value)
 {
+    const Column &c = m_columns[size_t(field)];
+    if (isText(c.type))
+        setText(row, field, value.toString().toUtf8());
+    else
+        setNumber(row, field, cellcode::number(c.type, c.decimals, value));
+}
+
+void ColumnStore::setNumber(int row, int field, qint64 value)
+{
     Column &c = m_columns[size_t(field)];
-    if (!isText(c.type)) {
-        c.numbers.set(row, cellcode::number(c.type, c.decimals, value));
+    if (!isText(c.type))
+        c.numbers.set(row, value);
+}
+
+void ColumnStore::setText(int row, int field, QByteArrayView text)
+{
+    Column &c = m_columns[size_t(field)];
+    if (!isText(c.type))
         return;
-    }
-    const QByteArray text = value.toString().toUtf8();
     const qint64 oldLength = c.lengths.at(row);
     if (text.size() <= oldLength) {
         // Shorter or equal text is written over the old one in place.
@@ -165,19 +179,8 @@ int ColumnStore::compareRows(int a, int b, int field, bool caseless, KeyPart::Ki
     }
     const QUtf8StringView x(c.arena.constData() + c.offsets.at(a), qsizetype(c.lengths.at(a)));
     const QUtf8StringView y(c.arena.constData() + c.offsets.at(b), qsizetype(c.lengths.at(b)));
-    if (kind == KeyPart::Clock12) {
-        // fieldvalue::clock12Key without building strings: a leading "12"
-        // reads as "00", so that sorting many rows allocates nothing.
-        const auto at = [](QUtf8StringView v, qsizetype i) {
-            const bool twelve = v.size() >= 2 && v[0] == '1' && v[1] == '2';
-            return static_cast<unsigned char>(twelve && i < 2 ? '0' : v[i]);
-        };
-        const qsizetype n = qMin(x.size(), y.size());
-        for (qsizetype i = 0; i < n; ++i)
-            if (const int d = int(at(x, i)) - int(at(y, i)))
-                return d < 0 ? -1 : 1;
-        return x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
-    }
+    if (kind == KeyPart::Clock12)
+        return fieldvalue::compareClock12(textAt(a, field), textAt(b, field));
     int r = 0;
     if (caseless) {
         r = QAnyStringView::compare(x, y, Qt::CaseInsensitive);

@@ -35,6 +35,9 @@ public:
     int endRow();
     QVariant get(int row, int field) const;
     void set(int row, int field, const QVariant &value);
+    // A value of a row already held, in the packed form.
+    void setNumber(int row, int field, qint64 value);
+    void setText(int row, int field, QByteArrayView utf8);
     int compareRows(int a, int b, int field, bool caseless, KeyPart::Kind kind) const;
     // The stored form compareRows orders by: a number, or the UTF-8 bytes.
     bool isTextField(int field) const { return isText(m_columns[size_t(field)].type); }

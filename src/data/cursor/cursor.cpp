@@ -86,13 +86,13 @@ bool Cursor::reloadAll(QString *error)
         return false;
     }
     // Pending changes survive a reload when their rows still exist.
-    QHash<qint64, Pending> kept;
+    QHash<qint64, QPair<QVariantList, Pending>> kept;
     QList<QPair<QVariantList, Pending>> added;
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
         if (m_rows.isNew(it.key()))
-            added.append({it->proposed, *it});
+            added.append({rowValues(it.key()), *it});
         else
-            kept.insert(m_rows.rowid(it.key()), *it);
+            kept.insert(m_rows.rowid(it.key()), {rowValues(it.key()), *it});
     }
     clearRows();
     TableLoad load(m_data, m_rows, m_def.fields, m_maxVersion);
@@ -101,8 +101,10 @@ bool Cursor::reloadAll(QString *error)
         *error = s->lastError();
     for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
         const int pos = m_rows.posOfRowid(it.key());
-        if (pos >= 0)
-            m_pending.insert(pos, *it);
+        if (pos < 0)
+            continue;
+        m_data.setRow(pos, it->first);
+        m_pending.insert(pos, it->second);
     }
     for (const auto &entry : added) {
         const int pos = m_data.appendRow(entry.first);
@@ -141,25 +143,12 @@ bool Cursor::refresh()
     }
     if (maxVersion <= m_maxVersion && storedCount == reccount())
         return true;
-    bool changed = false;
-    const qint64 since = m_maxVersion;
-    const bool ok = s->loadRows(
-        m_def, since,
-        [&](StoredRow &&row) {
-            changed = true;
-            const int pos = m_rows.posOfRowid(row.rowid);
-            if (pos < 0) {
-                addStoredRow(row.rowid, row.version, row.deleted, row.values);
-                return;
-            }
-            m_data.setRow(pos, row.values);
-            m_rows.setVersion(pos, row.version);
-            m_rows.setDeleted(pos, row.deleted);
-            m_maxVersion = qMax(m_maxVersion, row.version);
-        },
-        Stamps::AsNumbers);
+    // Rows written since the last read, into the rows held or added; the
+    // values of a row with changes pending stay this copy's.
+    TableLoad load(m_data, m_rows, m_def.fields, m_maxVersion, [this](int pos) { return m_pending.contains(pos); });
+    const bool ok = s->loadCells(m_def, load, m_maxVersion);
     m_maxVersion = qMax(m_maxVersion, maxVersion);
-    if (changed) {
+    if (load.rowsRead() > 0) {
         const bool ghost = m_ghost >= 0;
         const int ghostIndex = m_index;
         rebuild(keep);
@@ -190,10 +179,10 @@ bool Cursor::replaceRows(const QList<QVariantList> &rows)
 {
     // Values by position, made canonical by the same sink a query fills.
     return replaceRowsFrom([&](CellSink &sink) {
-        QStringList names;
+        QList<ResultColumn> columns;
         for (const Field &f : m_def.fields)
-            names << f.name;
-        const QList<const Field *> targets = sink.begin(names);
+            columns << ResultColumn{f.name, &f};
+        const QList<const Field *> targets = sink.begin(columns);
         for (const QVariantList &row : rows) {
             for (int f = 0; f < targets.size() && f < row.size(); ++f)
                 sink.put(f, *targets[f], row[f]);
@@ -205,15 +194,32 @@ bool Cursor::replaceRows(const QList<QVariantList> &rows)
 
 bool Cursor::replaceRowsFrom(const CellRead &read, const std::function<void()> &started)
 {
+    return fill(read, started, false);
+}
+
+bool Cursor::describeFrom(const CellRead &read)
+{
+    return fill(read, {}, true);
+}
+
+bool Cursor::fill(const CellRead &read, const std::function<void()> &started, bool describe)
+{
     if (m_kind != Kind::Free)
         return false;
     bool cleared = false;
     CursorFill fill(
         m_data, m_def.fields,
-        [&] {
+        [&](const QList<ResultColumn> &columns) {
             if (started)
                 started();
             clearRows();
+            if (describe) {
+                m_def = describeResult(m_def.name, columns);
+                m_data.reset(m_def.fields);
+                m_tags.clear();
+                m_tag = -1;
+                rebuildTagFields();
+            }
             cleared = true;
         },
         [this] { m_rows.addStored(0, 0, false); });

@@ -47,7 +47,6 @@ public:
     Kind kind() const { return m_kind; }
     bool isFree() const { return m_kind == Kind::Free; }
     QString alias() const { return m_alias; }
-    QString tableName() const { return m_def.name; }
     const TableDef &definition() const { return m_def; }
     // The store of a table cursor while it is open; nullptr otherwise.
     Store *store() const;
@@ -81,7 +80,6 @@ public:
     bool isDeletedAt(int index) const;
 
     // Orders, key range, filter.
-    QStringList tagNames() const;
     bool addTag(const Tag &tag); // a session-local order; replaces one of that name
     bool setOrder(const QString &tag, bool descending = false); // empty: record order
     QString order() const;
@@ -94,11 +92,8 @@ public:
     void setRange(const QVariantList &from, const QVariantList &to);
     void setRange(const QVariantList &key) { setRange(key, key); }
     void clearRange();
-    bool hasRange() const { return m_hasRange; }
     void setFilter(RowFilter filter);
-    void clearFilter() { setFilter(RowFilter()); }
     void setShowDeleted(bool show);
-    bool showDeleted() const { return m_showDeleted; }
     // Whether any visible row holds `value` in `field`.
     bool containsValue(int field, const QVariant &value) const;
 
@@ -121,7 +116,6 @@ public:
     // 1 unchanged, 2 changed, 3 appended, 4 appended and changed; field -1
     // is the deleted mark.
     int fieldState(int field) const;
-    QString fieldStates() const; // one digit per field, deleted mark first
     bool isDeleted() const;
     bool isNewRow() const;
     bool deleteRow();
@@ -158,6 +152,9 @@ public:
     // that changes nothing, one that fails later leaves no rows.
     using CellRead = std::function<bool(CellSink &sink)>;
     bool replaceRowsFrom(const CellRead &read, const std::function<void()> &started = {});
+    // The same for a new free cursor that takes its fields from the
+    // query's columns (see describeResult in cellfill.h).
+    bool describeFrom(const CellRead &read);
     qsizetype memoryBytes() const;
 
 signals:
@@ -169,9 +166,12 @@ signals:
 
 private:
     friend class RowView;
+    // A row with changes not yet committed. Its proposed values are the
+    // row's values in the columns, as every read, compare and sort sees
+    // them; kept here is what the commit needs besides: the values as they
+    // were read and which fields changed.
     struct Pending {
         QVariantList old;
-        QVariantList proposed;
         QList<bool> changed;
         bool deleted = false;
         bool deletedChanged = false;
@@ -183,7 +183,8 @@ private:
     int indexOfPos(int pos) const;
     void pointAt(int pos);
     int posOfRecno(int recno) const;
-    QVariant valueOf(int pos, int field) const;
+    QVariant valueOf(int pos, int field) const { return m_data.get(pos, field); }
+    QVariantList rowValues(int pos) const;
     bool deletedOf(int pos) const;
     bool visible(int pos) const;
     int compareRows(int a, int b) const;
@@ -203,6 +204,7 @@ private:
     void clearRows();
     int addStoredRow(qint64 rowid, qint64 version, bool deleted, const QVariantList &values);
     bool reloadAll(QString *error);
+    bool fill(const CellRead &read, const std::function<void()> &started, bool describe);
     const Tag *activeTag() const;
     void rebuildTagFields();
 

@@ -45,7 +45,7 @@ CommitResult Cursor::commitPos(int pos, bool force)
     const bool isNew = m_rows.isNew(pos);
     result.recno = m_rows.recno(pos);
     qint64 newRowid = 0;
-    QVariantList stored = it->proposed;
+    QVariantList stored = rowValues(pos);
     if (m_kind == Kind::Table) {
         Store *s = store();
         if (!s) {
@@ -58,7 +58,7 @@ CommitResult Cursor::commitPos(int pos, bool force)
         write.rowid = m_rows.rowid(pos);
         write.readVersion = it->readVersion;
         write.oldValues = it->old;
-        write.values = it->proposed;
+        write.values = stored;
         write.changed = isNew ? QList<bool>(fieldCount(), true) : it->changed;
         write.deleted = it->deleted;
         write.deletedChanged = it->deletedChanged;
@@ -131,12 +131,18 @@ int Cursor::revert(bool allRows)
         return 0;
     int keep = currentPos();
     for (int pos : positions) {
+        const Pending p = m_pending.take(pos);
         if (m_rows.isNew(pos)) {
             m_rows.setGone(pos);
             if (keep == pos)
                 keep = -1;
+            continue;
         }
-        m_pending.remove(pos);
+        // Back to the values read; the refresh below reads the row again
+        // when another copy wrote it since.
+        m_data.setRow(pos, p.old);
+        m_rows.setVersion(pos, p.readVersion);
+        m_maxVersion = qMin(m_maxVersion, p.readVersion);
     }
     rebuild(keep);
     // Reverted rows show what is stored now, others' changes included.

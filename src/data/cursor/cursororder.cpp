@@ -36,14 +36,13 @@ int Cursor::posOfRecno(int recno) const
     return m_rows.posOfRecno(recno);
 }
 
-QVariant Cursor::valueOf(int pos, int field) const
+QVariantList Cursor::rowValues(int pos) const
 {
-    if (!m_pending.isEmpty()) {
-        const auto it = m_pending.constFind(pos);
-        if (it != m_pending.cend())
-            return it->proposed.value(field);
-    }
-    return m_data.get(pos, field);
+    QVariantList values;
+    values.reserve(fieldCount());
+    for (int f = 0; f < fieldCount(); ++f)
+        values << m_data.get(pos, f);
+    return values;
 }
 
 bool Cursor::deletedOf(int pos) const
@@ -83,22 +82,11 @@ int Cursor::compareRows(int a, int b) const
     const Tag *tag = activeTag();
     if (tag) {
         const bool caseless = tag->caseInsensitive();
-        const bool fast = m_pending.isEmpty() || (!m_pending.contains(a) && !m_pending.contains(b));
         for (size_t j = 0; j < m_tagFields.size(); ++j) {
             const int f = m_tagFields[j];
             if (f < 0)
                 continue;
-            const KeyPart::Kind kind = tag->parts[int(j)].kind;
-            int c = 0;
-            if (fast) {
-                c = m_data.compareRows(a, b, f, caseless, kind);
-            } else if (kind == KeyPart::Clock12) {
-                c = QString::compare(fieldvalue::clock12Key(valueOf(a, f).toString()),
-                                     fieldvalue::clock12Key(valueOf(b, f).toString()));
-            } else {
-                c = fieldvalue::compare(m_def.fields[f], valueOf(a, f), valueOf(b, f), caseless);
-            }
-            if (c != 0)
+            if (const int c = m_data.compareRows(a, b, f, caseless, tag->parts[int(j)].kind))
                 return c;
         }
     }
@@ -127,13 +115,12 @@ int Cursor::compareKey(int pos, const QVariantList &key) const
             continue;
         const Field &field = m_def.fields[f];
         int c = 0;
-        if (field.type == FieldType::Text || field.type == FieldType::Memo) {
+        if (tag->parts[j].kind == KeyPart::Clock12 && m_data.isTextField(f)) {
+            // The last part matches as a prefix.
+            c = fieldvalue::compareClock12(m_data.textAt(pos, f), key[j].toString().toUtf8(), j == key.size() - 1);
+        } else if (field.type == FieldType::Text || field.type == FieldType::Memo) {
             QString row = valueOf(pos, f).toString();
-            QString wanted = key[j].toString();
-            if (tag->parts[j].kind == KeyPart::Clock12) {
-                row = fieldvalue::clock12Key(row);
-                wanted = fieldvalue::clock12Key(wanted);
-            }
+            const QString wanted = key[j].toString();
             if (j == key.size() - 1 && row.size() > wanted.size())
                 row.truncate(wanted.size()); // the last part matches as a prefix
             c = QString::compare(row, wanted, tag->caseInsensitive() ? Qt::CaseInsensitive : Qt::CaseSensitive);
@@ -178,9 +165,7 @@ void Cursor::rebuild(int keepPos)
 void Cursor::sortSeq()
 {
     const auto full = [this](int a, int b) { return compareRows(a, b) < 0; };
-    // Pending rows are ordered by their proposed values, which the keys do
-    // not see.
-    if (!m_pending.isEmpty() || m_seq.size() < 64) {
+    if (m_seq.size() < 64) {
         std::sort(m_seq.begin(), m_seq.end(), full);
         return;
     }
@@ -234,14 +219,6 @@ void Cursor::placeNewRow(int pos)
 }
 
 // ---- orders, range, filter ----------------------------------------------
-
-QStringList Cursor::tagNames() const
-{
-    QStringList names;
-    for (const Tag &t : m_tags)
-        names << t.name;
-    return names;
-}
 
 bool Cursor::addTag(const Tag &tag)
 {

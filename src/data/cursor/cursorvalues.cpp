@@ -51,8 +51,15 @@ QVariantList Cursor::currentValues() const
     StoredRow row;
     if (s && m_rows.rowid(pos) != 0 && s->readRow(m_def, m_rows.rowid(pos), &row))
         return row.values;
-    for (int f = 0; f < fieldCount(); ++f)
-        values << (m_rows.isNew(pos) ? m_def.fields[f].blank() : m_data.get(pos, f));
+    // Without a store the values stored are the ones last committed: an
+    // edited row holds them as its read values.
+    const auto pending = m_pending.constFind(pos);
+    for (int f = 0; f < fieldCount(); ++f) {
+        if (m_rows.isNew(pos))
+            values << m_def.fields[f].blank();
+        else
+            values << (pending != m_pending.cend() ? pending->old.value(f) : m_data.get(pos, f));
+    }
     return values;
 }
 
@@ -69,9 +76,7 @@ Cursor::Pending &Cursor::pendingFor(int pos)
     if (it != m_pending.end())
         return *it;
     Pending p;
-    for (int f = 0; f < fieldCount(); ++f)
-        p.old << m_data.get(pos, f);
-    p.proposed = p.old;
+    p.old = rowValues(pos);
     p.changed = QList<bool>(fieldCount(), false);
     p.deleted = m_rows.isDeleted(pos);
     p.readVersion = m_rows.version(pos);
@@ -80,7 +85,12 @@ Cursor::Pending &Cursor::pendingFor(int pos)
 
 void Cursor::dropPending(int pos)
 {
-    m_pending.remove(pos);
+    // The row shows the values read again.
+    const auto it = m_pending.constFind(pos);
+    if (it == m_pending.cend())
+        return;
+    m_data.setRow(pos, it->old);
+    m_pending.erase(it);
 }
 
 bool Cursor::setValue(const QString &field, const QVariant &value)
@@ -109,12 +119,19 @@ bool Cursor::setValue(int field, const QVariant &input)
     bool ok = true;
     const QVariant value = fieldvalue::normalize(f, input, &ok);
     if (!ok) {
-        prompt::messagebox(QStringLiteral("\"%1\" is not a valid value for %2.").arg(input.toString(), f.name.toUpper()),
-                           QStringLiteral("Invalid Value"), Icon::Stop, Buttons::Ok);
+        // Screens check what the user typed before they set it; a value of
+        // the wrong type here is the caller's fault.
+        BW_SCOPE();
+        Failure failure;
+        failure.number = err::DataTypeMismatch;
+        failure.message = QStringLiteral("Data type mismatch: \"%1\" for %2.%3.")
+                              .arg(input.toString(), m_alias.toUpper(), f.name.toUpper());
+        failure.procedure = QStringLiteral("Cursor::setValue");
+        failure::report(failure);
         return false;
     }
     Pending &p = pendingFor(pos);
-    p.proposed[field] = value;
+    m_data.set(pos, field, value);
     p.changed[field] = m_rows.isNew(pos) || !fieldvalue::equal(f, value, p.old.value(field));
     if (!m_rows.isNew(pos) && !p.deletedChanged && !p.changed.contains(true))
         dropPending(pos);
@@ -141,7 +158,7 @@ bool Cursor::takeStoredValue(int field, const QVariant &input)
     const QVariant value = fieldvalue::normalize(m_def.fields[field], input);
     Pending &p = pendingFor(pos);
     p.old[field] = value;
-    p.proposed[field] = value;
+    m_data.set(pos, field, value);
     p.changed[field] = false;
     if (!p.deletedChanged && !p.changed.contains(true))
         dropPending(pos);
@@ -162,14 +179,6 @@ int Cursor::fieldState(int field) const
     if (it != m_pending.cend())
         changed = field < 0 ? it->deletedChanged : it->changed.value(field);
     return isNew ? (changed ? 4 : 3) : (changed ? 2 : 1);
-}
-
-QString Cursor::fieldStates() const
-{
-    QString states = QString::number(fieldState(-1));
-    for (int f = 0; f < fieldCount(); ++f)
-        states += QString::number(fieldState(f));
-    return states;
 }
 
 bool Cursor::isDeleted() const
@@ -202,7 +211,7 @@ bool Cursor::deleteRow()
             m_seq.erase(it);
         computeRange();
         m_ghost = pos;
-        m_index = index >= 0 ? (m_descending ? index : index) : m_index;
+        m_index = index >= 0 ? index : m_index;
         emit rowsReset();
     }
     emit rowUpdated(m_rows.recno(pos));

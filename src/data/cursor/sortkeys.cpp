@@ -1,21 +1,11 @@
 #include "sortkeys.h"
 
+#include "data/values/fieldvalue.h"
+
 #include <bit>
 #include <cstring>
 
 namespace bw {
-
-namespace {
-
-// The byte compareRows reads at `i` for a 12-hour clock text: a leading
-// "12" counts as "00".
-unsigned char clockByte(QByteArrayView v, qsizetype i)
-{
-    const bool twelve = v.size() >= 2 && v[0] == '1' && v[1] == '2';
-    return static_cast<unsigned char>(twelve && i < 2 ? '0' : v[i]);
-}
-
-} // namespace
 
 std::vector<std::pair<quint64, int>> SortKeys::build(const ColumnStore &data, const std::vector<int> &rows,
                                                      const std::vector<Part> &parts, bool caseless)
@@ -53,7 +43,14 @@ std::vector<std::pair<quint64, int>> SortKeys::build(const ColumnStore &data, co
         // Case-blind orders compare folded text: no bytes to take from it.
         if (caseless)
             break;
-        const qsizetype width = bitsLeft / 8;
+        // As many bytes as the longest text has: a short code ("AM") then
+        // leaves room for the parts after it.
+        qsizetype longest = 0;
+        for (int row : rows)
+            longest = qMax(longest, data.textAt(row, part.field).size());
+        if (longest == 0)
+            continue;
+        const qsizetype width = qMin<qsizetype>(bitsLeft / 8, longest);
         if (width == 0)
             break;
         bool exact = true; // every text fits and holds no zero byte
@@ -61,7 +58,7 @@ std::vector<std::pair<quint64, int>> SortKeys::build(const ColumnStore &data, co
             const QByteArrayView v = data.textAt(k.second, part.field);
             quint64 bytes = 0;
             for (qsizetype i = 0; i < width; ++i) {
-                const unsigned char c = i < v.size() ? (part.kind == KeyPart::Clock12 ? clockByte(v, i) : static_cast<unsigned char>(v[i])) : 0;
+                const unsigned char c = i < v.size() ? (part.kind == KeyPart::Clock12 ? fieldvalue::clock12Byte(v, i) : static_cast<unsigned char>(v[i])) : 0;
                 exact = exact && (i >= v.size() || c != 0);
                 bytes = (bytes << 8) | c;
             }

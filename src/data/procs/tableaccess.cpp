@@ -186,6 +186,17 @@ void reportSelectFailure(Store &store, const QString &error, const QString &sql)
     failure::report(f);
 }
 
+// The query's cells straight into a cursor.
+Cursor::CellRead reader(Store &store, const QString &sql, const QVariantList &params, QString *error)
+{
+    return [&store, sql, params, error](CellSink &sink) {
+        const QueryResult result = store.selectCells(sql, params, sink);
+        if (!result.ok)
+            *error = result.error;
+        return result.ok;
+    };
+}
+
 // A free cursor takes the rows straight from the query, matched to its
 // own fields by name; nothing changes before the query has run.
 bool refill(Store &store, Cursor &c, const QString &sql, const QVariantList &params, QString *error)
@@ -193,12 +204,7 @@ bool refill(Store &store, Cursor &c, const QString &sql, const QVariantList &par
     const int mode = c.bufferMode();
     bool started = false;
     const bool ok = c.replaceRowsFrom(
-        [&](CellSink &sink) {
-            const QueryResult result = store.selectCells(sql, params, sink);
-            if (!result.ok)
-                *error = result.error;
-            return result.ok;
-        },
+        reader(store, sql, params, error),
         [&] {
             started = true;
             // Pending changes of the old rows go with them.
@@ -238,13 +244,16 @@ bool safeselect(DataSession &ds, const QString &sql, const QString &alias, const
             return ds.isOpen(alias);
         }
     } else {
-        const QueryResult result = store->select(sql, params);
-        if (!result.ok) {
-            reportSelectFailure(*store, result.error, sql);
+        // A new cursor of the query's own columns, filled the same way.
+        TableDef def;
+        def.name = alias.trimmed().toLower();
+        QString error;
+        if (!ds.createCursor(alias, def)->describeFrom(reader(*store, sql, params, &error))) {
+            ds.close(alias);
+            reportSelectFailure(*store, error, sql);
             ds.select(remembered);
             return ds.isOpen(alias);
         }
-        ds.createCursor(alias, result);
     }
     if (!remembered.isEmpty())
         ds.select(remembered);

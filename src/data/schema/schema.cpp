@@ -1,7 +1,5 @@
 #include "schema.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
 namespace bw {
@@ -14,8 +12,7 @@ Schema::Schema(QList<TableDef> tables, QList<Relation> relations)
     for (int i = 0; i < m_tables.size(); ++i) {
         m_byName.insert(m_tables[i].name.toLower(), i);
         for (const Field &f : m_tables[i].fields)
-            if (!m_fields.contains(f.name))
-                m_fields.insert(f.name, &f);
+            m_fields[f.name.toLower()] << &f;
     }
 }
 
@@ -45,30 +42,13 @@ QList<Relation> Schema::parentRelations(const QString &childTable) const
 
 const Field *Schema::anyField(const QString &name) const
 {
-    return m_fields.value(name.toLower(), nullptr);
+    const auto it = m_fields.constFind(name.toLower());
+    return it == m_fields.cend() ? nullptr : it->first();
 }
 
-const Field *Schema::fieldIn(const QString &name, const QStringList &tables) const
+QList<const Field *> Schema::fieldsNamed(const QString &name) const
 {
-    for (const QString &t : tables) {
-        if (const TableDef *def = table(t)) {
-            if (const Field *f = def->field(name))
-                return f;
-        }
-    }
-    return anyField(name);
-}
-
-QStringList Schema::tablesNamedIn(const QString &sql) const
-{
-    QStringList named;
-    static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
-    for (auto it = word.globalMatch(sql); it.hasNext();) {
-        const QString w = it.next().captured().toLower();
-        if (m_byName.contains(w) && !named.contains(w))
-            named << w;
-    }
-    return named;
+    return m_fields.value(name.toLower());
 }
 
 } // namespace bw

@@ -24,22 +24,18 @@ public:
     const TableDef *table(const QString &name) const;          // case-insensitive
     QList<Relation> childRelations(const QString &parentTable) const;
     QList<Relation> parentRelations(const QString &childTable) const;
-    // A field of that name in any table (first in table order), for typing
-    // the columns of query results.
+    // A field of that name in any table (first in table order).
     const Field *anyField(const QString &name) const;
-    // The field of that name in the first of `tables` that has one, else
-    // anyField(): two tables may hold fields of one name but other types
-    // (a time entry's start is a date-time, a project's a date).
-    const Field *fieldIn(const QString &name, const QStringList &tables) const;
-    // Names of the schema's tables that a query names, in order of first
-    // mention.
-    QStringList tablesNamedIn(const QString &sql) const;
+    // Every field of that name, in table order: two tables may hold fields
+    // of one name but other types (a time entry's start is a date-time, a
+    // project's a date).
+    QList<const Field *> fieldsNamed(const QString &name) const;
 
 private:
     QList<TableDef> m_tables;
     QList<Relation> m_relations;
     QHash<QString, int> m_byName;
-    QHash<QString, const Field *> m_fields;
+    QHash<QString, QList<const Field *>> m_fields;
 };
 
 } // namespace bw

@@ -116,52 +116,6 @@ Cursor *DataSession::createCursor(const QString &alias, const TableDef &def)
     return adopt(new Cursor(def, alias.trimmed(), this));
 }
 
-TableDef describeResult(const QString &alias, const QueryResult &result)
-{
-    TableDef def;
-    def.name = alias.trimmed().toLower();
-    const Schema &schema = Schema::brindle();
-    for (int i = 0; i < result.columns.size(); ++i) {
-        Field f;
-        if (const Field *known = schema.fieldIn(result.columns[i], result.tables)) {
-            f = *known;
-            f.autoKey = false;
-        } else {
-            f.name = result.columns[i];
-            f.type = FieldType::Memo;
-            for (const QVariantList &row : result.rows) {
-                const QVariant v = row.value(i);
-                if (v.isNull())
-                    continue;
-                switch (v.metaType().id()) {
-                case QMetaType::Int:
-                case QMetaType::LongLong: f.type = FieldType::Integer; break;
-                case QMetaType::Bool: f.type = FieldType::Logical; break;
-                case QMetaType::QDate: f.type = FieldType::Date; break;
-                case QMetaType::QDateTime: f.type = FieldType::DateTime; break;
-                default:
-                    if (v.metaType() == QMetaType::fromType<Decimal>()) {
-                        f.type = FieldType::Decimal;
-                        f.width = 18;
-                        f.decimals = v.value<Decimal>().scale();
-                    }
-                    break;
-                }
-                break;
-            }
-        }
-        def.fields << f;
-    }
-    return def;
-}
-
-Cursor *DataSession::createCursor(const QString &alias, const QueryResult &result)
-{
-    Cursor *c = createCursor(alias, describeResult(alias, result));
-    c->replaceRows(result.rows);
-    return c;
-}
-
 bool DataSession::close(const QString &alias)
 {
     Cursor *c = cursor(alias);

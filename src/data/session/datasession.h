@@ -41,9 +41,6 @@ public:
                       QString *error = nullptr, int *errorNumber = nullptr);
     // A free cursor with these fields, replacing one of that alias.
     Cursor *createCursor(const QString &alias, const TableDef &def);
-    // A free cursor holding a query result; column types from the schema's
-    // fields of the same names.
-    Cursor *createCursor(const QString &alias, const QueryResult &result);
     bool close(const QString &alias);
     void closeAll();
     // Re-reads others' changes into every table cursor.
@@ -63,8 +60,5 @@ private:
     Store *m_store = nullptr;
     QTimer m_refresh;
 };
-
-// The table description of a query result's columns.
-TableDef describeResult(const QString &alias, const QueryResult &result);
 
 } // namespace bw

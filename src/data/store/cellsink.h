@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storedrow.h"
+
 #include "data/schema/field.h"
 
 #include <QByteArrayView>
@@ -16,10 +18,10 @@ class CellSink {
 public:
     virtual ~CellSink() = default;
     // Called once the query has run, before its first row, with the
-    // result's column names in lower case: the field each column fills
-    // (nullptr for a column not taken). Values come for those columns only,
-    // already canonical for that field.
-    virtual QList<const Field *> begin(const QStringList &columns) = 0;
+    // result's columns: the field each column fills (nullptr for a column
+    // not taken). Values come for those columns only, already canonical for
+    // that field.
+    virtual QList<const Field *> begin(const QList<ResultColumn> &columns) = 0;
     virtual void number(int column, qint64 value) = 0;
     virtual void text(int column, QByteArrayView utf8) = 0;
     // The same text as a string, for sinks that can encode it in place.

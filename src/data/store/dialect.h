@@ -45,6 +45,11 @@ public:
     // a equals b, nulls included.
     virtual QString nullSafeEquals(const QString &a, const QString &b) const = 0;
 
+    // Whether the engine stores each kind of field in a column type of its
+    // own (a date as a date, an amount as a number with decimals), so that
+    // the driver's type of a computed column tells which field it can be.
+    virtual bool storesTypedColumns() const = 0;
+
     // Values as they are bound and as they come back.
     virtual QVariant toStorage(const Field &field, const QVariant &value) const = 0;
     virtual QVariant fromStorage(const Field &field, const QVariant &stored) const = 0;

@@ -200,9 +200,7 @@ bool IntegrityRules::cascadeDelete(const QString &table, const QString &field, c
             return false;
         while (q->next()) {
             StoredRow row;
-            row.rowid = q->value(0).toLongLong();
-            for (int i = 0; i < def->fields.size(); ++i)
-                row.values << m_store.dialect().fromStorage(def->fields[i], q->value(3 + i));
+            m_store.decodeRow(*q, *def, &row);
             children << row;
         }
     }

@@ -11,6 +11,7 @@ public:
     QString driverName() const override { return QStringLiteral("QPSQL"); }
     QString beginWrite() const override { return QStringLiteral("BEGIN"); }
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
+    bool storesTypedColumns() const override { return true; }
     QString rowIdColumn() const override { return QStringLiteral("\"bw_rowid\" BIGSERIAL PRIMARY KEY"); }
     QString columnType(const Field &field) const override;
     QString blankLiteral(const Field &field) const override;

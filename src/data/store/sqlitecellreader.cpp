@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDriver>
+#include <QSqlResult>
 #include <QTime>
 
 #include <dlfcn.h>
@@ -136,7 +137,27 @@ struct Column {
 
 bool SqliteCellReader::handles(const QSqlDatabase &db) { return handleOf(db) != nullptr; }
 
-bool SqliteCellReader::read(const QString &sql, const QVariantList &params, const SourceField &source, CellSink &sink)
+bool SqliteCellReader::origin(const QSqlQuery &query, int column, ColumnOrigin *origin)
+{
+    // The statement handle means something only to the engine linked here.
+    const QSqlResult *result = query.result();
+    const QSqlDriver *driver = query.driver();
+    if (!result || !driver || qstrcmp(driver->handle().typeName(), "sqlite3*") != 0 || !driverUsesThisEngine(driver))
+        return false;
+    const QVariant v = result->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3_stmt*") != 0)
+        return false;
+    sqlite3_stmt *s = *static_cast<sqlite3_stmt *const *>(v.constData());
+    const char *table = s ? sqlite3_column_table_name(s, column) : nullptr;
+    const char *name = s ? sqlite3_column_origin_name(s, column) : nullptr;
+    if (!table || !name)
+        return false;
+    origin->table = QString::fromUtf8(table);
+    origin->column = QString::fromUtf8(name);
+    return true;
+}
+
+bool SqliteCellReader::read(const QString &sql, const QVariantList &params, const Typing &typing, CellSink &sink)
 {
     m_error = QSqlError();
     m_columns.clear();
@@ -170,8 +191,19 @@ bool SqliteCellReader::read(const QString &sql, const QVariantList &params, cons
         return false;
     }
     const int count = sqlite3_column_count(s);
-    for (int i = 0; i < count; ++i)
-        m_columns << QString::fromUtf8(sqlite3_column_name(s, i)).remove(QLatin1Char('"')).toLower();
+    for (int i = 0; i < count; ++i) {
+        // The engine follows a column through views and subqueries to the
+        // stored one it reads. A computed column has none, and the engine
+        // types values, not columns: its first value tells its kind.
+        ColumnOrigin origin;
+        origin.name = QString::fromUtf8(sqlite3_column_name(s, i)).remove(QLatin1Char('"')).toLower();
+        origin.table = QString::fromUtf8(sqlite3_column_table_name(s, i));
+        origin.column = QString::fromUtf8(sqlite3_column_origin_name(s, i));
+        ResultColumn column = typing(origin);
+        column.computed = step == SQLITE_ROW && sqlite3_column_type(s, i) == SQLITE_INTEGER ? FieldType::Integer
+                                                                                         : FieldType::Memo;
+        m_columns << column;
+    }
     const QList<const Field *> targets = sink.begin(m_columns);
     std::vector<Column> plan(static_cast<size_t>(count));
     for (int i = 0; i < count && i < targets.size(); ++i) {
@@ -179,7 +211,7 @@ bool SqliteCellReader::read(const QString &sql, const QVariantList &params, cons
         c.target = targets[i];
         if (!c.target)
             continue;
-        c.source = source(m_columns[i]);
+        c.source = m_columns[i].source;
         // Stored in the target's own form: read without conversion.
         const bool same = c.source && c.source->type == c.target->type
             && (c.target->type != FieldType::Decimal || c.source->decimals == c.target->decimals);

@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <functional>
 
@@ -18,26 +19,31 @@ class Dialect;
 // slower path, so both always agree.
 class SqliteCellReader {
 public:
-    using SourceField = std::function<const Field *(const QString &column)>;
+    // Types a result column from what the engine tells of it.
+    using Typing = std::function<ResultColumn(const ColumnOrigin &origin)>;
 
     // Whether `db` is a SQLite connection this reader can use: an open one
     // whose driver runs on the SQLite library linked here.
     static bool handles(const QSqlDatabase &db);
+    // The stored table and column a result column of a query the driver
+    // ran reads, as the engine tells it; false (nothing set) when the
+    // query is not one of this engine's or the column is computed.
+    static bool origin(const QSqlQuery &query, int column, ColumnOrigin *origin);
 
     SqliteCellReader(const QSqlDatabase &db, const Dialect &dialect) : m_db(db), m_dialect(dialect) {}
     // Runs `sql` with `params` (storage values, bound as the driver binds
-    // them) and hands its rows to `sink`; `source` gives the stored field a
-    // column comes from, nullptr for a computed one. False, with `error()`,
-    // when the query fails.
-    bool read(const QString &sql, const QVariantList &params, const SourceField &source, CellSink &sink);
+    // them) and hands its rows to `sink`; `typing` gives each column the
+    // stored field it is read as (none for a computed one). False, with
+    // `error()`, when the query fails.
+    bool read(const QString &sql, const QVariantList &params, const Typing &typing, CellSink &sink);
     QSqlError error() const { return m_error; }
-    QStringList columns() const { return m_columns; }
+    QList<ResultColumn> columns() const { return m_columns; }
 
 private:
     QSqlDatabase m_db;
     const Dialect &m_dialect;
     QSqlError m_error;
-    QStringList m_columns;
+    QList<ResultColumn> m_columns;
 };
 
 } // namespace bw

@@ -12,6 +12,8 @@ public:
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
     QString beginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString forUpdate() const override { return QString(); }
+    // Dates are text and amounts integers of minor units.
+    bool storesTypedColumns() const override { return false; }
     QString rowIdColumn() const override { return QStringLiteral("\"bw_rowid\" INTEGER PRIMARY KEY"); }
     QString columnType(const Field &field) const override;
     QString blankLiteral(const Field &field) const override;

@@ -226,6 +226,28 @@ void Store::fail(const QSqlError &error)
     m_lastKind = m_dialect->classify(error);
 }
 
+QVariantList Store::bound(const QVariantList &params) const
+{
+    static const Field date = [] {
+        Field f;
+        f.type = FieldType::Date;
+        return f;
+    }();
+    static const Field dateTime = [] {
+        Field f;
+        f.type = FieldType::DateTime;
+        return f;
+    }();
+    QVariantList values = params;
+    for (QVariant &v : values) {
+        if (v.metaType().id() == QMetaType::QDate)
+            v = m_dialect->toStorage(date, v);
+        else if (v.metaType().id() == QMetaType::QDateTime)
+            v = m_dialect->toStorage(dateTime, v);
+    }
+    return values;
+}
+
 bool Store::exec(QSqlQuery &q, const QString &sql, const QVariantList &params)
 {
     // Statements without values run directly: PostgreSQL cannot prepare DDL.
@@ -239,7 +261,7 @@ bool Store::exec(QSqlQuery &q, const QString &sql, const QVariantList &params)
         fail(q.lastError());
         return false;
     }
-    for (const QVariant &p : params)
+    for (const QVariant &p : bound(params))
         q.addBindValue(p);
     if (!q.exec()) {
         fail(q.lastError());
@@ -266,8 +288,9 @@ CachedRun Store::run(const QString &sql, const QVariantList &params)
         it = m_statements.insert(sql, q);
     }
     QSqlQuery *q = it->get();
-    for (int i = 0; i < params.size(); ++i)
-        q->bindValue(i, params[i]);
+    const QVariantList values = bound(params);
+    for (int i = 0; i < values.size(); ++i)
+        q->bindValue(i, values[i]);
     if (!q->exec()) {
         fail(q->lastError());
         // Prepared again next time: the table may have changed under it.

@@ -37,7 +37,6 @@ public:
     // nullptr when it cannot be opened; the failure went to the handler.
     static Store *shared();
     static void setSharedSettings(const StoreSettings &settings);
-    static StoreSettings sharedSettings();
     static void closeShared();
     // Whether `store` is still the live store it was when `serial` was read;
     // cursors outliving a closed store test this before they touch it.
@@ -75,17 +74,16 @@ public:
     // otherwise read from its columns.
     TableDef describe(const QString &table);
 
-    // Rows. `sinceVersion` > 0 reads only rows written after that version.
-    bool loadRows(const TableDef &def, qint64 sinceVersion, const std::function<void(StoredRow &&)> &sink,
-                  Stamps stamps = Stamps::AsDateTime);
+    // Rows.
     // Up to `limit` rows with an identity above `afterRowid`, deleted ones
     // included, in identity order (for reading a large table in pages).
     bool loadPage(const TableDef &def, qint64 afterRowid, int limit, const std::function<void(StoredRow &&)> &sink);
     bool readRow(const TableDef &def, qint64 rowid, StoredRow *row);
     // Every stored row of `def`, deleted ones included, in identity order,
     // handed to `sink` as cells: the columns "bw_rowid", "bw_rowver" and
-    // "bw_deleted" (numbers), then the fields of `def`.
-    bool loadCells(const TableDef &def, CellSink &sink);
+    // "bw_deleted" (numbers), then the fields of `def`. `sinceVersion` > 0
+    // reads only rows written after that version.
+    bool loadCells(const TableDef &def, CellSink &sink, qint64 sinceVersion = 0);
     // Count of stored rows (deleted ones included) and the highest version.
     bool tableState(const QString &table, qint64 *count, qint64 *maxVersion);
     // Reads, compares and writes one row in one transaction. Without force a
@@ -94,8 +92,6 @@ public:
     // Appends rows without buffering (generators, copies, default rows).
     bool insertRows(const TableDef &def, const QList<StoredRow> &rows, bool keepIdentity = false);
     bool zap(const QString &table);
-    // Physically removes deleted rows.
-    bool pack(const QString &table);
 
     // Keys. The next automatic key of a table, reserved at once.
     qint64 reserveAutoKey(const TableDef &def);
@@ -103,12 +99,18 @@ public:
     qint64 incrementKeyTable(const QString &name, bool *busy = nullptr);
     bool liveRowExists(const QString &table, const QString &field, const QVariant &value);
 
-    // Queries: positional `?` parameters only.
-    QueryResult select(const QString &sql, const QVariantList &params = {});
+    // Queries: positional `?` parameters only; dates and date-times are
+    // bound in their stored form. Each result column is typed by the
+    // stored field it reads, as the engine tells it, or by the field of
+    // its name in `declared`; a computed column by the field of its name
+    // when that name has one type in the schema (give aggregates their
+    // field's name), else by its values.
+    QueryResult select(const QString &sql, const QVariantList &params = {}, const QList<Field> &declared = {});
     // The rows handed to `sink` value by value in packed form, each made
-    // canonical for the field the sink asks it for: how large results
-    // fill a cursor. The result holds the columns, no rows.
-    QueryResult selectCells(const QString &sql, const QVariantList &params, CellSink &sink);
+    // canonical for the field the sink asks it for: how every cursor is
+    // filled. The result holds the columns, no rows.
+    QueryResult selectCells(const QString &sql, const QVariantList &params, CellSink &sink,
+                            const QList<Field> &declared = {});
     bool execute(const QString &sql, const QVariantList &params = {});
 
 private:
@@ -119,13 +121,16 @@ private:
     CachedRun run(const QString &sql, const QVariantList &params);
     void forgetStatements();
     // Queries read through the driver, each row handed to `row` in one
-    // reused buffer (`head` has the columns and tables), with `source`
-    // naming the stored field of a column.
+    // reused buffer (`head` has the columns).
     using RowSink = std::function<void(const QueryResult &head, const QVariantList &row)>;
-    using SourceField = std::function<const Field *(const QString &column)>;
-    QueryResult readEach(const QString &sql, const QVariantList &params, const QStringList &tables,
-                         const SourceField &source, const RowSink &sink, Stamps stamps);
-    QueryResult readCells(const QString &sql, const QVariantList &params, const SourceField &source, CellSink &sink);
+    QueryResult readEach(const QString &sql, const QVariantList &params, const QList<Field> &declared,
+                         const RowSink &sink, Stamps stamps);
+    QueryResult readCells(const QString &sql, const QVariantList &params, const QList<Field> &declared,
+                          CellSink &sink);
+    // The type of a result column (see select()).
+    ResultColumn typed(const ColumnOrigin &origin, const QList<Field> &declared) const;
+    // Parameters as they are bound: dates and date-times in stored form.
+    QVariantList bound(const QVariantList &params) const;
     // 1 written, 0 the row was written by someone since it was read (or has
     // no version counter yet), -1 the store failed.
     int guardedUpdate(const TableDef &def, const RowWrite &row, qint64 *version);
@@ -133,11 +138,12 @@ private:
     bool commitWrite();
     void rollbackWrite();
     qint64 nextVersion(const QString &table);
-    bool removeRows(const QString &table, const QString &where);
     bool createView(const TableDef &def);
     QString selectList(const TableDef &def) const;
-    bool readRows(QSqlQuery &q, const TableDef &def, const std::function<void(StoredRow &&)> &sink,
-                  Stamps stamps = Stamps::AsDateTime);
+    // The one decoding of a stored row: a query of selectList()'s columns
+    // on its current row.
+    void decodeRow(const QSqlQuery &q, const TableDef &def, StoredRow *row) const;
+    bool readRows(QSqlQuery &q, const TableDef &def, const std::function<void(StoredRow &&)> &sink);
     void fail(const QSqlError &error);
     WriteOutcome writeRowOnce(const TableDef &def, RowWrite &row, bool force);
     QString validate(const TableDef &def, const RowWrite &row) const;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "data/schema/field.h"
+
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QVariant>
 
@@ -42,13 +45,32 @@ struct WriteOutcome {
     StoredRow current; // the stored row, when it was read
 };
 
-// Rows and column names of a query.
+// What the engine tells of a result column before its rows are read: its
+// name, the stored table and column it reads (empty for a computed one;
+// the table as the engine names it) and the type the driver gives it.
+struct ColumnOrigin {
+    QString name;
+    QString table;
+    QString column;
+    QMetaType type;
+};
+
+// A column of a query result: its name in lower case, the field of the
+// schema it is typed by (the stored field it reads, or the caller's
+// declaration; nullptr for a computed value) and, without one, the type
+// its values suggest.
+struct ResultColumn {
+    QString name;
+    const Field *source = nullptr;
+    FieldType computed = FieldType::Memo;
+};
+
+// Rows and columns of a query.
 struct QueryResult {
     bool ok = false;
     QString error;
-    QStringList columns;
+    QList<ResultColumn> columns;
     QList<QVariantList> rows;
-    QStringList tables; // schema tables the query names, first mention first
 };
 
 } // namespace bw

@@ -4,6 +4,12 @@
 #include "sqlitecellreader.h"
 #include "storeinternal.h"
 
+#include "data/values/cellcode.h"
+#include "data/values/decimal.h"
+#include "data/values/fieldvalue.h"
+
+#include <QDateTime>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -11,23 +17,95 @@ namespace bw {
 
 using namespace storeinternal;
 
-QueryResult Store::select(const QString &sql, const QVariantList &params)
+namespace {
+
+// The kind of field a driver's value type suggests for a computed column.
+FieldType computedType(QMetaType type)
 {
-    const QStringList tables = m_schema.tablesNamedIn(sql);
+    switch (type.id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return FieldType::Integer;
+    case QMetaType::Bool: return FieldType::Logical;
+    case QMetaType::QDate: return FieldType::Date;
+    case QMetaType::QDateTime: return FieldType::DateTime;
+    default: return FieldType::Memo;
+    }
+}
+
+// Whether a driver that types its values (PostgreSQL) could give a value
+// of `type` for a field like `f`.
+bool fits(const Field &f, QMetaType type)
+{
+    if (!type.isValid())
+        return true;
+    switch (f.type) {
+    case FieldType::Integer: return computedType(type) == FieldType::Integer;
+    case FieldType::Logical: return type.id() == QMetaType::Bool;
+    case FieldType::Date: return type.id() == QMetaType::QDate;
+    case FieldType::DateTime: return type.id() == QMetaType::QDateTime;
+    case FieldType::Decimal:
+        return type.id() == QMetaType::Double || type.id() == QMetaType::QString || type == QMetaType::fromType<Decimal>();
+    case FieldType::Text:
+    case FieldType::Memo: return type.id() == QMetaType::QString;
+    }
+    return false;
+}
+
+} // namespace
+
+ResultColumn Store::typed(const ColumnOrigin &origin, const QList<Field> &declared) const
+{
+    ResultColumn column;
+    column.name = origin.name;
+    for (const Field &f : declared)
+        if (f.name.compare(origin.name, Qt::CaseInsensitive) == 0) {
+            column.source = &f;
+            return column;
+        }
+    if (!origin.table.isEmpty() && !origin.column.isEmpty()) {
+        // Stored rows live in "t_rows" behind the view "t".
+        QString table = origin.table.toLower();
+        if (table.endsWith(QLatin1String("_rows")))
+            table.chop(5);
+        if (const TableDef *def = m_schema.table(table)) {
+            column.source = def->field(origin.column);
+            return column;
+        }
+    }
+    // A column whose origin the engine does not tell: a field of its name
+    // when that name means one kind of value (aggregates named like their
+    // field), or the one of its kind the driver shows.
+    const QList<const Field *> named = m_schema.fieldsNamed(origin.name);
+    const bool typedColumns = m_dialect->storesTypedColumns();
+    QList<const Field *> fitting;
+    for (const Field *f : named)
+        if (!typedColumns || fits(*f, origin.type))
+            fitting << f;
+    bool oneKind = !fitting.isEmpty();
+    for (const Field *f : fitting)
+        oneKind = oneKind && f->type == fitting.first()->type && f->decimals == fitting.first()->decimals;
+    if (oneKind)
+        column.source = fitting.first();
+    return column;
+}
+
+QueryResult Store::select(const QString &sql, const QVariantList &params, const QList<Field> &declared)
+{
     QList<QVariantList> rows;
     QueryResult result = readEach(
-        sql, params, tables, [&](const QString &column) { return m_schema.fieldIn(column, tables); },
-        [&rows](const QueryResult &, const QVariantList &row) { rows << row; }, Stamps::AsDateTime);
+        sql, params, declared, [&rows](const QueryResult &, const QVariantList &row) { rows << row; },
+        Stamps::AsDateTime);
     if (result.ok)
         result.rows = std::move(rows);
     return result;
 }
 
-QueryResult Store::readEach(const QString &sql, const QVariantList &params, const QStringList &tables,
-                            const SourceField &source, const RowSink &sink, Stamps stamps)
+QueryResult Store::readEach(const QString &sql, const QVariantList &params, const QList<Field> &declared,
+                            const RowSink &sink, Stamps stamps)
 {
     QueryResult result;
-    result.tables = tables;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!exec(q, sql, params)) {
@@ -36,22 +114,38 @@ QueryResult Store::readEach(const QString &sql, const QVariantList &params, cons
     }
     const QSqlRecord record = q.record();
     const int columns = record.count();
-    QList<const Field *> known;
     std::vector<bool> asStamp(size_t(columns), false);
     for (int i = 0; i < columns; ++i) {
-        result.columns << record.fieldName(i).toLower();
-        known << source(result.columns.last());
-        asStamp[size_t(i)] = stamps == Stamps::AsNumbers && known[i] && known[i]->type == FieldType::DateTime;
+        const QSqlField field = record.field(i);
+        ColumnOrigin origin;
+        origin.name = field.name().toLower();
+        origin.type = field.metaType();
+        SqliteCellReader::origin(q, i, &origin);
+        ResultColumn column = typed(origin, declared);
+        column.computed = computedType(field.metaType());
+        result.columns << column;
+        const Field *source = result.columns.last().source;
+        asStamp[size_t(i)] = stamps == Stamps::AsNumbers && source && source->type == FieldType::DateTime;
     }
+    // For cells, a value the driver already gives in its field's form goes
+    // on as it is, and a date-time it gives as such becomes its stamp
+    // without another local date-time.
+    const bool cells = stamps == Stamps::AsNumbers;
     QVariantList row(columns);
     while (q.next()) {
         for (int i = 0; i < columns; ++i) {
-            if (!known[i])
-                row[i] = q.value(i);
+            const Field *source = result.columns[i].source;
+            QVariant value = q.value(i);
+            if (!source)
+                row[i] = std::move(value);
             else if (asStamp[size_t(i)])
-                row[i] = m_dialect->stampFromStorage(*known[i], q.value(i));
+                row[i] = value.metaType().id() == QMetaType::QDateTime
+                    ? QVariant::fromValue(fieldvalue::stampOf(value.toDateTime()))
+                    : m_dialect->stampFromStorage(*source, value);
+            else if (cells && cellcode::isCanonical(*source, value))
+                row[i] = std::move(value);
             else
-                row[i] = m_dialect->fromStorage(*known[i], q.value(i));
+                row[i] = m_dialect->fromStorage(*source, value);
         }
         sink(result, row);
     }
@@ -64,46 +158,39 @@ QueryResult Store::readEach(const QString &sql, const QVariantList &params, cons
     return result;
 }
 
-QueryResult Store::selectCells(const QString &sql, const QVariantList &params, CellSink &sink)
+QueryResult Store::selectCells(const QString &sql, const QVariantList &params, CellSink &sink,
+                               const QList<Field> &declared)
 {
-    const QStringList tables = m_schema.tablesNamedIn(sql);
-    QueryResult result =
-        readCells(sql, params, [&](const QString &column) { return m_schema.fieldIn(column, tables); }, sink);
-    result.tables = tables;
-    return result;
+    return readCells(sql, params, declared, sink);
 }
 
-bool Store::loadCells(const TableDef &def, CellSink &sink)
+bool Store::loadCells(const TableDef &def, CellSink &sink, qint64 sinceVersion)
 {
-    // The identity, version and deleted mark are plain numbers.
-    static const QList<Field> marks = [] {
-        QList<Field> fields(3);
-        for (int i = 0; i < 3; ++i) {
-            fields[i].name = QStringList{kRowId, kVersion, kDeleted}[i];
-            fields[i].type = FieldType::Integer;
-        }
-        return fields;
-    }();
+    // The identity, version and deleted mark are plain numbers; the rest
+    // are the fields of the description, which may be an older table's.
+    QList<Field> columns(3);
+    for (int i = 0; i < 3; ++i) {
+        columns[i].name = QStringList{kRowId, kVersion, kDeleted}[i];
+        columns[i].type = FieldType::Integer;
+    }
+    columns << def.fields;
+    const bool since = sinceVersion > 0;
     const QueryResult result = readCells(
-        QStringLiteral("SELECT %1 FROM %2 ORDER BY bw_rowid").arg(selectList(def), Dialect::quoted(rowsTable(def.name))),
-        {},
-        [&](const QString &column) -> const Field * {
-            for (const Field &mark : marks)
-                if (mark.name == column)
-                    return &mark;
-            return def.field(column);
-        },
-        sink);
+        QStringLiteral("SELECT %1 FROM %2%3 ORDER BY bw_rowid")
+            .arg(selectList(def), Dialect::quoted(rowsTable(def.name)),
+                 since ? QStringLiteral(" WHERE bw_rowver > ?") : QString()),
+        since ? QVariantList{sinceVersion} : QVariantList{}, columns, sink);
     return result.ok;
 }
 
-QueryResult Store::readCells(const QString &sql, const QVariantList &params, const SourceField &source,
+QueryResult Store::readCells(const QString &sql, const QVariantList &params, const QList<Field> &declared,
                              CellSink &sink)
 {
     QueryResult result;
     if (SqliteCellReader::handles(m_db)) {
         SqliteCellReader reader(m_db, *m_dialect);
-        result.ok = reader.read(sql, params, source, sink);
+        result.ok = reader.read(sql, bound(params), [&](const ColumnOrigin &origin) { return typed(origin, declared); },
+                                sink);
         result.columns = reader.columns();
         if (!result.ok) {
             fail(reader.error());
@@ -115,7 +202,7 @@ QueryResult Store::readCells(const QString &sql, const QVariantList &params, con
     QList<const Field *> targets;
     bool begun = false;
     // Date-times come as stamp numbers, without a local date-time each.
-    result = readEach(sql, params, {}, source, [&](const QueryResult &head, const QVariantList &row) {
+    result = readEach(sql, params, declared, [&](const QueryResult &head, const QVariantList &row) {
         if (!begun) {
             targets = sink.begin(head.columns);
             begun = true;

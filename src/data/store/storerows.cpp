@@ -22,23 +22,23 @@ QString Store::selectList(const TableDef &def) const
     return columns.join(QStringLiteral(", "));
 }
 
-bool Store::readRows(QSqlQuery &q, const TableDef &def, const std::function<void(StoredRow &&)> &sink,
-                     Stamps stamps)
+void Store::decodeRow(const QSqlQuery &q, const TableDef &def, StoredRow *row) const
 {
+    row->rowid = q.value(0).toLongLong();
+    row->version = q.value(1).toLongLong();
+    row->deleted = q.value(2).toInt() != 0;
     const int n = int(def.fields.size());
-    std::vector<bool> asNumber(size_t(n), false);
+    // One list serves every row of a read unless its sink takes it over.
+    row->values.resize(n);
     for (int i = 0; i < n; ++i)
-        asNumber[size_t(i)] = stamps == Stamps::AsNumbers && def.fields[i].type == FieldType::DateTime;
+        row->values[i] = m_dialect->fromStorage(def.fields[i], q.value(3 + i));
+}
+
+bool Store::readRows(QSqlQuery &q, const TableDef &def, const std::function<void(StoredRow &&)> &sink)
+{
     StoredRow row;
     while (q.next()) {
-        row.rowid = q.value(0).toLongLong();
-        row.version = q.value(1).toLongLong();
-        row.deleted = q.value(2).toInt() != 0;
-        // One list serves every row unless the sink takes it over.
-        row.values.resize(n);
-        for (int i = 0; i < n; ++i)
-            row.values[i] = asNumber[size_t(i)] ? m_dialect->stampFromStorage(def.fields[i], q.value(3 + i))
-                                                : m_dialect->fromStorage(def.fields[i], q.value(3 + i));
+        decodeRow(q, def, &row);
         sink(std::move(row));
     }
     if (q.lastError().type() != QSqlError::NoError) {
@@ -46,19 +46,6 @@ bool Store::readRows(QSqlQuery &q, const TableDef &def, const std::function<void
         return false;
     }
     return true;
-}
-
-bool Store::loadRows(const TableDef &def, qint64 sinceVersion, const std::function<void(StoredRow &&)> &sink,
-                     Stamps stamps)
-{
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    const QString where = sinceVersion > 0 ? QStringLiteral(" WHERE bw_rowver > ?") : QString();
-    if (!exec(q, QStringLiteral("SELECT %1 FROM %2%3 ORDER BY bw_rowid")
-                     .arg(selectList(def), Dialect::quoted(rowsTable(def.name)), where),
-              sinceVersion > 0 ? QVariantList{sinceVersion} : QVariantList{}))
-        return false;
-    return readRows(q, def, sink, stamps);
 }
 
 bool Store::loadPage(const TableDef &def, qint64 afterRowid, int limit, const std::function<void(StoredRow &&)> &sink)
@@ -80,12 +67,7 @@ bool Store::readRow(const TableDef &def, qint64 rowid, StoredRow *row)
                             {rowid});
     if (!q || !q->next())
         return false;
-    row->rowid = q->value(0).toLongLong();
-    row->version = q->value(1).toLongLong();
-    row->deleted = q->value(2).toInt() != 0;
-    row->values.clear();
-    for (int i = 0; i < def.fields.size(); ++i)
-        row->values.append(m_dialect->fromStorage(def.fields[i], q->value(3 + i)));
+    decodeRow(*q, def, row);
     return true;
 }
 
@@ -248,12 +230,7 @@ WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
             return failed(WriteStatus::Failed,
                           QStringLiteral("The row was removed from %1 by another user.").arg(def.name.toUpper()),
                           err::RecordNotInIndex);
-        StoredRow &current = outcome.current;
-        current.rowid = row.rowid;
-        current.version = q->value(1).toLongLong();
-        current.deleted = q->value(2).toInt() != 0;
-        for (int i = 0; i < def.fields.size(); ++i)
-            current.values.append(m_dialect->fromStorage(def.fields[i], q->value(3 + i)));
+        decodeRow(*q, def, &outcome.current);
     }
     if (row.rowid != 0 && !force && outcome.current.version != row.readVersion) {
         const StoredRow &current = outcome.current;
@@ -374,17 +351,13 @@ bool Store::insertRows(const TableDef &def, const QList<StoredRow> &rowsIn, bool
     return commitWrite();
 }
 
-bool Store::zap(const QString &table) { return removeRows(table, QString()); }
-
-bool Store::pack(const QString &table) { return removeRows(table, QStringLiteral(" WHERE bw_deleted <> 0")); }
-
-// Physically deletes the rows `where` picks, as one new version of the table.
-bool Store::removeRows(const QString &table, const QString &where)
+// Physically deletes every row, as one new version of the table.
+bool Store::zap(const QString &table)
 {
     if (!beginWrite())
         return false;
     QSqlQuery q(m_db);
-    if (!exec(q, QStringLiteral("DELETE FROM %1%2").arg(Dialect::quoted(rowsTable(table)), where), {})
+    if (!exec(q, QStringLiteral("DELETE FROM %1").arg(Dialect::quoted(rowsTable(table))), {})
         || nextVersion(table) == 0) {
         rollbackWrite();
         return false;

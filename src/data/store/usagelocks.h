@@ -30,7 +30,6 @@ public:
     bool holdDatabase();
     // The lock slot of the database as a whole; tables have slots from 1.
     static constexpr quint32 DatabaseSlot = 0;
-    int sharedCount(const QString &table) const { return m_shared.value(table.toLower()); }
 
     static quint32 slotOf(const QString &table);
 

@@ -346,9 +346,14 @@ QString display(const Field &field, const QVariant &value)
     }
 }
 
-QString clock12Key(const QString &text)
+int compareClock12(QByteArrayView a, QByteArrayView b, bool prefix)
 {
-    return text.startsWith(QLatin1String("12")) ? QLatin1String("00") + text.mid(2) : text;
+    const qsizetype na = prefix ? qMin(a.size(), b.size()) : a.size();
+    const qsizetype n = qMin(na, b.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (const int d = int(clock12Byte(a, i)) - int(clock12Byte(b, i)))
+            return d < 0 ? -1 : 1;
+    return na < b.size() ? -1 : (na > b.size() ? 1 : 0);
 }
 
 } // namespace bw::fieldvalue

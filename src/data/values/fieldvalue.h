@@ -42,7 +42,15 @@ bool stampOfIso(QLatin1StringView text, qint64 *stamp);
 // The Julian day of a stored "yyyy-MM-dd"; false when the text has another form.
 bool julianOfIso(QLatin1StringView text, qint64 *day);
 
-// A 12-hour "hh:mm" with 12 read as 0, for ordering.
-QString clock12Key(const QString &text);
+// The order of a 12-hour "hh:mm" text (UTF-8): a leading "12" reads as
+// "00", so that 12:15 comes before 01:00 within AM or PM. The byte at `i`
+// as ordered, and two texts compared byte by byte in that order; with
+// `prefix`, only as much of `a` as `b` has (a seek's last key part).
+inline unsigned char clock12Byte(QByteArrayView text, qsizetype i)
+{
+    const bool twelve = text.size() >= 2 && text[0] == '1' && text[1] == '2';
+    return static_cast<unsigned char>(twelve && i < 2 ? '0' : text[i]);
+}
+int compareClock12(QByteArrayView a, QByteArrayView b, bool prefix = false);
 
 } // namespace bw::fieldvalue

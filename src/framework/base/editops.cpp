@@ -1,6 +1,7 @@
 #include "editops.h"
 
 #include "data/core/callstack.h"
+#include "data/core/failure.h"
 #include "data/core/prompt.h"
 #include "data/procs/procedures.h"
 #include "data/session/datasession.h"
@@ -16,9 +17,14 @@ namespace bw::editops {
 Cursor *opencursor(DataSession *ds, const QString &alias)
 {
     Cursor *c = ds ? ds->cursor(alias.trimmed()) : nullptr;
-    if (!c)
-        prompt::messagebox(QStringLiteral("The table '%1' is not open.").arg(alias.trimmed()),
-                           QStringLiteral("Developer Error"), Icon::Exclamation, Buttons::Ok);
+    if (!c) {
+        // A screen naming a table it did not open is the program's fault.
+        Failure failure;
+        failure.number = err::AliasNotFound;
+        failure.message = QStringLiteral("Alias '%1' is not found.").arg(alias.trimmed().toUpper());
+        failure.procedure = QStringLiteral("opencursor");
+        failure::report(failure);
+    }
     return c;
 }
 

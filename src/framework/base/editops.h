@@ -13,8 +13,8 @@ class DataSession;
 // and plain forms share, on one alias of a screen's open tables.
 namespace editops {
 
-// The open cursor of `alias`; tells the developer and returns nullptr when
-// it is not open.
+// The open cursor of `alias`; nullptr, with the failure reported, when it
+// is not open.
 Cursor *opencursor(DataSession *ds, const QString &alias);
 // Selects the alias and appends a row with the table's defaults.
 bool appendrow(DataSession *ds, const QString &alias);

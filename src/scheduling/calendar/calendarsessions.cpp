@@ -4,7 +4,6 @@
 
 #include "data/core/callstack.h"
 #include "data/procs/procedures.h"
-#include "data/schema/schema.h"
 #include "data/session/datasession.h"
 #include "data/store/store.h"
 #include "framework/calendar/colouralternation.h"
@@ -14,6 +13,17 @@
 
 namespace bw {
 
+QString CalendarSessions::query(bool upcomingOnly)
+{
+    // The columns an item is made of: the calendar holds every session, so
+    // the rest of the session and client rows stays in the database.
+    QString sql = QStringLiteral("SELECT s.session_pk, s.sess_dte, s.sess_tme, s.ampm_cde, s.sesstyp_fk, s.tentat_flg, "
+                                 "s.cancel_flg, a.artist_nme FROM session s JOIN artist a ON a.artist_pk = s.artist_fk");
+    if (upcomingOnly)
+        sql += QStringLiteral(" WHERE s.sess_dte >= ?");
+    return sql;
+}
+
 bool CalendarSessions::load(DataSession &ds, bool upcomingOnly)
 {
     BW_SCOPE();
@@ -21,18 +31,11 @@ bool CalendarSessions::load(DataSession &ds, bool upcomingOnly)
     Store *store = ds.store();
     if (!store)
         return false;
-    // The columns an item is made of: the calendar holds every session, so
-    // the rest of the session and client rows stays in the database.
-    QString sql = QStringLiteral("SELECT s.session_pk, s.sess_dte, s.sess_tme, s.ampm_cde, s.sesstyp_fk, s.tentat_flg, "
-                                 "s.cancel_flg, a.artist_nme FROM session s JOIN artist a ON a.artist_pk = s.artist_fk");
     QVariantList params;
-    if (upcomingOnly) {
-        sql += QStringLiteral(" WHERE s.sess_dte >= ?");
-        params << store->dialect().toStorage(*Schema::brindle().anyField(QStringLiteral("sess_dte")),
-                                             QDate::currentDate());
-    }
+    if (upcomingOnly)
+        params << QDate::currentDate();
     const QString alias = QLatin1String(Alias);
-    if (!safeselect(ds, sql, alias, params))
+    if (!safeselect(ds, query(upcomingOnly), alias, params))
         return false;
     Cursor *c = ds.cursor(alias);
 

@@ -31,6 +31,9 @@ public:
     // Rebuilds tmpSess in `ds` (sess_type open there gives the pictures):
     // with `upcomingOnly` only sessions from today on.
     bool load(DataSession &ds, bool upcomingOnly);
+    // The query load() runs; with `upcomingOnly` it takes today's date as
+    // its one parameter.
+    static QString query(bool upcomingOnly);
     int count() const { return int(m_entries.size()); }
     const Entry &at(int index) const { return m_entries.at(size_t(index)); }
 

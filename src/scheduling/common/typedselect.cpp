@@ -16,34 +16,19 @@ QList<QVariantList> typedselect(Store &store, const QString &table, QStringList 
     if (fields.isEmpty())
         for (const Field &f : def->fields)
             fields << f.name;
-    QList<const Field *> known;
-    QStringList columns;
-    for (int i = 0; i < fields.size(); ++i) {
-        const Field *f = def->field(fields[i]);
-        if (!f)
+    for (const QString &name : fields)
+        if (!def->field(name))
             return {};
-        known << f;
-        // Column names no table uses, so that the values come back as stored.
-        columns << QStringLiteral("%1 AS bwtyped_%2").arg(f->name).arg(i);
-    }
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), def->name);
+    // The store types each column by the stored field it reads.
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(fields.join(QStringLiteral(", ")), def->name);
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
-    const QueryResult result = store.select(sql, params);
+    QueryResult result = store.select(sql, params, def->fields);
     if (!result.ok)
         return {};
-    QList<QVariantList> rows;
-    rows.reserve(result.rows.size());
-    for (const QVariantList &raw : result.rows) {
-        QVariantList row;
-        row.reserve(raw.size());
-        for (int i = 0; i < raw.size(); ++i)
-            row << store.dialect().fromStorage(*known[i], raw[i]);
-        rows << row;
-    }
     if (ok)
         *ok = true;
-    return rows;
+    return std::move(result.rows);
 }
 
 } // namespace bw

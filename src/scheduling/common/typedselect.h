@@ -8,9 +8,8 @@ namespace bw {
 
 class Store;
 
-// Rows of one table's fields read with that table's own field types. A
-// plain query types its columns by field name across all tables, and
-// several tables share names of different types (start_dte is a date in
+// Rows of one table's fields, each with that table's own field type
+// (several tables share names of different types: start_dte is a date in
 // project and a date-time in sess_time).
 // `where` may hold positional ? parameters; empty `fields` means all.
 QList<QVariantList> typedselect(Store &store, const QString &table, QStringList fields, const QString &where,

@@ -149,9 +149,9 @@ bool SessionWorkSet::getsessions(qint64 onlySession, bool upcomingOnly)
     if (onlySession != 0) {
         sql += QStringLiteral(" WHERE session_pk = ?");
         params << onlySession;
-    } else if (upcomingOnly && m_ds.store()) {
+    } else if (upcomingOnly) {
         sql += QStringLiteral(" WHERE sess_dte >= ?");
-        params << m_ds.store()->dialect().toStorage(*def.field(QStringLiteral("sess_dte")), QDate::currentDate());
+        params << QDate::currentDate();
     }
     if (!safeselect(m_ds, sql, kWork, params))
         return false;
