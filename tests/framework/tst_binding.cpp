@@ -146,10 +146,17 @@ void TestBinding::halftypednumberwaitsfortheend()
     QCOMPARE(number->text(), QStringLiteral("2"));
     number->setFocus();
     number->selectAll();
+    // The letter cannot be typed into a number box at all.
     QTest::keyClicks(number, QStringLiteral("1x"));
     QVERIFY(db.prompter().asked().isEmpty());
+    QCOMPARE(number->text(), QStringLiteral("1"));
     QCOMPARE(s.cursor->value(QStringLiteral("contyp_fk")).toLongLong(), 1);
-    // At the end of the entry the screen says why and shows the buffer again.
+    // A lone sign may stand while typing; at the end of the entry the screen
+    // says why and shows the buffer again.
+    number->setLnegative(true);
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("-"));
+    QVERIFY(db.prompter().asked().isEmpty());
     QTest::keyClick(number, Qt::Key_Return);
     QCOMPARE(db.prompter().asked().size(), 1);
     QCOMPARE(db.prompter().asked().first().title, QStringLiteral("Invalid Value"));

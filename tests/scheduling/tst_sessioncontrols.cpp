@@ -264,6 +264,8 @@ void tst_sessioncontrols::failedLookupSaveStaysOpen()
     bool stayed = false;
     bool pending = false;
     bool okSet = true;
+    // The store reports the vanished row; the user answers Ignore.
+    s.data.failures().expect(err::RecordNotInIndex);
     test::whenopen<frmsesstype>([&](frmsesstype *dialog) {
         typeInto(dialog->txtLookup(), QStringLiteral("Mixing"));
         QTest::mouseClick(dialog->cmdOK(), Qt::LeftButton);
@@ -274,7 +276,6 @@ void tst_sessioncontrols::failedLookupSaveStaysOpen()
     });
     scope.declare(QStringLiteral("plOK"), false);
     ScopedMenuChooser chooser(pick(QStringLiteral("Edit Selection")));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("removed from SESS_TYPE by another user")));
     combo->showmenu();
     QVERIFY(stayed);
     QVERIFY(pending);

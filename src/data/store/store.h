@@ -37,6 +37,7 @@ public:
     // nullptr when it cannot be opened; the failure went to the handler.
     static Store *shared();
     static void setSharedSettings(const StoreSettings &settings);
+    static StoreSettings sharedSettings();
     static void closeShared();
     // Whether `store` is still the live store it was when `serial` was read;
     // cursors outliving a closed store test this before they touch it.
@@ -92,6 +93,8 @@ public:
     // Appends rows without buffering (generators, copies, default rows).
     bool insertRows(const TableDef &def, const QList<StoredRow> &rows, bool keepIdentity = false);
     bool zap(const QString &table);
+    // Physically removes deleted rows.
+    bool pack(const QString &table);
 
     // Keys. The next automatic key of a table, reserved at once.
     qint64 reserveAutoKey(const TableDef &def);
@@ -136,6 +139,7 @@ private:
     int guardedUpdate(const TableDef &def, const RowWrite &row, qint64 *version);
     bool beginWrite();
     bool commitWrite();
+    bool removeStoredRows(const QString &table, const QString &where);
     void rollbackWrite();
     qint64 nextVersion(const QString &table);
     bool createView(const TableDef &def);

@@ -351,13 +351,18 @@ bool Store::insertRows(const TableDef &def, const QList<StoredRow> &rowsIn, bool
     return commitWrite();
 }
 
-// Physically deletes every row, as one new version of the table.
-bool Store::zap(const QString &table)
+bool Store::zap(const QString &table) { return removeStoredRows(table, QString()); }
+
+bool Store::pack(const QString &table) { return removeStoredRows(table, QStringLiteral(" WHERE bw_deleted <> 0")); }
+
+// Physically deletes the rows `where` picks (every row when empty), as one
+// new version of the table.
+bool Store::removeStoredRows(const QString &table, const QString &where)
 {
     if (!beginWrite())
         return false;
     QSqlQuery q(m_db);
-    if (!exec(q, QStringLiteral("DELETE FROM %1").arg(Dialect::quoted(rowsTable(table))), {})
+    if (!exec(q, QStringLiteral("DELETE FROM %1").arg(Dialect::quoted(rowsTable(table))) + where, {})
         || nextVersion(table) == 0) {
         rollbackWrite();
         return false;
