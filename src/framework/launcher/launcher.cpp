@@ -44,6 +44,13 @@ bool Launcher::isRegistered(const QString &name) const
     return m_factories.contains(keyOf(name));
 }
 
+QStringList Launcher::registeredScreens() const
+{
+    QStringList names = m_factories.keys();
+    names.sort();
+    return names;
+}
+
 void Launcher::setHost(QMdiArea *area)
 {
     m_host = area;
@@ -190,8 +197,12 @@ void Launcher::show(const QString &name, QWidget *screen, bool modal)
         sub->setObjectName(screen->objectName());
         sub->setWindowIcon(screen->windowIcon());
         sub->show();
-        if (designed.isValid())
-            sub->resize(designed + (sub->size() - screen->size()));
+        // The frame around the screen: title bar and borders, known once
+        // the child window is shown.
+        if (designed.isValid() && !sub->isMaximized()) {
+            const QMargins frame = sub->contentsMargins();
+            sub->resize(designed.grownBy(frame));
+        }
         m_host->setActiveSubWindow(sub);
         return;
     }

@@ -28,6 +28,8 @@ public:
 
     void registerScreen(const QString &name, ScreenFactory factory);
     bool isRegistered(const QString &name) const;
+    // Every screen name the launcher can open, sorted.
+    QStringList registeredScreens() const;
 
     // Child windows go into this area; without one screens are windows of
     // their own.

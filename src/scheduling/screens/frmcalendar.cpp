@@ -50,7 +50,8 @@ frmcalendar::frmcalendar(QWidget *parent) : frmbw(parent)
     exit->setObjectName(QStringLiteral("cmdExit"));
     bottom->addWidget(exit);
     layout->addLayout(bottom);
-    resize(900, 680);
+    // Fits the smallest main window with room to spare.
+    resize(900, 640);
 
     connect(m_calendar, &MonthCalendar::monthChanged, this, &frmcalendar::showitems);
     connect(m_calendar, &MonthCalendar::dayRightClicked, this, &frmcalendar::dayrightclick);

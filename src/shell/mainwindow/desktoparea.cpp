@@ -1,5 +1,6 @@
 #include "desktoparea.h"
 
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -11,6 +12,46 @@ DesktopArea::DesktopArea(QWidget *parent)
     setObjectName(QStringLiteral("desktop"));
     // The colour of the background picture's corners, so that it blends in.
     setBackground(QColor(236, 239, 242));
+    // A screen larger than the area stays reachable, and the area never
+    // asks the main window to grow for it.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void DesktopArea::cascade()
+{
+    cascadeSubWindows();
+    keepInside();
+}
+
+void DesktopArea::arrangeAll()
+{
+    tileSubWindows();
+    keepInside();
+}
+
+void DesktopArea::keepInside()
+{
+    // Tiles and cascades never go below a screen's minimum size, so with
+    // several screens open some may stick out: each is moved back into the
+    // area (overlapping others if it must), shrunk only as far as its
+    // minimum allows.
+    const QRect room = viewport()->rect();
+    const QList<QMdiSubWindow *> windows = subWindowList();
+    for (QMdiSubWindow *sub : windows) {
+        if (!sub->isVisible() || sub->isMaximized() || sub->isMinimized())
+            continue;
+        QRect r = sub->geometry();
+        r.setWidth(qMax(sub->minimumSizeHint().width(), qMin(r.width(), room.width())));
+        r.setHeight(qMax(sub->minimumSizeHint().height(), qMin(r.height(), room.height())));
+        if (r.right() > room.right())
+            r.moveRight(room.right());
+        if (r.bottom() > room.bottom())
+            r.moveBottom(room.bottom());
+        r.moveTopLeft(QPoint(qMax(r.left(), room.left()), qMax(r.top(), room.top())));
+        if (r != sub->geometry())
+            sub->setGeometry(r);
+    }
 }
 
 bool DesktopArea::addimagetodesktop(const QString &file)

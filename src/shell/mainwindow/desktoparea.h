@@ -19,6 +19,12 @@ public:
     void CenterImage();
     void removeImage();
 
+    // Window > Cascade and Window > Arrange All: Qt's arrangements, with
+    // every screen kept inside the area.
+    void cascade();
+    void arrangeAll();
+    void keepInside();
+
     bool hasImage() const { return !m_oImage.isNull(); }
     QRect imageRect() const { return m_imageRect; }
 

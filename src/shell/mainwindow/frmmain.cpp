@@ -7,6 +7,9 @@
 #include "framework/pictures/pictures.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
 
 namespace bw {
 
@@ -18,7 +21,13 @@ frmmain::frmmain(QWidget *parent)
     setWindowTitle(app::gcappname());
     setWindowIcon(picture(QStringLiteral("MIC.ICO")));
     setCentralWidget(m_desktop);
-    resize(1024, 720);
+    // The smallest main window still holds every screen at its designed
+    // size; on a smaller desktop, as much as there is.
+    QSize smallest(1024, 720);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        smallest = smallest.boundedTo(screen->availableSize());
+    setMinimumSize(smallest);
+    resize(smallest);
 }
 
 frmmain::~frmmain() = default;
@@ -53,10 +62,38 @@ void frmmain::changeEvent(QEvent *event)
 void frmmain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    // The frame is known only now: set the outer size stored once more.
-    if (!m_shownOnce && m_screenpos && !m_screenpos->placement().maximised)
-        m_screenpos->apply();
+    if (m_shownOnce)
+        return;
     m_shownOnce = true;
+    // The window manager frames the window a moment after it is shown;
+    // until then the outer size cannot be set exactly. A desktop without
+    // frames never gives one: the placement stands as applied.
+    if (m_screenpos && !m_screenpos->placement().maximised) {
+        m_awaitingFrame = true;
+        QTimer::singleShot(FrameWaitMs, this, [this] { m_awaitingFrame = false; });
+        placeInFrame();
+    }
+}
+
+bool frmmain::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (m_awaitingFrame
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange))
+        placeInFrame();
+    return handled;
+}
+
+void frmmain::placeInFrame()
+{
+    if (isMaximized() || isFullScreen()) {
+        m_awaitingFrame = false;
+        return;
+    }
+    if (ScreenPos::frameMargins(this).isNull())
+        return;
+    m_awaitingFrame = false;
+    m_screenpos->apply();
 }
 
 } // namespace bw

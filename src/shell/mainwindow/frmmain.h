@@ -36,15 +36,21 @@ signals:
     void activated();
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    static constexpr int FrameWaitMs = 3000;
+    // Sets the stored outer geometry again once the frame is known.
+    void placeInFrame();
+
     DesktopArea *m_desktop;
     std::unique_ptr<ScreenPos> m_screenpos;
     bool m_closingNormally = false;
     bool m_shownOnce = false;
+    bool m_awaitingFrame = false;
 };
 
 } // namespace bw
