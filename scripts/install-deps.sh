@@ -6,7 +6,8 @@ SUDO=""
 packages=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libgl1-mesa-dev
-    libkainjow-mustache-dev libcurl4-openssl-dev qtkeychain-qt6-dev libxcb1-dev
+    libkainjow-mustache-dev libcurl4-openssl-dev qtkeychain-qt6-dev
+    libxcb1-dev libxcb-xinput-dev
     # The X11 platform plugin, which a desktop needs to show the windows.
     qt6-qpa-plugins libxcb-cursor0
     # Fonts for the scripts clients write in: Latin, Greek, Cyrillic, Arabic,

@@ -3,6 +3,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 
 namespace bw {
 
@@ -32,26 +33,42 @@ void DesktopArea::arrangeAll()
 
 void DesktopArea::keepInside()
 {
-    // Tiles and cascades never go below a screen's minimum size, so with
-    // several screens open some may stick out: each is moved back into the
-    // area (overlapping others if it must), shrunk only as far as its
-    // minimum allows.
-    const QRect room = viewport()->rect();
     const QList<QMdiSubWindow *> windows = subWindowList();
-    for (QMdiSubWindow *sub : windows) {
-        if (!sub->isVisible() || sub->isMaximized() || sub->isMinimized())
-            continue;
-        QRect r = sub->geometry();
-        r.setWidth(qMax(sub->minimumSizeHint().width(), qMin(r.width(), room.width())));
-        r.setHeight(qMax(sub->minimumSizeHint().height(), qMin(r.height(), room.height())));
-        if (r.right() > room.right())
-            r.moveRight(room.right());
-        if (r.bottom() > room.bottom())
-            r.moveBottom(room.bottom());
-        r.moveTopLeft(QPoint(qMax(r.left(), room.left()), qMax(r.top(), room.top())));
-        if (r != sub->geometry())
-            sub->setGeometry(r);
+    for (QMdiSubWindow *sub : windows)
+        keepInside(sub);
+}
+
+void DesktopArea::keepInside(QMdiSubWindow *sub)
+{
+    // Tiles and cascades never go below a screen's minimum size, so with
+    // several screens open some may stick out, as may a screen restored from
+    // maximised: it is moved back into the area (overlapping others if it
+    // must), shrunk only as far as its minimum allows.
+    if (!sub->isVisible() || sub->isMaximized() || sub->isMinimized())
+        return;
+    const QRect room = viewport()->rect();
+    QRect r = sub->geometry();
+    r.setWidth(qMax(sub->minimumSizeHint().width(), qMin(r.width(), room.width())));
+    r.setHeight(qMax(sub->minimumSizeHint().height(), qMin(r.height(), room.height())));
+    if (r.right() > room.right())
+        r.moveRight(room.right());
+    if (r.bottom() > room.bottom())
+        r.moveBottom(room.bottom());
+    r.moveTopLeft(QPoint(qMax(r.left(), room.left()), qMax(r.top(), room.top())));
+    if (r != sub->geometry())
+        sub->setGeometry(r);
+}
+
+bool DesktopArea::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool filtered = QMdiArea::eventFilter(watched, event);
+    if (event->type() == QEvent::WindowStateChange) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(watched)) {
+            // After the change has settled: the restored geometry is set last.
+            QTimer::singleShot(0, sub, [this, sub] { keepInside(sub); });
+        }
     }
+    return filtered;
 }
 
 bool DesktopArea::addimagetodesktop(const QString &file)

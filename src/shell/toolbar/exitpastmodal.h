@@ -25,9 +25,12 @@ private:
     // Whether the click at that spot of the native window lands on Exit
     // while a modal dialog blocks it.
     bool onBlockedExit(quint32 nativeWindow, int x, int y) const;
+    // A press or release of the left button; true when it was taken.
+    bool takeClick(bool press, quint32 nativeWindow, int x, int y);
 
     QPointer<tbrbw> m_toolbar;
     bool m_pressed = false;
+    int m_inputExtension = -1;
 };
 
 } // namespace bw
