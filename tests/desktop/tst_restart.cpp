@@ -133,7 +133,8 @@ QString tst_restart::screenpos(const QString &folder)
 void tst_restart::placementSurvivesRestarts_data()
 {
     QTest::addColumn<QString>("stored");
-    QTest::newRow("left of the middle") << "800,1100,40,30";
+    QTest::newRow("small, near the corner") << "600,900,40,30";
+    QTest::newRow("left of the middle") << "800,1100,240,30";
     QTest::newRow("wide and low") << "760,1300,120,90";
     QTest::newRow("maximised") << "0,0,0,0";
 }

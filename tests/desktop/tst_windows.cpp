@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTimer>
 #include <QToolButton>
@@ -32,6 +33,7 @@ private slots:
     void screenOpenedOverMaximisedOne();
     void maximisedTitle();
     void exitPastModalDialog();
+    void startupErrorIsSeen();
 };
 
 namespace {
@@ -80,7 +82,7 @@ void tst_windows::arrangeKeepsScreensInside_data()
     QTest::addColumn<bool>("mainMaximised");
     for (const char *entry : {"mnuArrangeAll", "mnuCascade"}) {
         QTest::addRow("%s, main window maximised", entry) << QString::fromLatin1(entry) << true;
-        QTest::addRow("%s, main window smallest", entry) << QString::fromLatin1(entry) << false;
+        QTest::addRow("%s, main window at its default size", entry) << QString::fromLatin1(entry) << false;
     }
 }
 
@@ -94,7 +96,7 @@ void tst_windows::arrangeKeepsScreensInside()
     if (!mainMaximised) {
         main->showNormal();
         DesktopProgram::settle();
-        main->resize(main->minimumSize());
+        main->resize(frmmain::DefaultSize);
     }
     DesktopProgram::settle(500);
     const QRect before = main->frameGeometry();
@@ -206,6 +208,36 @@ void tst_windows::exitPastModalDialog()
     DataSession check;
     QVERIFY(usetable(check, QStringLiteral("session")));
     QCOMPARE(check.cursor(QStringLiteral("session"))->count(), 0);
+}
+
+void tst_windows::startupErrorIsSeen()
+{
+    // A setting start-up refuses: its message must not hide behind the
+    // splash screen, which stays on top of everything else.
+    TempWorkDir dir;
+    dir.write(QStringLiteral("brindle.ini"), "[BRINDLE]\r\n[DATABASE]\r\nCONNECTION=host=db password=secret\r\n");
+    QString seen;
+    bool splashVisible = true;
+    QTimer user;
+    connect(&user, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        seen = box->text();
+        splashVisible = false;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("frmsplash") && w->isVisible())
+                splashVisible = true;
+        }
+        box->accept();
+    });
+    user.start(200);
+    ShellRun run(ShellOptions{true});
+    run.start();
+    user.stop();
+    QVERIFY2(seen.contains(QLatin1String("must not hold a password")), qPrintable(seen));
+    QVERIFY(!splashVisible);
+    QVERIFY(run.shutdownRan());
 }
 
 QTEST_MAIN(tst_windows)

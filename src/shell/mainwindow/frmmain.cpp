@@ -7,8 +7,6 @@
 #include "framework/pictures/pictures.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 
 namespace bw {
@@ -21,13 +19,9 @@ frmmain::frmmain(QWidget *parent)
     setWindowTitle(app::gcappname());
     setWindowIcon(picture(QStringLiteral("MIC.ICO")));
     setCentralWidget(m_desktop);
-    // The smallest main window still holds every screen at its designed
-    // size; on a smaller desktop, as much as there is.
-    QSize smallest(1024, 720);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        smallest = smallest.boundedTo(screen->availableSize());
-    setMinimumSize(smallest);
-    resize(smallest);
+    // Holds every screen at its designed size; a smaller main window
+    // scrolls its inner area.
+    resize(DefaultSize);
 }
 
 frmmain::~frmmain() = default;

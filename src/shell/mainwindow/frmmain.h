@@ -14,6 +14,10 @@ class ScreenPos;
 class frmmain : public QMainWindow {
     Q_OBJECT
 public:
+    // The size the main window has when it is not maximised and no size
+    // was saved.
+    static constexpr QSize DefaultSize{1024, 720};
+
     explicit frmmain(QWidget *parent = nullptr);
     ~frmmain() override;
 
