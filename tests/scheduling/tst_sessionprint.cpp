@@ -1,6 +1,7 @@
 #include "schedfixture.h"
 
 #include "framework/context/contextvalues.h"
+#include "output/engine/shippedlayouts.h"
 #include "output/print/outputhooks.h"
 #include "scheduling/screens/frmsessions.h"
 #include "scheduling/screens/sessiondetailspage.h"
@@ -40,7 +41,11 @@ struct Studio {
     qint64 tracking = data.sessionType(QStringLiteral("Tracking"), QStringLiteral("tracking.png"));
     Studio()
     {
-        appFolders().reptpath = qEnvironmentVariable("BW_SOURCE_DIR") + QStringLiteral("/resources/reports");
+        // The layouts as start-up puts them into a working folder.
+        appFolders().reptpath = data.filePath(QStringLiteral("reports"));
+        QString error;
+        if (!output::shippedlayouts::install(appFolders().reptpath, &error))
+            qWarning("%s", qPrintable(error));
         appFolders().custpath = data.filePath(QStringLiteral("custom"));
         appFolders().pdfspath = data.folder();
         data.add(QStringLiteral("studio_info"), {{QStringLiteral("studio_nme"), QStringLiteral("Brindle Sound Rooms")},
