@@ -1,7 +1,11 @@
 #include "desktopfixture.h"
 #include "visiblecontrols.h"
 
+#include <QGlyphRun>
+#include <QLineEdit>
+#include <QRawFont>
 #include <QTabWidget>
+#include <QTextLayout>
 #include <QtTest>
 
 using namespace bw;
@@ -18,6 +22,8 @@ private slots:
     void initTestCase();
     void everyScreenFits_data();
     void everyScreenFits();
+    void clientScriptsHaveGlyphs_data();
+    void clientScriptsHaveGlyphs();
 };
 
 void tst_screens::initTestCase()
@@ -102,6 +108,45 @@ void tst_screens::everyScreenFits()
     const QStringList faults = faultsOnEveryPage(sub);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     QVERIFY2(program.prompter().asked().isEmpty(), qPrintable(program.prompter().asked().value(0).text));
+}
+
+void tst_screens::clientScriptsHaveGlyphs_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Japanese") << QStringLiteral("録音スタジオ 東京 ひらがな");
+    QTest::newRow("Chinese") << QStringLiteral("录音室 北京");
+    QTest::newRow("Korean") << QStringLiteral("녹음 스튜디오");
+    QTest::newRow("Cyrillic") << QStringLiteral("Студия звукозаписи");
+    QTest::newRow("Greek") << QStringLiteral("Στούντιο ηχογράφησης");
+    QTest::newRow("Arabic") << QStringLiteral("استوديو تسجيل");
+    QTest::newRow("Hebrew") << QStringLiteral("אולפן הקלטות");
+    QTest::newRow("Devanagari") << QStringLiteral("रिकॉर्डिंग स्टूडियो");
+    QTest::newRow("Thai") << QStringLiteral("ห้องอัดเสียง");
+}
+
+void tst_screens::clientScriptsHaveGlyphs()
+{
+    // A client's name in any of these scripts shows as letters in the
+    // screens, not as empty boxes: every glyph the text is drawn with, in
+    // the font a field of the screen uses, exists in some installed font.
+    QFETCH(QString, text);
+    DesktopProgram program;
+    QVERIFY(program.ok());
+    QWidget *screen = doform(QStringLiteral("frmsessions"));
+    QVERIFY(screen);
+    const QList<QLineEdit *> fields = screen->findChildren<QLineEdit *>();
+    QVERIFY(!fields.isEmpty());
+    QTextLayout layout(text, fields.first()->font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    QVERIFY(!runs.isEmpty());
+    for (const QGlyphRun &run : runs) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        for (quint32 glyph : glyphs)
+            QVERIFY2(glyph != 0, qPrintable(QStringLiteral("no glyph in %1").arg(run.rawFont().familyName())));
+    }
 }
 
 QTEST_MAIN(tst_screens)
