@@ -18,7 +18,9 @@
 #include "support/tempworkdir.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 
@@ -61,6 +63,18 @@ public:
     DesktopArea *desktop() const { return main()->desktop(); }
     const ScriptedPrompter &prompter() const { return m_prompter; }
     ScriptedPrompter &prompter() { return m_prompter; }
+
+    // With BW_DESKTOP_SHOTS=folder, a picture of the whole desktop as it is
+    // now (ImageMagick's import), for a person to look at.
+    static void snapshot(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("BW_DESKTOP_SHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                     QDir(folder).filePath(name + QStringLiteral(".png"))});
+    }
 
     // Lets the window manager and the painting catch up.
     static void settle(int ms = 300)

@@ -1,7 +1,11 @@
 #include "desktopfixture.h"
 #include "visiblecontrols.h"
 
+#include "framework/context/contextvalues.h"
+
+#include <QApplication>
 #include <QGlyphRun>
+#include <QTimer>
 #include <QLineEdit>
 #include <QRawFont>
 #include <QTabWidget>
@@ -13,7 +17,8 @@ using namespace bw::test;
 
 // Every screen the launcher can open, in a real child window of the main
 // window: at its designed size, maximised and at the smallest size it
-// allows, with the main window maximised and at its default size.
+// allows, with the main window maximised and at its default size, and as a
+// modal dialog.
 // On every page of the screen each visible control must be in view and
 // reachable.
 class tst_screens : public QObject {
@@ -40,7 +45,7 @@ void tst_screens::everyScreenFits_data()
     const QStringList screens = Launcher::instance().registeredScreens();
     for (const QString &screen : screens) {
         for (bool mainMaximised : {true, false}) {
-            for (const char *state : {"designed", "maximised", "minimum"}) {
+            for (const char *state : {"designed", "maximised", "minimum", "dialog"}) {
                 const QString row = QStringLiteral("%1, main window %2, %3")
                                         .arg(screen, mainMaximised ? QStringLiteral("maximised") : QStringLiteral("at its default size"),
                                              QLatin1String(state));
@@ -89,6 +94,28 @@ void tst_screens::everyScreenFits()
         main->resize(frmmain::DefaultSize);
         DesktopProgram::settle(500);
         QVERIFY(!main->isMaximized());
+    }
+    if (state == QLatin1String("dialog")) {
+        // Opened as a modal dialog, as a screen opens another; looked at
+        // and closed from inside its own event loop.
+        QStringList faults;
+        bool seen = false;
+        QTimer::singleShot(800, this, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            seen = true;
+            faults = faultsOfDialog(dialog);
+            QCOMPARE(dialog->size(), dialog->minimumSize());
+            dialog->close();
+        });
+        ContextScope scope;
+        scope.declare(QStringLiteral("plModal"), true);
+        doform(screen);
+        QVERIFY(seen);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY2(program.prompter().asked().isEmpty(), qPrintable(program.prompter().asked().value(0).text));
+        return;
     }
     QWidget *opened = doform(screen);
     QVERIFY2(opened, qPrintable(program.prompter().asked().value(0).text));

@@ -28,6 +28,7 @@ class tst_windows : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanup();
     void arrangeKeepsScreensInside_data();
     void arrangeKeepsScreensInside();
     void screenOpenedOverMaximisedOne();
@@ -76,6 +77,14 @@ void tst_windows::initTestCase()
     QVERIFY2(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("version")}) == 0, "xdotool is needed");
 }
 
+void tst_windows::cleanup()
+{
+    // A test that ended the program's event loop leaves every later loop
+    // ending at once (message boxes included) until the main loop has run.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
+
 void tst_windows::arrangeKeepsScreensInside_data()
 {
     QTest::addColumn<QString>("entry");
@@ -106,6 +115,7 @@ void tst_windows::arrangeKeepsScreensInside()
     DesktopProgram::settle(500);
     menuEntry(program, entry)->trigger();
     DesktopProgram::settle(800);
+    DesktopProgram::snapshot(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
     QCOMPARE(main->frameGeometry(), before);
     QVERIFY2(desk.contains(main->frameGeometry()), qPrintable(rectText(main->frameGeometry())));
     const QList<QMdiSubWindow *> windows = program.desktop()->subWindowList();
@@ -128,6 +138,7 @@ void tst_windows::screenOpenedOverMaximisedOne()
     QVERIFY(calendar);
     DesktopProgram::settle(800);
     // It takes the whole area, like the one it covers, and all of it is in view.
+    DesktopProgram::snapshot(QStringLiteral("calendar-over-maximised-sessions"));
     QVERIFY(calendar->isMaximized());
     QCOMPARE(calendar->geometry(), program.desktop()->viewport()->rect());
     QCOMPARE(calendar->widget()->geometry(), calendar->contentsRect());

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QTabBar>
 
 namespace bw::test {
@@ -29,21 +30,20 @@ inline QString rectText(const QRect &r)
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-// The part of the area's viewport through which the widget can be seen.
-inline QRect visibleRect(const QWidget *w, const QMdiArea *area)
+// The part of `root` (the main window's inner area, or a dialog) through
+// which the widget can be seen.
+inline QRect visibleRect(const QWidget *w, const QWidget *root)
 {
-    const QWidget *viewport = area->viewport();
-    QRect clip = viewport->rect();
-    for (const QWidget *p = w->parentWidget(); p && p != viewport; p = p->parentWidget())
-        clip &= QRect(p->mapTo(viewport, QPoint(0, 0)), p->size());
+    QRect clip = root->rect();
+    for (const QWidget *p = w->parentWidget(); p && p != root; p = p->parentWidget())
+        clip &= QRect(p->mapTo(root, QPoint(0, 0)), p->size());
     return clip;
 }
 
-inline void checkControl(QWidget *w, QWidget *window, const QMdiArea *area, QStringList &faults)
+inline void checkControl(QWidget *w, QWidget *window, const QWidget *root, QStringList &faults)
 {
-    const QWidget *viewport = area->viewport();
-    const QRect own(w->mapTo(viewport, QPoint(0, 0)), w->size());
-    const QRect clip = visibleRect(w, area);
+    const QRect own(w->mapTo(root, QPoint(0, 0)), w->size());
+    const QRect clip = visibleRect(w, root);
     if (!clip.contains(own)) {
         faults << QStringLiteral("%1 at %2 is cut off by %3").arg(describe(w), rectText(own), rectText(clip));
         return;
@@ -71,16 +71,16 @@ inline bool composite(const QWidget *w)
         || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QTabBar *>(w);
 }
 
-inline void collectFaults(QWidget *parent, QWidget *window, const QMdiArea *area, QStringList &faults)
+inline void collectFaults(QWidget *parent, QWidget *window, const QWidget *root, QStringList &faults)
 {
     const QObjectList children = parent->children();
     for (QObject *child : children) {
         auto *w = qobject_cast<QWidget *>(child);
         if (!w || w->isWindow() || !w->isVisible())
             continue;
-        checkControl(w, window, area, faults);
+        checkControl(w, window, root, faults);
         if (!composite(w))
-            collectFaults(w, window, area, faults);
+            collectFaults(w, window, root, faults);
     }
 }
 
@@ -94,9 +94,22 @@ inline QStringList faultsOf(QMdiSubWindow *sub)
         faults << QStringLiteral("window %1 at %2 is not inside the area %3")
                       .arg(sub->objectName(), rectText(sub->geometry()), rectText(room));
     if (QWidget *screen = sub->widget()) {
-        checkControl(screen, sub, area, faults);
-        collectFaults(screen, sub, area, faults);
+        checkControl(screen, sub, area->viewport(), faults);
+        collectFaults(screen, sub, area->viewport(), faults);
     }
+    return faults;
+}
+
+// The same for a screen shown as a dialog of its own: inside the desktop's
+// free area, every control in view.
+inline QStringList faultsOfDialog(QWidget *dialog)
+{
+    QStringList faults;
+    const QRect desk = dialog->screen()->availableGeometry();
+    if (!desk.contains(dialog->frameGeometry()))
+        faults << QStringLiteral("dialog %1 at %2 is not inside the desktop %3")
+                      .arg(dialog->objectName(), rectText(dialog->frameGeometry()), rectText(desk));
+    collectFaults(dialog, dialog, dialog, faults);
     return faults;
 }
 

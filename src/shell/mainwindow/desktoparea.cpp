@@ -93,9 +93,7 @@ void DesktopArea::CenterImage()
 {
     if (!hasImage())
         return;
-    const QSize inner = viewport()->size();
-    m_imageRect.moveTo((inner.width() - m_imageRect.width()) / 2,
-                       (inner.height() - m_imageRect.height()) / 2);
+    m_imageRect.moveCenter(viewport()->rect().center());
     viewport()->update();
 }
 
