@@ -64,6 +64,17 @@ public:
     const ScriptedPrompter &prompter() const { return m_prompter; }
     ScriptedPrompter &prompter() { return m_prompter; }
 
+    // The main window out of its maximised state, at the size it has when
+    // nothing was saved.
+    bool showMainAtDefaultSize() const
+    {
+        main()->showNormal();
+        settle();
+        main()->resize(frmmain::DefaultSize);
+        settle(500);
+        return !main()->isMaximized();
+    }
+
     // With BW_DESKTOP_SHOTS=folder, a picture of the whole desktop as it is
     // now (ImageMagick's import), for a person to look at.
     static void snapshot(const QString &name)

@@ -87,14 +87,8 @@ void tst_screens::everyScreenFits()
     QFETCH(QString, state);
     DesktopProgram program;
     QVERIFY(program.ok());
-    frmmain *main = program.main();
-    if (!mainMaximised) {
-        main->showNormal();
-        DesktopProgram::settle();
-        main->resize(frmmain::DefaultSize);
-        DesktopProgram::settle(500);
-        QVERIFY(!main->isMaximized());
-    }
+    if (!mainMaximised)
+        QVERIFY(program.showMainAtDefaultSize());
     if (state == QLatin1String("dialog")) {
         // Opened as a modal dialog, as a screen opens another; looked at
         // and closed from inside its own event loop.

@@ -102,12 +102,8 @@ void tst_windows::arrangeKeepsScreensInside()
     DesktopProgram program;
     QVERIFY(program.ok());
     frmmain *main = program.main();
-    if (!mainMaximised) {
-        main->showNormal();
-        DesktopProgram::settle();
-        main->resize(frmmain::DefaultSize);
-    }
-    DesktopProgram::settle(500);
+    if (!mainMaximised)
+        QVERIFY(program.showMainAtDefaultSize());
     const QRect before = main->frameGeometry();
     const QRect desk = main->screen()->availableGeometry();
     for (const QString &name : Launcher::instance().registeredScreens())

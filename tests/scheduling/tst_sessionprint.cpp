@@ -1,5 +1,7 @@
 #include "schedfixture.h"
 
+#include "support/printedpdf.h"
+
 #include "framework/context/contextvalues.h"
 #include "output/engine/shippedlayouts.h"
 #include "output/print/outputhooks.h"
@@ -12,28 +14,6 @@
 using namespace bw;
 
 namespace {
-
-// Prints to a PDF file without questions and returns its text.
-QString printed(const std::function<void()> &print)
-{
-    QString written;
-    output::hooks().openFile = [&](const QString &path) {
-        written = path;
-        return true;
-    };
-    {
-        ContextScope scope;
-        scope.declare(QStringLiteral("plpdf"), true);
-        scope.declare(QStringLiteral("plrandomfilename"), true);
-        print();
-    }
-    output::resetHooks();
-    if (written.isEmpty() || !QFile::exists(written))
-        return {};
-    bool ok = false;
-    const QByteArray text = test::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), written, QStringLiteral("-")}, &ok);
-    return ok ? QString::fromUtf8(text) : QString();
-}
 
 struct Studio {
     test::StudioData data;
@@ -72,7 +52,7 @@ void tst_sessionprint::listHoldsHiddenSessions()
     ScopedScriptedPrompter prompter;
     frmsessions form;
     QCOMPARE(form.workset().work()->count(), 1);
-    const QString text = printed([&] { form.listpage()->doprint(); });
+    const QString text = test::printedPdfText([&] { form.listpage()->doprint(); });
     QVERIFY2(!text.isEmpty(), qPrintable(prompter.asked().value(0).text));
     QVERIFY(text.contains(QStringLiteral("Session List")));
     QVERIFY(text.contains(QStringLiteral("Brindle Sound Rooms")));
@@ -99,7 +79,7 @@ void tst_sessionprint::detailsOfCurrentSession()
     ContextScope scope;
     scope.declare(QStringLiteral("piSession"), key);
     frmsessions form;
-    const QString text = printed([&] { form.detailspage()->doprint(); });
+    const QString text = test::printedPdfText([&] { form.detailspage()->doprint(); });
     QVERIFY2(!text.isEmpty(), qPrintable(prompter.asked().value(0).text));
     for (const char *expected : {"Session Details", "Brindle Sound Rooms", "The Band", "Ann Lee", "Tracking",
                                  "07:30 PM", "First Record", "01/05/2015", "Bring spare strings"})

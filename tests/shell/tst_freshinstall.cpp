@@ -18,6 +18,7 @@
 #include "scheduling/screens/sessiondetailspage.h"
 #include "scheduling/screens/sessionlistpage.h"
 
+#include "printedpdf.h"
 #include "tempworkdir.h"
 
 #include <QDir>
@@ -60,28 +61,6 @@ qint64 commitRow(DataSession &ds, const QString &table, const QVariantMap &value
         return 0;
     const int key = c->definition().autoKeyIndex();
     return key >= 0 ? c->value(key).toLongLong() : 1;
-}
-
-// The text of the PDF a print writes, through the program's own PDF route.
-QString printedToPdf(const std::function<void()> &print)
-{
-    QString written;
-    output::hooks().openFile = [&](const QString &path) {
-        written = path;
-        return true;
-    };
-    {
-        ContextScope scope;
-        scope.declare(QStringLiteral("plpdf"), true);
-        scope.declare(QStringLiteral("plrandomfilename"), true);
-        print();
-    }
-    output::resetHooks();
-    bool ok = false;
-    const QByteArray text = written.isEmpty() ? QByteArray()
-                                              : test::runTool(QStringLiteral("pdftotext"),
-                                                              {QStringLiteral("-layout"), written, QStringLiteral("-")}, &ok);
-    return ok ? QString::fromUtf8(text) : QString();
 }
 
 } // namespace
@@ -128,7 +107,7 @@ void tst_freshinstall::everyShippedLayoutPrints()
     const std::map<QString, Print> printers = {
         {QStringLiteral("sessionlist.frx"), [] {
              auto *form = qobject_cast<frmsessions *>(doform(QStringLiteral("frmsessions")));
-             const QString text = form ? printedToPdf([form] { form->listpage()->doprint(); }) : QString();
+             const QString text = form ? test::printedPdfText([form] { form->listpage()->doprint(); }) : QString();
              Launcher::instance().drop(QStringLiteral("frmsessions"));
              return text.contains(QLatin1String("Backing vocals")) && text.contains(QLatin1String("Session List")) ? text : QString();
          }},
@@ -136,7 +115,7 @@ void tst_freshinstall::everyShippedLayoutPrints()
              ContextScope scope;
              scope.declare(QStringLiteral("piSession"), session);
              auto *form = qobject_cast<frmsessions *>(doform(QStringLiteral("frmsessions")));
-             const QString text = form ? printedToPdf([form] { form->detailspage()->doprint(); }) : QString();
+             const QString text = form ? test::printedPdfText([form] { form->detailspage()->doprint(); }) : QString();
              Launcher::instance().drop(QStringLiteral("frmsessions"));
              return text.contains(QLatin1String("Session Details")) && text.contains(QLatin1String("Ann Lee")) ? text : QString();
          }},
