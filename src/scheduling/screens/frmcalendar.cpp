@@ -50,7 +50,7 @@ frmcalendar::frmcalendar(QWidget *parent) : frmbw(parent)
     exit->setObjectName(QStringLiteral("cmdExit"));
     bottom->addWidget(exit);
     layout->addLayout(bottom);
-    // Fits the smallest main window with room to spare.
+    // Fits the main window at its default size (1024 x 720) with room to spare.
     resize(900, 640);
 
     connect(m_calendar, &MonthCalendar::monthChanged, this, &frmcalendar::showitems);
