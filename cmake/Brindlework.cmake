@@ -39,21 +39,38 @@ function(bw_add_layer name)
     target_link_libraries(bw_${name} PUBLIC ${ARG_DEPENDS} ${ARG_LIBS})
 endfunction()
 
-# bw_add_tests(<layer> [LIBS <targets>])
+# bw_add_tests(<layer> [DESKTOP] [LIBS <targets>] [FIXTURES <names>])
 # One executable per tests/<layer>/tst_*.cpp, each linked to the layer
-# library and the shared test support, run by CTest off screen.
+# library (when there is one) and the shared test support, run by CTest
+# off screen. DESKTOP tests run instead on a desktop of their own: an X
+# server with a window manager, started and stopped around each test by
+# scripts/desktop-session.sh (label "desktop"). FIXTURES names CTest
+# fixtures the tests need.
 function(bw_add_tests layer)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "DESKTOP" "" "LIBS;FIXTURES" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+    set(environment "QT_QPA_PLATFORM=offscreen;BW_SOURCE_DIR=${PROJECT_SOURCE_DIR};BW_BINARY_DIR=${PROJECT_BINARY_DIR}")
     foreach(test_source IN LISTS tests)
         get_filename_component(test_name ${test_source} NAME_WE)
         set(target ${layer}_${test_name})
         add_executable(${target} ${test_source})
         target_compile_options(${target} PRIVATE ${BW_WARNINGS})
-        target_link_libraries(${target} PRIVATE bw_${layer} bw_testsupport Qt6::Test ${ARG_LIBS})
-        add_test(NAME ${layer}/${test_name} COMMAND ${target})
+        if(TARGET bw_${layer})
+            target_link_libraries(${target} PRIVATE bw_${layer})
+        endif()
+        target_link_libraries(${target} PRIVATE bw_testsupport Qt6::Test ${ARG_LIBS})
+        if(ARG_DESKTOP)
+            add_test(NAME ${layer}/${test_name}
+                     COMMAND ${PROJECT_SOURCE_DIR}/scripts/desktop-session.sh $<TARGET_FILE:${target}>)
+            set_tests_properties(${layer}/${test_name} PROPERTIES LABELS desktop)
+        else()
+            add_test(NAME ${layer}/${test_name} COMMAND ${target})
+        endif()
         set_tests_properties(${layer}/${test_name} PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BW_SOURCE_DIR=${PROJECT_SOURCE_DIR};BW_BINARY_DIR=${PROJECT_BINARY_DIR}"
+            ENVIRONMENT "${environment}"
             TIMEOUT 600)
+        if(ARG_FIXTURES)
+            set_tests_properties(${layer}/${test_name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
+        endif()
     endforeach()
 endfunction()

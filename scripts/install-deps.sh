@@ -7,13 +7,21 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libgl1-mesa-dev
     libkainjow-mustache-dev libcurl4-openssl-dev libgmime-3.0-dev qtkeychain-qt6-dev
-    fonts-dejavu-core iso-codes
+    libxcb1-dev libxcb-xinput-dev iso-codes
+    # Fonts for the scripts clients write in: Latin, Greek, Cyrillic, Arabic,
+    # Hebrew, Indic and others (Noto core), Chinese, Japanese, Korean (CJK).
+    fonts-dejavu-core fonts-noto-core fonts-noto-cjk
 )
 if [ "${1:-}" = "--tests" ]; then
     packages+=(
         postgresql postgresql-client
         python3 python3-dbf python3-dbfread python3-xlrd python3-aiosmtpd
-        poppler-utils libreoffice-calc xdg-utils xvfb xauth xdotool clang
+        poppler-utils libreoffice-calc xdg-utils xvfb xauth clang
+        # The off-screen platform most tests run on (X11's comes with Qt's GUI library).
+        qt6-qpa-plugins
+        # A desktop for the tests that need real windows
+        # (scripts/desktop-session.sh): window manager, X tools, real input.
+        openbox x11-utils xdotool
     )
 fi
 missing=()

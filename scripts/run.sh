@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and starts Brindlework in a working
-# folder (default ~/Brindlework) on its embedded SQLite database.
+# Installs what is needed, builds the program and starts Brindlework on its
+# embedded SQLite database.
+#   scripts/run.sh [folder]
+# Without a folder the program itself chooses: the current folder when it
+# holds brindle.ini, else ~/Brindlework, set up on the first run.
 set -euo pipefail
+here="$(pwd)"
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
-workdir="${1:-$HOME/Brindlework}"
-exec build/src/shell/brindlework "$workdir"
+scripts/build.sh programs
+program="$(pwd)/build/src/shell/brindlework"
+cd "$here"
+exec "$program" "$@"

@@ -1,6 +1,9 @@
 #include "schedfixture.h"
 
+#include "support/printedpdf.h"
+
 #include "framework/context/contextvalues.h"
+#include "output/engine/shippedlayouts.h"
 #include "output/print/outputhooks.h"
 #include "scheduling/screens/frmsessions.h"
 #include "scheduling/screens/sessiondetailspage.h"
@@ -12,35 +15,17 @@ using namespace bw;
 
 namespace {
 
-// Prints to a PDF file without questions and returns its text.
-QString printed(const std::function<void()> &print)
-{
-    QString written;
-    output::hooks().openFile = [&](const QString &path) {
-        written = path;
-        return true;
-    };
-    {
-        ContextScope scope;
-        scope.declare(QStringLiteral("plpdf"), true);
-        scope.declare(QStringLiteral("plrandomfilename"), true);
-        print();
-    }
-    output::resetHooks();
-    if (written.isEmpty() || !QFile::exists(written))
-        return {};
-    bool ok = false;
-    const QByteArray text = test::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), written, QStringLiteral("-")}, &ok);
-    return ok ? QString::fromUtf8(text) : QString();
-}
-
 struct Studio {
     test::StudioData data;
     qint64 band = data.client(QStringLiteral("The Band"), QStringLiteral("Ann"), QStringLiteral("Lee"));
     qint64 tracking = data.sessionType(QStringLiteral("Tracking"), QStringLiteral("tracking.png"));
     Studio()
     {
-        appFolders().reptpath = qEnvironmentVariable("BW_SOURCE_DIR") + QStringLiteral("/resources/reports");
+        // The layouts as start-up puts them into a working folder.
+        appFolders().reptpath = data.filePath(QStringLiteral("reports"));
+        QString error;
+        if (!output::shippedlayouts::install(appFolders().reptpath, &error))
+            qWarning("%s", qPrintable(error));
         appFolders().custpath = data.filePath(QStringLiteral("custom"));
         appFolders().pdfspath = data.folder();
         data.add(QStringLiteral("studio_info"), {{QStringLiteral("studio_nme"), QStringLiteral("Brindle Sound Rooms")},
@@ -67,7 +52,7 @@ void tst_sessionprint::listHoldsHiddenSessions()
     ScopedScriptedPrompter prompter;
     frmsessions form;
     QCOMPARE(form.workset().work()->count(), 1);
-    const QString text = printed([&] { form.listpage()->doprint(); });
+    const QString text = test::printedPdfText([&] { form.listpage()->doprint(); });
     QVERIFY2(!text.isEmpty(), qPrintable(prompter.asked().value(0).text));
     QVERIFY(text.contains(QStringLiteral("Session List")));
     QVERIFY(text.contains(QStringLiteral("Brindle Sound Rooms")));
@@ -94,7 +79,7 @@ void tst_sessionprint::detailsOfCurrentSession()
     ContextScope scope;
     scope.declare(QStringLiteral("piSession"), key);
     frmsessions form;
-    const QString text = printed([&] { form.detailspage()->doprint(); });
+    const QString text = test::printedPdfText([&] { form.detailspage()->doprint(); });
     QVERIFY2(!text.isEmpty(), qPrintable(prompter.asked().value(0).text));
     for (const char *expected : {"Session Details", "Brindle Sound Rooms", "The Band", "Ann Lee", "Tracking",
                                  "07:30 PM", "First Record", "01/05/2015", "Bring spare strings"})

@@ -18,6 +18,8 @@ private slots:
     void folderThatIsAFile();
     void signalRunsShutdown_data();
     void signalRunsShutdown();
+    void withoutFolder_data();
+    void withoutFolder();
 
 private:
     QProcessEnvironment environment() const;
@@ -120,6 +122,55 @@ void tst_process::signalRunsShutdown()
     const QByteArray position = firstStart ? "0,0,0,0" : "300,400,10,20";
     const QByteArray expected = "[BRINDLE]\r\nSCREENPOS=" + position + "\r\n[FILE PATHS]\r\nPROGPATH=" + work.toUtf8() + "/\r\n";
     QVERIFY2(content.startsWith(expected), content.constData());
+}
+
+void tst_process::withoutFolder_data()
+{
+    QTest::addColumn<bool>("inWorkingFolder");
+    QTest::newRow("started in a working folder") << true;
+    QTest::newRow("started elsewhere") << false;
+}
+
+void tst_process::withoutFolder()
+{
+    QFETCH(bool, inWorkingFolder);
+    TempWorkDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    const QString here = dir.filePath(QStringLiteral("here"));
+    QVERIFY(QDir().mkpath(home) && QDir().mkpath(here));
+    if (inWorkingFolder) {
+        QVERIFY(QDir().mkpath(here + QStringLiteral("/data")));
+        QFile ini(here + QStringLiteral("/brindle.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[BRINDLE]\r\n");
+    }
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("HOME"), home);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(here);
+    p.start(m_program, QStringList());
+    QVERIFY(p.waitForStarted());
+    const QString work = inWorkingFolder ? here : home + QStringLiteral("/Brindlework");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(work + QStringLiteral("/config.fpw")), 30000);
+    QTest::qWait(500);
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+    const QString errors = QString::fromLocal8Bit(p.readAllStandardError());
+    QVERIFY2(!errors.contains(QLatin1String("Error")), qPrintable(errors));
+    // The folder the program worked in holds what a working folder holds.
+    for (const char *name : {"brindle.ini", "config.fpw", "data", "custom", "pdfs", "temp"})
+        QVERIFY2(QFileInfo::exists(work + QLatin1Char('/') + QLatin1String(name)), name);
+    if (!inWorkingFolder) {
+        // Set up like a new one: the install steps ran and the layouts are there.
+        QVERIFY(!QFileInfo::exists(work + QStringLiteral("/INSTALL.TXT")));
+        QVERIFY(QFileInfo::exists(work + QStringLiteral("/reports/sessionlist.frx")));
+        // Nothing landed in the folder it was started from.
+        QCOMPARE(QDir(here).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    } else {
+        QVERIFY(!QFileInfo::exists(home + QStringLiteral("/Brindlework")));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_process)

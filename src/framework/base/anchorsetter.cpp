@@ -37,9 +37,9 @@ void descend(QWidget *w)
 
 } // namespace
 
-void anchorform(QWidget *form)
+void anchorform(QWidget *form, QSize designed)
 {
-    form->setMinimumSize(form->size());
+    form->setMinimumSize(designed.isValid() ? designed : form->size());
     const QObjectList children = form->children();
     for (QObject *child : children) {
         auto *c = qobject_cast<QWidget *>(child);

@@ -96,6 +96,11 @@ bool xfrm::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate && isWindow())
         onactivate();
+    // Handed to a child window or made a dialog: the size is still the
+    // designed one, which the child window's layout may change before the
+    // form is first shown.
+    if (event->type() == QEvent::ParentChange && !m_shown && !m_designed.isValid())
+        m_designed = testAttribute(Qt::WA_Resized) ? size() : sizeHint();
     return QWidget::event(event);
 }
 
@@ -126,12 +131,22 @@ void xfrm::showEvent(QShowEvent *event)
 
 void xfrm::firstshow()
 {
-    anchorsetter::anchorform(this);
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    // A child window opened while another is maximised opens maximised too:
+    // its size is then the area's, the designed size stays the minimum.
+    const bool maximised = sub && sub->isMaximized();
+    const QSize designed = m_designed.isValid() ? m_designed : size();
+    if (!maximised && designed != size())
+        resize(designed);
+    anchorsetter::anchorform(this, designed);
+    if (sub) {
         connect(sub, &QMdiSubWindow::aboutToActivate, this, &xfrm::onactivate);
-        if (QMdiArea *area = sub->mdiArea()) {
+        QMdiArea *area = sub->mdiArea();
+        if (area && !maximised) {
+            // Centred at the size the child window takes with its frame.
             const QRect room = area->viewport()->rect();
-            sub->move(qMax(0, (room.width() - sub->width()) / 2), qMax(0, (room.height() - sub->height()) / 2));
+            const QSize outer = designed.grownBy(sub->contentsMargins());
+            sub->move(qMax(0, (room.width() - outer.width()) / 2), qMax(0, (room.height() - outer.height()) / 2));
         }
         onactivate();
         return;

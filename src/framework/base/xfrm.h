@@ -63,6 +63,7 @@ private:
     DataSession *m_session = nullptr;
     std::unique_ptr<DataSession> m_own;
     bool m_shown = false;
+    QSize m_designed;
 };
 
 } // namespace bw

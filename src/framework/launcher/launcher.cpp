@@ -197,8 +197,12 @@ void Launcher::show(const QString &name, QWidget *screen, bool modal)
         sub->setObjectName(screen->objectName());
         sub->setWindowIcon(screen->windowIcon());
         sub->show();
-        if (designed.isValid())
-            sub->resize(designed + (sub->size() - screen->size()));
+        // The frame around the screen: title bar and borders, known once
+        // the child window is shown.
+        if (designed.isValid() && !sub->isMaximized()) {
+            const QMargins frame = sub->contentsMargins();
+            sub->resize(designed.grownBy(frame));
+        }
         m_host->setActiveSubWindow(sub);
         return;
     }

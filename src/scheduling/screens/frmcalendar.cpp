@@ -51,7 +51,8 @@ frmcalendar::frmcalendar(QWidget *parent) : frmbw(parent)
     exit->setObjectName(QStringLiteral("cmdExit"));
     bottom->addWidget(exit);
     layout->addLayout(bottom);
-    resize(900, 680);
+    // Fits the main window at its default size (1024 x 720) with room to spare.
+    resize(900, 640);
 
     connect(m_calendar, &MonthCalendar::monthChanged, this, &frmcalendar::showitems);
     connect(m_calendar, &MonthCalendar::dayRightClicked, this, &frmcalendar::dayrightclick);

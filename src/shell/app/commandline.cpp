@@ -44,7 +44,8 @@ QString CommandLine::helpText()
         "and pdfs folders live in the working folder.\n"
         "\n"
         "Arguments:\n"
-        "  folder         working folder, created when missing (default: the current folder)\n"
+        "  folder         working folder, created when missing (default: the current\n"
+        "                 folder when it holds brindle.ini, else ~/Brindlework)\n"
         "\n"
         "Options:\n"
         "  -h, --help     show this help and exit\n"
@@ -56,21 +57,46 @@ QString CommandLine::versionText()
     return QStringLiteral("Brindlework ") + QStringLiteral(BW_VERSION) + QLatin1Char('\n');
 }
 
-bool CommandLine::enterFolder(const QString &folder, QString *error)
+QString CommandLine::defaultFolder()
 {
-    if (folder.isEmpty())
-        return true;
+    return QDir(QDir::homePath()).filePath(QStringLiteral("Brindlework"));
+}
+
+bool CommandLine::isWorkingFolder(const QString &folder)
+{
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &entry : entries) {
+        if (entry.compare(QLatin1String("brindle.ini"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString CommandLine::workingFolder(const QString &folder)
+{
+    if (!folder.isEmpty())
+        return folder;
+    // Started from inside a working folder: that one, as always. Anywhere
+    // else the program would scatter its files into an unrelated folder.
+    return isWorkingFolder(QDir::currentPath()) ? QDir::currentPath() : defaultFolder();
+}
+
+bool CommandLine::enterFolder(const QString &argument, QString *error)
+{
+    const QString folder = workingFolder(argument);
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir()) {
         *error = QStringLiteral("The working folder \"%1\" is a file.").arg(folder);
         return false;
     }
-    const bool created = !info.exists();
-    if (created && !QDir().mkpath(folder)) {
+    if (!info.exists() && !QDir().mkpath(folder)) {
         *error = QStringLiteral("Cannot create the working folder \"%1\".").arg(folder);
         return false;
     }
-    if (created && !components::prepareNewWorkingFolder(folder, error))
+    // A folder that is not a working folder yet and holds no data is set
+    // up like a new one; one with data keeps what it has.
+    const bool fresh = !isWorkingFolder(folder) && !QFileInfo(QDir(folder).filePath(QStringLiteral("data"))).exists();
+    if (fresh && !components::prepareNewWorkingFolder(folder, error))
         return false;
     if (!QDir::setCurrent(folder)) {
         *error = QStringLiteral("Cannot enter the working folder \"%1\".").arg(folder);

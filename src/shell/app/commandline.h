@@ -9,13 +9,21 @@ namespace bw {
 struct CommandLine {
     enum class Action { Run, Help, Version, Error };
     Action action = Action::Run;
-    QString folder; // working folder, empty for the current one
+    QString folder; // as given; empty when none was
     QString error;
 
     static CommandLine parse(const QStringList &arguments); // without the program name
     static QString helpText();
     static QString versionText();
-    // Creates the working folder when missing and makes it current.
+    // The working folder when none is given on the command line.
+    static QString defaultFolder();
+    // A working folder holds the settings file brindle.ini.
+    static bool isWorkingFolder(const QString &folder);
+    // The folder given; without one, the current folder when it is a
+    // working folder, else the default folder.
+    static QString workingFolder(const QString &folder);
+    // Creates the working folder when missing, sets up one that holds
+    // neither settings nor data like a new one, and makes it current.
     static bool enterFolder(const QString &folder, QString *error);
 };
 

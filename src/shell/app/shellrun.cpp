@@ -107,7 +107,9 @@ void ShellRun::start()
     QApplication::setQuitOnLastWindowClosed(false);
     // 1. Title, caption and icon.
     m_main = std::make_unique<frmmain>();
-    QApplication::setApplicationDisplayName(app::gcappname());
+    // No application display name: the desktop would add it to every
+    // title, the main window's own included ("Brindlework - [Sessions] —
+    // Brindlework" with a maximised screen).
     QApplication::setWindowIcon(picture(QStringLiteral("MIC.ICO")));
     // 2. Run-time environment: dialogs, error handler, F3 key.
     installDialogs();

@@ -1,7 +1,9 @@
 #include "desktoparea.h"
 
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 
 namespace bw {
 
@@ -11,6 +13,62 @@ DesktopArea::DesktopArea(QWidget *parent)
     setObjectName(QStringLiteral("desktop"));
     // The colour of the background picture's corners, so that it blends in.
     setBackground(QColor(236, 239, 242));
+    // A screen larger than the area stays reachable, and the area never
+    // asks the main window to grow for it.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void DesktopArea::cascade()
+{
+    cascadeSubWindows();
+    keepInside();
+}
+
+void DesktopArea::arrangeAll()
+{
+    tileSubWindows();
+    keepInside();
+}
+
+void DesktopArea::keepInside()
+{
+    const QList<QMdiSubWindow *> windows = subWindowList();
+    for (QMdiSubWindow *sub : windows)
+        keepInside(sub);
+}
+
+void DesktopArea::keepInside(QMdiSubWindow *sub)
+{
+    // Tiles and cascades never go below a screen's minimum size, so with
+    // several screens open some may stick out, as may a screen restored from
+    // maximised: it is moved back into the area (overlapping others if it
+    // must), shrunk only as far as its minimum allows.
+    if (!sub->isVisible() || sub->isMaximized() || sub->isMinimized())
+        return;
+    const QRect room = viewport()->rect();
+    QRect r = sub->geometry();
+    r.setWidth(qMax(sub->minimumSizeHint().width(), qMin(r.width(), room.width())));
+    r.setHeight(qMax(sub->minimumSizeHint().height(), qMin(r.height(), room.height())));
+    if (r.right() > room.right())
+        r.moveRight(room.right());
+    if (r.bottom() > room.bottom())
+        r.moveBottom(room.bottom());
+    r.moveTopLeft(QPoint(qMax(r.left(), room.left()), qMax(r.top(), room.top())));
+    if (r != sub->geometry())
+        sub->setGeometry(r);
+}
+
+bool DesktopArea::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool filtered = QMdiArea::eventFilter(watched, event);
+    if (event->type() == QEvent::WindowStateChange) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(watched)) {
+            // After the change has settled: the restored geometry is set last.
+            QTimer::singleShot(0, sub, [this, sub] { keepInside(sub); });
+        }
+    }
+    return filtered;
 }
 
 bool DesktopArea::addimagetodesktop(const QString &file)
@@ -35,9 +93,7 @@ void DesktopArea::CenterImage()
 {
     if (!hasImage())
         return;
-    const QSize inner = viewport()->size();
-    m_imageRect.moveTo((inner.width() - m_imageRect.width()) / 2,
-                       (inner.height() - m_imageRect.height()) / 2);
+    m_imageRect.moveCenter(viewport()->rect().center());
     viewport()->update();
 }
 

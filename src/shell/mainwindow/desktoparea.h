@@ -3,6 +3,8 @@
 #include <QMdiArea>
 #include <QPixmap>
 
+class QMdiSubWindow;
+
 namespace bw {
 
 // The main window's inner area: holds every screen as a child window and
@@ -19,10 +21,18 @@ public:
     void CenterImage();
     void removeImage();
 
+    // Window > Cascade and Window > Arrange All: Qt's arrangements, with
+    // every screen kept inside the area.
+    void cascade();
+    void arrangeAll();
+    void keepInside();
+    void keepInside(QMdiSubWindow *sub);
+
     bool hasImage() const { return !m_oImage.isNull(); }
     QRect imageRect() const { return m_imageRect; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

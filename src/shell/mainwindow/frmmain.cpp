@@ -7,6 +7,7 @@
 #include "framework/pictures/pictures.h"
 
 #include <QCloseEvent>
+#include <QTimer>
 
 namespace bw {
 
@@ -18,7 +19,9 @@ frmmain::frmmain(QWidget *parent)
     setWindowTitle(app::gcappname());
     setWindowIcon(picture(QStringLiteral("MIC.ICO")));
     setCentralWidget(m_desktop);
-    resize(1024, 720);
+    // Holds every screen at its designed size; a smaller main window
+    // scrolls its inner area.
+    resize(DefaultSize);
 }
 
 frmmain::~frmmain() = default;
@@ -53,10 +56,38 @@ void frmmain::changeEvent(QEvent *event)
 void frmmain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    // The frame is known only now: set the outer size stored once more.
-    if (!m_shownOnce && m_screenpos && !m_screenpos->placement().maximised)
-        m_screenpos->apply();
+    if (m_shownOnce)
+        return;
     m_shownOnce = true;
+    // The window manager frames the window a moment after it is shown;
+    // until then the outer size cannot be set exactly. A desktop without
+    // frames never gives one: the placement stands as applied.
+    if (m_screenpos && !m_screenpos->placement().maximised) {
+        m_awaitingFrame = true;
+        QTimer::singleShot(FrameWaitMs, this, [this] { m_awaitingFrame = false; });
+        placeInFrame();
+    }
+}
+
+bool frmmain::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (m_awaitingFrame
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange))
+        placeInFrame();
+    return handled;
+}
+
+void frmmain::placeInFrame()
+{
+    if (isMaximized() || isFullScreen()) {
+        m_awaitingFrame = false;
+        return;
+    }
+    if (ScreenPos::frameMargins(this).isNull())
+        return;
+    m_awaitingFrame = false;
+    m_screenpos->apply();
 }
 
 } // namespace bw

@@ -14,6 +14,10 @@ class ScreenPos;
 class frmmain : public QMainWindow {
     Q_OBJECT
 public:
+    // The size the main window has when it is not maximised and no size
+    // was saved.
+    static constexpr QSize DefaultSize{1024, 720};
+
     explicit frmmain(QWidget *parent = nullptr);
     ~frmmain() override;
 
@@ -36,15 +40,21 @@ signals:
     void activated();
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    static constexpr int FrameWaitMs = 3000;
+    // Sets the stored outer geometry again once the frame is known.
+    void placeInFrame();
+
     DesktopArea *m_desktop;
     std::unique_ptr<ScreenPos> m_screenpos;
     bool m_closingNormally = false;
     bool m_shownOnce = false;
+    bool m_awaitingFrame = false;
 };
 
 } // namespace bw

@@ -62,10 +62,22 @@ void ScreenPos::apply() const
         m_window->setWindowState(m_window->windowState() | Qt::WindowMaximized);
         return;
     }
-    const QSize frameExtra = m_window->frameGeometry().size() - m_window->geometry().size();
     m_window->setWindowState(m_window->windowState() & ~Qt::WindowMaximized);
-    m_window->resize(m_placement.frame.size() - frameExtra);
-    m_window->move(m_placement.frame.topLeft());
+    // The four numbers are the outer frame's, as saved: the inner size is
+    // what is left inside the window manager's frame. Before the window is
+    // framed the frame is taken as none; the window asks again once it is.
+    const QMargins frame = frameMargins(m_window);
+    const QRect outer = m_placement.frame;
+    m_window->resize(outer.width() - frame.left() - frame.right(), outer.height() - frame.top() - frame.bottom());
+    m_window->move(outer.topLeft());
+}
+
+QMargins ScreenPos::frameMargins(const QWidget *window)
+{
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
 }
 
 bool ScreenPos::SaveSettings() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -26,9 +27,12 @@ public:
     static QString key() { return QStringLiteral("SCREENPOS"); }
 
     const Placement &placement() const { return m_placement; }
-    // Applies the placement; once the window is shown its frame is known,
-    // so calling this again then makes the outer size exact.
+    // Applies the placement as the outer frame's geometry. The frame is
+    // known only once the window manager has framed the shown window:
+    // applied again then, the outer size is exact.
     void apply() const;
+    // The window manager's frame around the window; none before framing.
+    static QMargins frameMargins(const QWidget *window);
     // Writes the position when the section and the file name are known.
     bool SaveSettings() const;
 

@@ -70,10 +70,10 @@ void bwmenu(QMainWindow *window, DesktopArea *desktop)
         QStringLiteral("Manipulates windows, displays Command and Data Session windows"));
     QAction *cascade = entry(windows, QStringLiteral("Ca&scade"), QStringLiteral("mnuCascade"));
     cascade->setStatusTip(QStringLiteral("Arranges windows as cascading tiles"));
-    QObject::connect(cascade, &QAction::triggered, desktop, &QMdiArea::cascadeSubWindows);
+    QObject::connect(cascade, &QAction::triggered, desktop, &DesktopArea::cascade);
     QAction *arrange = entry(windows, QStringLiteral("&Arrange All"), QStringLiteral("mnuArrangeAll"));
     arrange->setStatusTip(QStringLiteral("Arranges windows as non-overlapping tiles"));
-    QObject::connect(arrange, &QAction::triggered, desktop, &QMdiArea::tileSubWindows);
+    QObject::connect(arrange, &QAction::triggered, desktop, &DesktopArea::arrangeAll);
     windows->addSeparator();
     windows->addSeparator();
     QAction *cycle = entry(windows, QStringLiteral("C&ycle"), QStringLiteral("mnuCycle"));

@@ -3,8 +3,10 @@
 #include "framework/app/appvalues.h"
 #include "framework/pictures/pictures.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -51,8 +53,21 @@ void frmsplash::open()
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
     show();
+    qApp->installEventFilter(this);
     QCoreApplication::processEvents();
     m_openedAt = QDateTime::currentSecsSinceEpoch();
+}
+
+bool frmsplash::eventFilter(QObject *watched, QEvent *event)
+{
+    // A question or message during start-up must be seen: the splash stays
+    // on top of everything else, so it steps aside for good.
+    if (event->type() == QEvent::Show && watched != this && isVisible()) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->isWindow() && (w->isModal() || qobject_cast<QDialog *>(w)))
+            hide();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmsplash::holdUntilSeen() const

@@ -18,6 +18,9 @@ public:
     // moment of opening by more than one second: one to two seconds.
     void holdUntilSeen() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     qint64 m_openedAt = 0; // whole seconds
 };

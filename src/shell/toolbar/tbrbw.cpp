@@ -1,5 +1,7 @@
 #include "tbrbw.h"
 
+#include "exitpastmodal.h"
+
 #include "framework/launcher/launcher.h"
 #include "framework/pictures/pictures.h"
 
@@ -50,7 +52,10 @@ tbrbw::tbrbw(QWidget *parent)
             connect(action, &QAction::triggered, this, [this, screen] { doform(screen); });
         addSeparator();
     }
+    m_exitPastModal = std::make_unique<ExitPastModal>(this);
 }
+
+tbrbw::~tbrbw() = default;
 
 QStringList tbrbw::launchButtons()
 {

@@ -2,7 +2,11 @@
 
 #include "framework/toolbar/xtbr.h"
 
+#include <memory>
+
 namespace bw {
+
+class ExitPastModal;
 
 // The main toolbar: the five everyday screens and Exit, in one column at
 // the main window's left edge.
@@ -10,6 +14,7 @@ class tbrbw : public xtbr {
     Q_OBJECT
 public:
     explicit tbrbw(QWidget *parent = nullptr);
+    ~tbrbw() override;
 
     // Launch buttons are enabled exactly while no modal screen is active.
     void refreshtoolbar() override;
@@ -17,6 +22,9 @@ public:
     void exit();
 
     static QStringList launchButtons();
+
+private:
+    std::unique_ptr<ExitPastModal> m_exitPastModal;
 };
 
 } // namespace bw

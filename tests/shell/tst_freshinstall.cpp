@@ -1,0 +1,165 @@
+#include "shell/app/commandline.h"
+#include "shell/app/components.h"
+#include "shell/app/shellrun.h"
+#include "shell/error/errorcase.h"
+#include "shell/error/errorlogtable.h"
+
+#include "data/core/appfolders.h"
+#include "data/core/prompt.h"
+#include "data/procs/procedures.h"
+#include "data/session/datasession.h"
+#include "data/store/store.h"
+#include "framework/context/contextvalues.h"
+#include "framework/launcher/launcher.h"
+#include "output/engine/shippedlayouts.h"
+#include "output/print/errorreport.h"
+#include "output/print/outputhooks.h"
+#include "scheduling/screens/frmsessions.h"
+#include "scheduling/screens/sessiondetailspage.h"
+#include "scheduling/screens/sessionlistpage.h"
+
+#include "printedpdf.h"
+#include "tempworkdir.h"
+
+#include <QDir>
+#include <QPrinter>
+#include <QtTest>
+
+#include <functional>
+#include <map>
+
+using namespace bw;
+using bw::test::TempWorkDir;
+
+// A working folder made the way a user's is made (the program's own first
+// start on a new folder), and every layout the program ships printed from
+// it, found where the program itself looks for it.
+class tst_freshinstall : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void everyShippedLayoutPrints();
+};
+
+namespace {
+
+qint64 commitRow(DataSession &ds, const QString &table, const QVariantMap &values)
+{
+    if (!ds.isOpen(table)) {
+        if (!usetable(ds, table))
+            return 0;
+        setbuff(ds, 5, table);
+    }
+    Cursor *c = ds.cursor(table);
+    if (!c->append())
+        return 0;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!c->setValue(it.key(), it.value()))
+            return 0;
+    }
+    if (!dalmupdate(ds, false, false, table))
+        return 0;
+    const int key = c->definition().autoKeyIndex();
+    return key >= 0 ? c->value(key).toLongLong() : 1;
+}
+
+} // namespace
+
+void tst_freshinstall::initTestCase()
+{
+    components::registerScreens();
+}
+
+void tst_freshinstall::everyShippedLayoutPrints()
+{
+    TempWorkDir dir;
+    ScopedScriptedPrompter prompter;
+    const QString folder = dir.filePath(QStringLiteral("studio"));
+    QString error;
+    QVERIFY2(CommandLine::enterFolder(folder, &error), qPrintable(error));
+    ShellRun run(ShellOptions{false});
+    run.start();
+    QVERIFY2(prompter.asked().isEmpty(), qPrintable(prompter.asked().value(0).text));
+    QCOMPARE(QDir(appFolders().reptpath).canonicalPath(), QDir(folder + QStringLiteral("/reports")).canonicalPath());
+
+    // Every shipped layout is in the new reports folder.
+    const QStringList shipped = output::shippedlayouts::names();
+    QVERIFY(shipped.size() >= 3);
+    QCOMPARE(QDir(appFolders().reptpath).entryList({QStringLiteral("*.frx")}, QDir::Files, QDir::Name), shipped);
+
+    DataSession ds;
+    const qint64 band = commitRow(ds, QStringLiteral("artist"), {{QStringLiteral("artist_nme"), QStringLiteral("The Band")},
+                                                                {QStringLiteral("first_nme"), QStringLiteral("Ann")},
+                                                                {QStringLiteral("last_nme"), QStringLiteral("Lee")}});
+    QVERIFY(band > 0);
+    const qint64 type = commitRow(ds, QStringLiteral("sess_type"), {{QStringLiteral("sestyp_dsc"), QStringLiteral("Overdubs")}});
+    QVERIFY(type > 0);
+    const qint64 session = commitRow(ds, QStringLiteral("session"),
+                                     {{QStringLiteral("artist_fk"), band}, {QStringLiteral("sesstyp_fk"), type},
+                                      {QStringLiteral("sess_dte"), QDate::currentDate().addDays(2)},
+                                      {QStringLiteral("sess_tme"), QStringLiteral("07:30")},
+                                      {QStringLiteral("ampm_cde"), QStringLiteral("PM")},
+                                      {QStringLiteral("sess_dsc"), QStringLiteral("Backing vocals")}});
+    QVERIFY(session > 0);
+
+    // How a user prints each layout, and a text the print must show.
+    using Print = std::function<QString()>;
+    const std::map<QString, Print> printers = {
+        {QStringLiteral("sessionlist.frx"), [] {
+             auto *form = qobject_cast<frmsessions *>(doform(QStringLiteral("frmsessions")));
+             const QString text = form ? test::printedPdfText([form] { form->listpage()->doprint(); }) : QString();
+             Launcher::instance().drop(QStringLiteral("frmsessions"));
+             return text.contains(QLatin1String("Backing vocals")) && text.contains(QLatin1String("Session List")) ? text : QString();
+         }},
+        {QStringLiteral("sessiondetails.frx"), [session] {
+             ContextScope scope;
+             scope.declare(QStringLiteral("piSession"), session);
+             auto *form = qobject_cast<frmsessions *>(doform(QStringLiteral("frmsessions")));
+             const QString text = form ? test::printedPdfText([form] { form->detailspage()->doprint(); }) : QString();
+             Launcher::instance().drop(QStringLiteral("frmsessions"));
+             return text.contains(QLatin1String("Session Details")) && text.contains(QLatin1String("Ann Lee")) ? text : QString();
+         }},
+        {QStringLiteral("rpterr.frx"), [&dir] {
+             // A row as the error handler writes it, printed as it prints it.
+             const QString table = errorlogtable::path();
+             QString why;
+             if (!errorlogtable::ensure(table, &why))
+                 return why;
+             const int row = errorlogtable::append(
+                 table, ErrorCase::now(Failure{1705, QStringLiteral("File access is denied"), QString(),
+                                               QStringLiteral("frmsessions.dosave"), 12}),
+                 &why);
+             const QString pdf = dir.filePath(QStringLiteral("error.pdf"));
+             output::hooks().choosePrinter = [pdf](QPrinter &printer) {
+                 printer.setOutputFormat(QPrinter::PdfFormat);
+                 printer.setOutputFileName(pdf);
+                 return true;
+             };
+             const bool printed = row >= 0 && output::printErrorReport(table, row);
+             output::resetHooks();
+             bool ok = false;
+             const QString text = QString::fromUtf8(
+                 test::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, &ok));
+             return printed && ok && text.contains(QLatin1String("File access is denied")) ? text : QString();
+         }},
+    };
+    // Every shipped layout has its print here, and every print here finds
+    // its layout.
+    QStringList layouts = shipped;
+    for (const auto &printer : printers) {
+        if (!layouts.contains(printer.first))
+            layouts.append(printer.first);
+    }
+    for (const QString &layout : std::as_const(layouts)) {
+        const auto printer = printers.find(layout);
+        QVERIFY2(printer != printers.end(), qPrintable(QStringLiteral("No print of %1 in this test: add how a user prints it.").arg(layout)));
+        prompter.clear();
+        const QString text = printer->second();
+        QVERIFY2(!text.isEmpty(), qPrintable(layout + QStringLiteral(": ") + prompter.asked().value(0).text));
+        QVERIFY2(prompter.asked().isEmpty(), qPrintable(layout + QStringLiteral(": ") + prompter.asked().value(0).text));
+    }
+    ds.closeAll();
+}
+
+QTEST_MAIN(tst_freshinstall)
+#include "tst_freshinstall.moc"
