@@ -159,13 +159,17 @@ void tst_startupend::abortInTheErrorBoxEndsTheProgram()
     p.setProcessEnvironment(environment());
     p.start(m_program, {work});
     QVERIFY(p.waitForStarted());
-    // The box has no title of its own, so it is one of the program's two
-    // windows: the splash screen and the box. Escape is Abort in the box
-    // and nothing on the splash.
-    QTRY_VERIFY_WITH_TIMEOUT(windows(QString(), p.processId()).size() >= 2, 30000);
-    for (const QString &id : windows(QString(), p.processId()))
-        pressKey(id, QStringLiteral("Escape"));
-    QVERIFY2(p.waitForFinished(30000), "the program went on after Abort");
+    // The box has no title of its own, and the splash screen gives way to it:
+    // Escape goes to whatever window the program shows (Abort in the box,
+    // nothing on the splash) until it ends.
+    QElapsedTimer waited;
+    waited.start();
+    while (p.state() != QProcess::NotRunning && waited.elapsed() < 30000) {
+        for (const QString &id : windows(QString(), p.processId()))
+            pressKey(id, QStringLiteral("Escape"));
+        p.waitForFinished(500);
+    }
+    QVERIFY2(p.state() == QProcess::NotRunning, "the program went on after Abort");
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 1);
     // Start-up stopped in the install steps: the marker stays for the next start.
