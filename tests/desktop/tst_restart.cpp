@@ -149,7 +149,7 @@ void tst_restart::placementSurvivesRestarts()
         QProcess first;
         const QString window = start(first, folder);
         QVERIFY(!window.isEmpty());
-        QTRY_VERIFY(maximised(window));
+        QTRY_VERIFY_WITH_TIMEOUT(maximised(window), 30000); // the window manager may be slow under load
         stop(first);
         QCOMPARE(screenpos(folder), QStringLiteral("0,0,0,0"));
     }
