@@ -3,6 +3,7 @@
 #include "data/core/prompt.h"
 #include "output/designer/samplerows.h"
 #include "output/engine/pagedreport.h"
+#include "output/engine/pagesource.h"
 #include "output/engine/reportrecords.h"
 
 #include <QCloseEvent>
@@ -10,8 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -28,8 +27,7 @@ frmreportdesigner::frmreportdesigner(const QString &customFolder, const QString 
 {
     setObjectName(QStringLiteral("frmreportdesigner"));
     setWindowTitle(QStringLiteral("Report Designer"));
-    m_printer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                                         QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter));
+    setUpPage(*m_printer);
     lstLayouts = new QListWidget;
     edtTemplate = new QPlainTextEdit;
     edtTemplate->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -166,12 +164,12 @@ bool frmreportdesigner::refreshPreview()
     SampleData sample = sampleDataFor(text);
     for (auto it = sample.records.cbegin(); it != sample.records.cend(); ++it)
         records::set(it.key(), it.value());
-    auto report = std::make_unique<PagedReport>(ReportLayout::parse(text),
+    std::unique_ptr<PageSource> report = std::make_unique<PagedReport>(ReportLayout::parse(text),
                                                 ReportData(sample.rows, m_current, m_current));
     for (auto it = sample.records.cbegin(); it != sample.records.cend(); ++it)
         records::remove(it.key());
     QString error;
-    if (!report->render(&error)) {
+    if (!static_cast<PagedReport &>(*report).render(&error)) {
         lblState->setText(error);
         return false;
     }
@@ -181,7 +179,7 @@ bool frmreportdesigner::refreshPreview()
     return true;
 }
 
-int frmreportdesigner::previewPages() const
+int frmreportdesigner::previewPages()
 {
     return m_report ? m_report->pageCount() : 0;
 }
@@ -189,7 +187,7 @@ int frmreportdesigner::previewPages() const
 void frmreportdesigner::paint(QPrinter *printer)
 {
     if (m_report)
-        m_report->print(printer, nullptr);
+        printPages(*m_report, *printer, nullptr);
 }
 
 void frmreportdesigner::closeEvent(QCloseEvent *event)

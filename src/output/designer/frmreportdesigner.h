@@ -16,7 +16,7 @@ class QPushButton;
 
 namespace bw::output {
 
-class PagedReport;
+class PageSource;
 
 // The report designer: pick a layout, edit its template beside a live
 // preview over sample rows, save it into the custom folder, or go back to
@@ -40,7 +40,7 @@ public:
     // Renders the edited text over sample rows; false with the reason in
     // the state line when the template is malformed.
     bool refreshPreview();
-    int previewPages() const;
+    int previewPages();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -56,7 +56,7 @@ private:
     bool m_changed = false;
     QTimer m_delay;
     std::unique_ptr<QPrinter> m_printer;
-    std::unique_ptr<PagedReport> m_report;
+    std::unique_ptr<PageSource> m_report;
 };
 
 } // namespace bw::output

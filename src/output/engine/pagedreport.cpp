@@ -1,7 +1,6 @@
 #include "output/engine/pagedreport.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -57,7 +56,7 @@ bool PagedReport::render(QString *error)
 std::unique_ptr<QTextDocument> PagedReport::makeDocument(const QString &html, qreal pageHeight) const
 {
     auto document = std::make_unique<QTextDocument>();
-    document->documentLayout()->setPaintDevice(m_device);
+    document->documentLayout()->setPaintDevice(const_cast<QImage *>(&m_device));
     document->setDocumentMargin(0);
     document->setDefaultStyleSheet(m_layout.style);
     // The page size is set before the content so that it is laid out once.
@@ -75,11 +74,13 @@ QString PagedReport::pageHtml(const std::string &part, int page, int pages) cons
     return QString::fromStdString(tmpl.render(m_data.page(page, pages)));
 }
 
-void PagedReport::layoutFor(QPagedPaintDevice *device)
+void PagedReport::layout()
 {
-    m_device = device;
-    m_paintRect = QRectF(QPointF(0, 0),
-                         device->pageLayout().paintRectPixels(device->logicalDpiX()).size());
+    m_device = QImage(1, 1, QImage::Format_ARGB32);
+    const int dotsPerMeter = qRound(PageDpi / 0.0254);
+    m_device.setDotsPerMeterX(dotsPerMeter);
+    m_device.setDotsPerMeterY(dotsPerMeter);
+    m_paintRect = QRectF(QPointF(0, 0), printableSize());
     const std::string header = utf8(m_layout.pageHeader);
     const std::string footer = utf8(m_layout.pageFooter);
     // Measured with a wide page number so that later pages fit as well.
@@ -100,15 +101,17 @@ void PagedReport::layoutFor(QPagedPaintDevice *device)
     m_body = makeDocument(m_bodyHtml, m_paintRect.height() - m_headerHeight - m_footerHeight);
 }
 
-int PagedReport::pageCount() const
-{
-    return m_body ? m_body->pageCount() : 0;
-}
-
-void PagedReport::paintPage(QPainter &painter, int index) const
+int PagedReport::pageCount()
 {
     if (!m_body)
-        return;
+        layout();
+    return m_body->pageCount();
+}
+
+bool PagedReport::paintPage(QPainter &painter, int index)
+{
+    if (!m_body)
+        layout();
     const int pages = pageCount();
     const qreal bodyHeight = m_body->pageSize().height();
     const auto paintPart = [&](const QString &part, qreal top, qreal height) {
@@ -136,28 +139,7 @@ void PagedReport::paintPage(QPainter &painter, int index) const
     painter.restore();
 
     paintPart(m_layout.pageFooter, m_paintRect.height() - m_footerHeight, m_footerHeight);
-}
-
-bool PagedReport::print(QPagedPaintDevice *device, QString *error)
-{
-    layoutFor(device);
-    QPainter painter;
-    if (!painter.begin(device)) {
-        if (error)
-            *error = QStringLiteral("The output device could not be opened for painting.");
-        return false;
-    }
-    const int pages = pageCount();
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0 && !device->newPage()) {
-            if (error)
-                *error = QStringLiteral("A new page could not be started.");
-            painter.end();
-            return false;
-        }
-        paintPage(painter, i);
-    }
-    return painter.end();
+    return true;
 }
 
 } // namespace bw::output

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/engine/pagesource.h"
 #include "output/engine/reportdata.h"
 #include "output/engine/reportlayout.h"
 
@@ -8,7 +9,8 @@
 
 #include <memory>
 
-class QPagedPaintDevice;
+#include <QImage>
+
 class QPainter;
 class QTextDocument;
 
@@ -18,24 +20,19 @@ namespace bw::output {
 // device: the body flows over the pages (table headings repeated on each),
 // the page header and footer are rendered again for every page with its
 // number and the page count.
-class PagedReport {
+class PagedReport : public PageSource {
 public:
     PagedReport(ReportLayout layout, ReportData data);
-    ~PagedReport();
+    ~PagedReport() override;
     PagedReport(const PagedReport &) = delete;
     PagedReport &operator=(const PagedReport &) = delete;
 
     // Renders the templates; false with a message when a template is
     // malformed.
     bool render(QString *error);
-    // Lays the report out for the device's page size and resolution.
-    void layoutFor(QPagedPaintDevice *device);
-    int pageCount() const;
-    // Paints page `index` (0-based) with the painter's origin at the top
-    // left of the page's printable area.
-    void paintPage(QPainter &painter, int index) const;
-    // Paints every page, starting a new one on the device between them.
-    bool print(QPagedPaintDevice *device, QString *error);
+    int pageCount() override;
+    bool paintPage(QPainter &painter, int index) override;
+    QString errorString() const override { return m_error; }
 
     QString bodyHtml() const { return m_bodyHtml; }
 
@@ -47,7 +44,10 @@ private:
     ReportData m_data;
     QString m_bodyHtml;
     std::unique_ptr<QTextDocument> m_body;
-    QPagedPaintDevice *m_device = nullptr;
+    void layout();
+
+    QImage m_device; // page dots, for text measured as it is painted
+    QString m_error;
     QRectF m_paintRect;
     qreal m_headerHeight = 0;
     qreal m_footerHeight = 0;

@@ -4,10 +4,10 @@
 
 namespace bw::output {
 
-class PagedReport;
+class PageSource;
 
 // Shows a report in the modal preview window, opened maximised; its print
 // button asks for the printer first.
-void showPreview(PagedReport &report, const QString &title);
+void showPreview(PageSource &report, const QString &title);
 
 } // namespace bw::output
