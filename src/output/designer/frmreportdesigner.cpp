@@ -2,7 +2,7 @@
 
 #include "data/core/prompt.h"
 #include "output/designer/samplerows.h"
-#include "output/engine/pagedreport.h"
+#include "output/engine/bandedreport.h"
 #include "output/engine/pagesource.h"
 #include "output/engine/reportrecords.h"
 
@@ -161,18 +161,22 @@ bool frmreportdesigner::dorevert()
 bool frmreportdesigner::refreshPreview()
 {
     const QString text = edtTemplate->toPlainText();
-    SampleData sample = sampleDataFor(text);
+    auto sampleData = std::make_unique<SampleData>(sampleDataFor(text));
+    SampleData &sample = *sampleData;
     for (auto it = sample.records.cbegin(); it != sample.records.cend(); ++it)
         records::set(it.key(), it.value());
-    std::unique_ptr<PageSource> report = std::make_unique<PagedReport>(ReportLayout::parse(text),
-                                                ReportData(sample.rows, m_current, m_current));
+    ReportLayout layout = ReportLayout::parse(text);
+    layout.name = m_current;
+    auto report = std::make_unique<BandedReport>(std::move(layout), sample.rows, m_current, m_current);
     for (auto it = sample.records.cbegin(); it != sample.records.cend(); ++it)
         records::remove(it.key());
     QString error;
-    if (!static_cast<PagedReport &>(*report).render(&error)) {
+    if (!report->prepare(&error)) {
         lblState->setText(error);
         return false;
     }
+    m_report.reset();
+    m_sample = std::move(sampleData);
     m_report = std::move(report);
     preview->updatePreview();
     lblState->setText(QStringLiteral("%1 sample rows, %2 pages").arg(sample.rows.rowCount()).arg(previewPages()));

@@ -17,6 +17,7 @@ class QPushButton;
 namespace bw::output {
 
 class PageSource;
+struct SampleData;
 
 // The report designer: pick a layout, edit its template beside a live
 // preview over sample rows, save it into the custom folder, or go back to
@@ -56,6 +57,7 @@ private:
     bool m_changed = false;
     QTimer m_delay;
     std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<SampleData> m_sample;
     std::unique_ptr<PageSource> m_report;
 };
 
