@@ -22,6 +22,24 @@ QSizeF printableSize()
     return QSizeF(reportPageLayout().paintRectPixels(PageDpi).size());
 }
 
+QImage pageImage(PageSource &source, int index, int width)
+{
+    const QPageLayout page = reportPageLayout();
+    const QSizeF full = page.fullRectPoints().size();
+    const qreal scale = qreal(width) / full.width(); // pixels per point
+    QImage image(QSize(width, qRound(full.height() * scale)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF paint = page.paintRect(QPageLayout::Point);
+    painter.translate(paint.left() * scale, paint.top() * scale);
+    const qreal dots = scale * 72.0 / PageDpi;
+    painter.scale(dots, dots);
+    source.paintPage(painter, index);
+    return image;
+}
+
 bool printPages(PageSource &source, QPagedPaintDevice &device, QString *error, const PageProgress &progress)
 {
     const auto fail = [&](const QString &why) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPageLayout>
 #include <QSizeF>
 #include <QString>
@@ -44,6 +45,10 @@ public:
     virtual bool paintPage(QPainter &painter, int index) = 0;
     virtual QString errorString() const = 0;
 };
+
+// Page `index` painted on a white image `width` pixels wide, margins
+// included, for a preview; any thread.
+QImage pageImage(PageSource &source, int index, int width);
 
 // Called after each page with the pages done and the page count; false
 // asks to stop.

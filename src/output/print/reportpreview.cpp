@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -173,20 +172,7 @@ void ReportPreview::layOutMore()
 
 QImage ReportPreview::pageImage(int index, int width)
 {
-    const QPageLayout page = reportPageLayout();
-    const QSizeF full = page.fullRectPoints().size();
-    const qreal scale = qreal(width) / full.width(); // pixels per point
-    QImage image(QSize(width, qRound(full.height() * scale)), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const QRectF paint = page.paintRect(QPageLayout::Point);
-    painter.translate(paint.left() * scale, paint.top() * scale);
-    const qreal dots = scale * 72.0 / PageDpi;
-    painter.scale(dots, dots);
-    m_report.paintPage(painter, index);
-    return image;
+    return output::pageImage(m_report, index, width);
 }
 
 bool ReportPreview::print()
