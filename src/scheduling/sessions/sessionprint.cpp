@@ -76,9 +76,7 @@ void addRow(Store &store, const QString &table, const QString &keyField, const Q
 
 } // namespace
 
-namespace {
-
-bool selectList(DataSession &ds, const QDate &from, const QDate &to)
+bool fillList(DataSession &ds, const QDate &from, const QDate &to)
 {
     QString where;
     QVariantList params;
@@ -100,12 +98,10 @@ bool selectList(DataSession &ds, const QDate &from, const QDate &to)
                       kPrint, params);
 }
 
-} // namespace
-
 void list(DataSession &ds)
 {
     BW_SCOPE();
-    if (!selectList(ds, QDate(), QDate()))
+    if (!fillList(ds, QDate(), QDate()))
         return;
     print(ds, QStringLiteral("sessionlist"), QStringLiteral("Session List"));
 }
@@ -113,7 +109,7 @@ void list(DataSession &ds)
 bool listTo(DataSession &ds, int destination, const QString &file, const QDate &from, const QDate &to)
 {
     BW_SCOPE();
-    if (!selectList(ds, from, to))
+    if (!fillList(ds, from, to))
         return false;
     return print(ds, QStringLiteral("sessionlist"), QStringLiteral("Session List"), Target{destination, file});
 }

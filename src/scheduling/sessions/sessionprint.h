@@ -18,6 +18,8 @@ void list(bw::DataSession &ds);
 // when invalid) written to a file without asking: destination 3 PDF, 4
 // Excel, as the print container numbers them. False when nothing was
 // written (the reason has been told).
+// Fills the print set tmpPrint of the list (selected afterwards).
+bool fillList(bw::DataSession &ds, const QDate &from, const QDate &to);
 bool listTo(bw::DataSession &ds, int destination, const QString &file, const QDate &from, const QDate &to);
 // "Session Details": the stored session with its client, type and project
 // (project columns empty without one); layout sessiondetails. Nothing when
