@@ -21,6 +21,8 @@ constexpr char16_t FirstMarker = 0xE000;
 constexpr char16_t LastMarker = 0xF8FF;
 // Lines of a cell laid out directly; longer texts take the full layout.
 constexpr int MaxDirectLines = 4;
+// Cell layouts kept for values that repeat.
+constexpr int KeptCellLayouts = 4000;
 
 bool isMarker(QChar c)
 {
@@ -171,7 +173,7 @@ public:
         painter.restore();
     }
 
-    std::vector<std::unique_ptr<QTextLayout>> m_layouts;
+    std::vector<std::shared_ptr<QTextLayout>> m_layouts;
     qreal m_height = 0;
 };
 
@@ -289,6 +291,7 @@ std::unique_ptr<CellTemplate> CellTemplate::make(const QString &html, const QStr
     if (tmpl->m_cells.empty())
         return nullptr;
     tmpl->m_bottom = document->size().height() - lowest;
+    tmpl->m_laid.resize(tmpl->m_cells.size());
     return tmpl;
 }
 
@@ -306,7 +309,13 @@ std::unique_ptr<LaidBand> CellTemplate::layOut(const std::vector<QString> &value
     }
     auto band = std::make_unique<CellBand>();
     qreal bottom = 0;
-    for (const Cell &cell : m_cells) {
+    if (m_laidCount > KeptCellLayouts) {
+        for (auto &kept : m_laid)
+            kept.clear();
+        m_laidCount = 0;
+    }
+    for (size_t c = 0; c < m_cells.size(); ++c) {
+        const Cell &cell = m_cells[c];
         // Values in, with white space collapsed as the document would.
         QString text;
         std::vector<int> at(size_t(cell.text.size()) + 1, 0);
@@ -322,6 +331,12 @@ std::unique_ptr<LaidBand> CellTemplate::layOut(const std::vector<QString> &value
         }
         if (text.endsWith(QLatin1Char(' ')))
             text.chop(1);
+        const auto kept = m_laid[c].constFind(text);
+        if (kept != m_laid[c].cend()) {
+            bottom = qMax(bottom, kept->bottom);
+            band->m_layouts.push_back(kept->layout);
+            continue;
+        }
         at[size_t(cell.text.size())] = int(text.size());
         QList<QTextLayout::FormatRange> formats;
         for (const QTextLayout::FormatRange &range : cell.formats) {
@@ -331,12 +346,15 @@ std::unique_ptr<LaidBand> CellTemplate::layOut(const std::vector<QString> &value
             if (moved.length > 0)
                 formats.append(moved);
         }
-        auto layout = std::make_unique<QTextLayout>(text, m_font, const_cast<QImage *>(&m_device));
+        auto layout = std::make_shared<QTextLayout>(text, m_font, const_cast<QImage *>(&m_device));
         layout->setFormats(formats);
+        layout->setCacheEnabled(true);
         const qreal end = layOutCell(*layout, cell);
         if (end < 0)
             return nullptr;
         bottom = qMax(bottom, end);
+        m_laid[c].insert(text, Laid{layout, end});
+        ++m_laidCount;
         band->m_layouts.push_back(std::move(layout));
     }
     band->m_height = bottom + m_bottom;

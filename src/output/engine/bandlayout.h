@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QTextLayout>
@@ -72,6 +73,15 @@ public:
     };
 
 private:
+    struct Laid {
+        std::shared_ptr<QTextLayout> layout;
+        qreal bottom = 0;
+    };
+    // Values repeat from row to row (dates, types, Yes and No): their
+    // layouts are kept, per cell, up to a bound.
+    mutable std::vector<QHash<QString, Laid>> m_laid;
+    mutable int m_laidCount = 0;
+
     std::vector<Cell> m_cells;
     qreal m_bottom = 0; // below the lowest line
     QFont m_font;
