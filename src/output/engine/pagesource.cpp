@@ -47,6 +47,22 @@ bool printPages(PageSource &source, QPagedPaintDevice &device, QString *error, c
             *error = why;
         return false;
     };
+    // Laid out first, in steps, for the page count every footer names.
+    constexpr int LayoutStep = 50;
+    int known = 0;
+    while (!source.layoutComplete() || known == 0) {
+        const int now = source.layOutPages(known + LayoutStep);
+        if (now < 0)
+            return fail(source.errorString());
+        if (now == known) {
+            if (source.layoutComplete())
+                break;
+            return fail(QStringLiteral("The report could not be laid out beyond page %1.").arg(known));
+        }
+        known = now;
+        if (progress && !source.layoutComplete() && !progress(known, 0))
+            return fail(QString());
+    }
     const int pages = source.pageCount();
     if (pages < 0)
         return fail(source.errorString());

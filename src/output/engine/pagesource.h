@@ -50,8 +50,8 @@ public:
 // included, for a preview; any thread.
 QImage pageImage(PageSource &source, int index, int width);
 
-// Called after each page with the pages done and the page count; false
-// asks to stop.
+// Called while the pages are laid out (done: pages laid out so far, pages:
+// 0) and after each page painted (done, page count); false asks to stop.
 using PageProgress = std::function<bool(int done, int pages)>;
 
 // Paints every page on the device, one after the other, scaled from page

@@ -26,9 +26,14 @@ PageProgress ProgressNote::callback()
 {
     return [this](int done, int pages) {
         if (m_dialog) {
-            m_dialog->setMaximum(pages);
-            m_dialog->setValue(done);
-            m_dialog->setLabelText(QStringLiteral("Page %1 of %2").arg(done).arg(pages));
+            if (pages == 0) {
+                m_dialog->setMaximum(0);
+                m_dialog->setLabelText(QStringLiteral("Laying out page %1...").arg(done));
+            } else {
+                m_dialog->setMaximum(pages);
+                m_dialog->setValue(done);
+                m_dialog->setLabelText(QStringLiteral("Page %1 of %2").arg(done).arg(pages));
+            }
             QApplication::processEvents();
             if (m_dialog->wasCanceled())
                 m_cancelled = true;
