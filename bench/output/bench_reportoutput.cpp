@@ -123,7 +123,9 @@ Rows readRows(Store &store)
 // A working folder whose database holds `count` generated sessions.
 bool makeFolder(const QString &folder, int count)
 {
+    // As a new working folder is made: the data and reports folders.
     QDir().mkpath(folder + QStringLiteral("/data"));
+    QDir().mkpath(folder + QStringLiteral("/reports"));
     StoreSettings settings;
     if (!StoreSettings::fromConnectionSetting(QString(), folder + QStringLiteral("/data"), &settings))
         return false;
@@ -295,8 +297,11 @@ int scale(int runs)
         Store::setSharedSettings(StoreSettings());
         QList<double> peaks;
         const QList<double> times = ours(folder, dir.path(), rows, runs, &peaks);
-        std::printf("  %6d rows: %s, %.1f ms per 1,000 rows; peak memory %s\n", rows, qPrintable(range(times, "s")),
-                    median(times) * 1e6 / rows, qPrintable(range(peaks, "MB")));
+        if (times.isEmpty())
+            std::printf("  %6d rows: no valid run\n", rows);
+        else
+            std::printf("  %6d rows: %s, %.1f ms per 1,000 rows; peak memory %s\n", rows, qPrintable(range(times, "s")),
+                        median(times) * 1e6 / rows, qPrintable(range(peaks, "MB")));
         std::fflush(stdout);
     }
     return 0;
@@ -309,7 +314,6 @@ int preview(int rows)
     if (!makeFolder(folder, rows))
         return 1;
     QString error;
-    QDir().mkpath(folder + QStringLiteral("/reports"));
     if (!output::shippedlayouts::install(folder + QStringLiteral("/reports"), &error))
         return 1;
     appFolders().reptpath = folder + QStringLiteral("/reports");

@@ -387,6 +387,9 @@ struct BandedReport::Impl {
                 return false;
             const qreal columnHeight = wantsColumn ? column->height() : 0;
             qreal room = bottom - top - columnHeight; // on an empty page
+            if (room < (bottom - top) / 3)
+                return fail(QStringLiteral("The column heading of the report layout %1 leaves no room for the rows.")
+                                .arg(layout.name));
             const auto placeColumn = [&] {
                 if (!wantsColumn)
                     return;
