@@ -9,6 +9,7 @@
 //   bench_reportoutput compare [rows=10000] [runs=3]
 //   bench_reportoutput scale [runs=3]        1k, 10k, 100k, 200k rows: time and peak memory
 //   bench_reportoutput preview [rows=200000] first page of the preview, in process
+//   bench_reportoutput phases [rows=10000]   in process: print set, layout, painting, memory above the print set
 
 #include "../generator.h"
 
@@ -23,6 +24,7 @@
 #include "output/engine/shippedlayouts.h"
 #include "output/print/dataprintsession.h"
 #include "output/print/reportpreview.h"
+#include "output/writers/pdfexport.h"
 #include "scheduling/sessions/sessionprint.h"
 
 #include <QApplication>
@@ -307,6 +309,56 @@ int scale(int runs)
     return 0;
 }
 
+// Resident and peak memory of this process in MB, from /proc.
+double memoryMb(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// In process, to tell the renderer from the print set: the time of each
+// step and the memory above the print set.
+int phases(int rows)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("studio"));
+    if (!makeFolder(folder, rows))
+        return 1;
+    QString error;
+    if (!output::shippedlayouts::install(folder + QStringLiteral("/reports"), &error))
+        return 1;
+    appFolders().reptpath = folder + QStringLiteral("/reports");
+    appFolders().custpath = folder + QStringLiteral("/custom");
+    DataSession ds;
+    QElapsedTimer t;
+    t.start();
+    if (!sessionprint::fillList(ds, QDate(), QDate()))
+        return 1;
+    const double query = t.nsecsElapsed() / 1e6;
+    const double printSet = memoryMb("VmRSS:");
+    output::DataPrintSession session(ds);
+    t.restart();
+    auto report = output::buildReport(output::layouts::locate(QStringLiteral("sessionlist")).path, *session.selectedRows(),
+                                      QStringLiteral("Session List"), &error);
+    if (!report)
+        return 1;
+    const int pages = report->pageCount();
+    const double layout = t.nsecsElapsed() / 1e6;
+    t.restart();
+    if (!output::writePdf(*report, dir.filePath(QStringLiteral("p.pdf")), QStringLiteral("Session List"), &error))
+        return 1;
+    const double paint = t.nsecsElapsed() / 1e6;
+    std::printf("%d rows, %d pages: print set %.0f ms (%.0f MB resident), pages found %.0f ms, PDF painted %.0f ms; "
+                "peak %.0f MB, %.0f MB above the print set\n",
+                rows, pages, query, printSet, layout, paint, memoryMb("VmHWM:"), memoryMb("VmHWM:") - printSet);
+    return 0;
+}
+
 int preview(int rows)
 {
     QTemporaryDir dir;
@@ -351,6 +403,8 @@ int main(int argc, char **argv)
     const auto number = [&](int i, int fallback) { return argc > i ? QString::fromLocal8Bit(argv[i]).toInt() : fallback; };
     if (mode == QLatin1String("scale"))
         return scale(number(2, 3));
+    if (mode == QLatin1String("phases"))
+        return phases(number(2, 10000));
     if (mode == QLatin1String("preview"))
         return preview(number(2, 200000));
     return compare(number(2, 10000), number(3, 3));
