@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -29,7 +30,7 @@ using bw::test::TempWorkDir;
 namespace {
 
 // Runs `step` on the modal window once it shows; the step closes it.
-void whenModal(const std::function<bool(QWidget *)> &step)
+QPointer<QTimer> whenModal(const std::function<bool(QWidget *)> &step)
 {
     auto *timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
@@ -40,6 +41,7 @@ void whenModal(const std::function<bool(QWidget *)> &step)
         }
     });
     timer->start(20);
+    return timer;
 }
 
 } // namespace
@@ -53,6 +55,7 @@ private slots:
     void savePdfStartsInPdfFolderAndRemembers();
     void exportToExcelWritesThePrintSet();
     void emailAsPdfOpensNewMessage();
+    void faultyLayoutIsToldNotShown();
 
 private:
     void fill(int rows);
@@ -203,6 +206,29 @@ void ReportPreviewTest::emailAsPdfOpensNewMessage()
     QVERIFY(QFileInfo(attachments.at(0)).size() > 0);
     QVERIFY(m_files->asked().isEmpty());
     QVERIFY(m_opened.isEmpty()); // an e-mailed PDF never opens a viewer
+}
+
+void ReportPreviewTest::faultyLayoutIsToldNotShown()
+{
+    fill(12);
+    m_dir->write(QStringLiteral("custom/sessionlist.frx"), "<table>{{#rows}}<trF<th>{{artist_nme}}</th></tr>{{/rows}}</table>");
+    bool shown = false;
+    const QPointer<QTimer> watch = whenModal([&shown](QWidget *modal) {
+        shown = qobject_cast<ReportPreview *>(modal);
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        return true;
+    });
+    cntprint container(m_session);
+    container.creportfile = QStringLiteral("sessionlist");
+    QVERIFY(!container.processreport());
+    QVERIFY(!shown);
+    QCOMPARE(m_prompter->asked().size(), 1);
+    QCOMPARE(m_prompter->asked().at(0).title, QStringLiteral("Error"));
+    QVERIFY2(m_prompter->asked().at(0).text.startsWith(
+                 QStringLiteral("Error: The body of the report layout sessionlist.frx cannot be laid out: 12 elements")),
+             qPrintable(m_prompter->asked().at(0).text));
+    delete watch.data();
 }
 
 QTEST_MAIN(ReportPreviewTest)

@@ -235,7 +235,10 @@ bool cntprint::previewreport()
         return false;
     }
     auto report = buildReport(m_layoutPath, filtered, context::text(QStringLiteral("pcHeading")), &error);
-    if (!report) {
+    // A layout that cannot lay out its first page is told, not shown empty.
+    if (report && report->layOutPages(1) < 0)
+        error = report->errorString();
+    if (!report || !error.isEmpty()) {
         prompt::messagebox(QStringLiteral("Error: %1").arg(error), QStringLiteral("Error"), Icon::Stop);
         return false;
     }
