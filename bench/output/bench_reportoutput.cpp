@@ -321,28 +321,36 @@ double memoryMb(const char *key)
     return -1;
 }
 
+// A working folder of `rows` sessions with the shipped layouts, and the
+// session list's print set read as the screen reads it (taking `query` ms).
+bool openPrintSet(const QString &folder, int rows, DataSession &ds, double &query)
+{
+    QString error;
+    if (!makeFolder(folder, rows) || !output::shippedlayouts::install(folder + QStringLiteral("/reports"), &error))
+        return false;
+    appFolders().reptpath = folder + QStringLiteral("/reports");
+    appFolders().custpath = folder + QStringLiteral("/custom");
+    QElapsedTimer t;
+    t.start();
+    const bool read = sessionprint::fillList(ds, QDate(), QDate());
+    query = t.nsecsElapsed() / 1e6;
+    return read;
+}
+
 // In process, to tell the renderer from the print set: the time of each
 // step and the memory above the print set.
 int phases(int rows)
 {
     QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("studio"));
-    if (!makeFolder(folder, rows))
+    DataSession ds;
+    double query = 0;
+    if (!openPrintSet(dir.filePath(QStringLiteral("studio")), rows, ds, query))
         return 1;
     QString error;
-    if (!output::shippedlayouts::install(folder + QStringLiteral("/reports"), &error))
-        return 1;
-    appFolders().reptpath = folder + QStringLiteral("/reports");
-    appFolders().custpath = folder + QStringLiteral("/custom");
-    DataSession ds;
     QElapsedTimer t;
-    t.start();
-    if (!sessionprint::fillList(ds, QDate(), QDate()))
-        return 1;
-    const double query = t.nsecsElapsed() / 1e6;
     const double printSet = memoryMb("VmRSS:");
     output::DataPrintSession session(ds);
-    t.restart();
+    t.start();
     auto report = output::buildReport(output::layouts::locate(QStringLiteral("sessionlist")).path, *session.selectedRows(),
                                       QStringLiteral("Session List"), &error);
     if (!report)
@@ -362,21 +370,13 @@ int phases(int rows)
 int preview(int rows)
 {
     QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("studio"));
-    if (!makeFolder(folder, rows))
+    DataSession ds;
+    double query = 0;
+    if (!openPrintSet(dir.filePath(QStringLiteral("studio")), rows, ds, query))
         return 1;
     QString error;
-    if (!output::shippedlayouts::install(folder + QStringLiteral("/reports"), &error))
-        return 1;
-    appFolders().reptpath = folder + QStringLiteral("/reports");
-    appFolders().custpath = folder + QStringLiteral("/custom");
-    DataSession ds;
     QElapsedTimer t;
     t.start();
-    if (!sessionprint::fillList(ds, QDate(), QDate()))
-        return 1;
-    const double query = t.nsecsElapsed() / 1e6;
-    t.restart();
     output::DataPrintSession session(ds);
     const output::ReportRows *print = session.selectedRows();
     auto report = output::buildReport(output::layouts::locate(QStringLiteral("sessionlist")).path, *print,
