@@ -24,6 +24,10 @@ if [ "${1:-}" = "--tests" ]; then
         openbox x11-utils xdotool
     )
 fi
+if [ "${1:-}" = "--bench" ] || [ "${2:-}" = "--bench" ]; then
+    # The report benchmark compares with LibreOffice's headless conversion.
+    packages+=(libreoffice-calc libreoffice-writer)
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

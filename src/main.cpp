@@ -1,5 +1,6 @@
 #include "shell/app/commandline.h"
 #include "shell/app/components.h"
+#include "shell/app/exportjob.h"
 #include "shell/app/shellrun.h"
 #include "shell/error/guardedapplication.h"
 #include "shell/shutdown/terminationsignals.h"
@@ -23,6 +24,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n%s", qPrintable(line.error), qPrintable(bw::CommandLine::helpText()));
         return 2;
     case bw::CommandLine::Action::Run:
+    case bw::CommandLine::Action::ExportPdf:
+    case bw::CommandLine::Action::ExportXls:
         break;
     }
     QString error;
@@ -30,6 +33,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
+    if (line.action != bw::CommandLine::Action::Run)
+        return bw::runExport(line, argc, argv);
     // Before anything else: a termination request waits until the event
     // loop can run the shutdown procedure.
     bw::TerminationSignals::install();

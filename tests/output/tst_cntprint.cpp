@@ -21,7 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPrintPreviewDialog>
+#include "output/print/reportpreview.h"
 #include <QTest>
 #include <QTimer>
 
@@ -58,7 +58,7 @@ void watchModalWindows(Windows &windows, QObject *owner)
             for (QAction *action : toolbar->actions())
                 if (action->isEnabled() && !action->objectName().isEmpty())
                     windows.toolbarWhileOpen.append(action->objectName());
-        if (qobject_cast<QPrintPreviewDialog *>(modal))
+        if (qobject_cast<ReportPreview *>(modal))
             windows.previewMaximised = modal->isMaximized() || (modal->windowState() & Qt::WindowMaximized);
         if (auto *mail = qobject_cast<frmemail *>(modal)) {
             windows.emailTo = mail->txtTo->text();

@@ -38,6 +38,7 @@ private slots:
     void failedSaveKeepsCustomLayout();
     void startsConfiguredProgram();
     void missingProgramIsReported();
+    void faultyLayoutCannotHangThePreview();
 };
 
 void ReportDesignerTest::sampleRowsFollowTheLayout()
@@ -82,7 +83,7 @@ void ReportDesignerTest::windowEditsWithLivePreview()
     QCOMPARE(window.lstLayouts->count(), 1);
     window.lstLayouts->setCurrentRow(0);
     QCOMPARE(window.edtTemplate->toPlainText(), QString::fromLatin1(invoice));
-    QVERIFY(window.previewPages() >= 1);
+    QTRY_VERIFY(window.previewPages() >= 1);
     QVERIFY(!window.cmdRevert->isEnabled());
 
     window.edtTemplate->setPlainText(QStringLiteral("{{#rows}}<p>{{item_dsc}}</p>"));
@@ -165,6 +166,34 @@ void ReportDesignerTest::missingProgramIsReported()
     QCOMPARE(prompter.asked().at(0).title, QStringLiteral("Report Designer"));
     QCOMPARE(prompter.asked().at(0).icon, Icon::Exclamation);
     appFolders() = AppFolders();
+}
+
+void ReportDesignerTest::faultyLayoutCannotHangThePreview()
+{
+    TempWorkDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("reports"));
+    dir.write(QStringLiteral("reports/invoice.frx"), invoice);
+    ScopedScriptedPrompter prompter;
+    frmreportdesigner window(dir.filePath(QStringLiteral("custom")), dir.filePath(QStringLiteral("reports")));
+    window.lstLayouts->setCurrentRow(0);
+    QTRY_VERIFY(!window.previewRunning());
+
+    // One character wrong in a row of a body repeated for every row.
+    window.edtTemplate->setPlainText(QStringLiteral("<table>{{#rows}}<trF<th>{{item_dsc}}</th><td>x</td></tr>{{/rows}}</table>"));
+    QVERIFY(window.refreshPreview());
+    QTRY_VERIFY(!window.previewRunning());
+    QVERIFY2(window.lblState->text().startsWith(QStringLiteral("The body of the report layout invoice cannot be laid out")),
+             qPrintable(window.lblState->text()));
+
+    // The same typo in a detail band costs one row's layout each.
+    window.edtTemplate->setPlainText(QStringLiteral("<!--@detail-->\n<table><trF<th>{{item_dsc}}</th><td>x</td></tr></table>"));
+    QVERIFY(window.refreshPreview());
+    // Edited again before that preview was done: only the last one shows.
+    window.edtTemplate->setPlainText(QStringLiteral("<!--@detail-->\n<p>{{item_dsc}} final</p>"));
+    QVERIFY(window.refreshPreview());
+    QTRY_VERIFY(!window.previewRunning());
+    QVERIFY(window.previewPages() >= 1);
+    QVERIFY2(window.lblState->text().endsWith(QStringLiteral("pages")), qPrintable(window.lblState->text()));
 }
 
 QTEST_MAIN(ReportDesignerTest)

@@ -87,7 +87,7 @@ void ReportPdfTest::valuesAreEscaped()
     QString error;
     auto report = buildReport(dir.filePath(QStringLiteral("a.frx")), rows, QString(), &error);
     QVERIFY(report);
-    QVERIFY(report->bodyHtml().contains(QStringLiteral("[&lt;b&gt;Rock &amp; Roll&lt;/b&gt;]")));
+    QVERIFY(report->bandHtml(BandKind::Body, -1).contains(QStringLiteral("[&lt;b&gt;Rock &amp; Roll&lt;/b&gt;]")));
 }
 
 void ReportPdfTest::malformedLayoutIsRefused()

@@ -2,39 +2,54 @@
 
 #include "data/core/prompt.h"
 #include "output/designer/samplerows.h"
-#include "output/engine/pagedreport.h"
+#include "output/engine/bandedreport.h"
+#include "output/engine/pagesource.h"
 #include "output/engine/reportrecords.h"
+#include "output/print/reportpreview.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPageLayout>
-#include <QPageSize>
+#include <QPointer>
 #include <QPlainTextEdit>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <thread>
+
 namespace bw::output {
+
+// One preview being laid out: its sample rows and report, shared with the
+// thread that lays it out, so that an outdated one can be cancelled and
+// left to end on its own.
+struct PreviewJob {
+    SampleData sample;
+    std::unique_ptr<BandedReport> report;
+};
+
+namespace {
+
+// Width of the preview's page images.
+constexpr int PreviewWidth = 900;
+// Pages of sample rows shown; a layout printing more shows the first.
+constexpr int PreviewPages = 20;
+
+} // namespace
 
 frmreportdesigner::frmreportdesigner(const QString &customFolder, const QString &reportsFolder, QWidget *parent)
     : QMainWindow(parent)
     , m_store(customFolder, reportsFolder)
-    , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("frmreportdesigner"));
     setWindowTitle(QStringLiteral("Report Designer"));
-    m_printer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                                         QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter));
     lstLayouts = new QListWidget;
     edtTemplate = new QPlainTextEdit;
     edtTemplate->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     edtTemplate->setLineWrapMode(QPlainTextEdit::NoWrap);
-    preview = new QPrintPreviewWidget(m_printer.get());
+    preview = new PageView;
     lblState = new QLabel;
     lblState->setWordWrap(true);
     cmdSave = new QPushButton(QStringLiteral("&Save to Custom Folder"));
@@ -66,14 +81,17 @@ frmreportdesigner::frmreportdesigner(const QString &customFolder, const QString 
         m_changed = true;
         m_delay.start();
     });
-    connect(preview, &QPrintPreviewWidget::paintRequested, this, &frmreportdesigner::paint);
     connect(lstLayouts, &QListWidget::itemSelectionChanged, this, &frmreportdesigner::layoutChosen);
     connect(cmdSave, &QPushButton::clicked, this, &frmreportdesigner::dosave);
     connect(cmdRevert, &QPushButton::clicked, this, &frmreportdesigner::dorevert);
     fillList();
 }
 
-frmreportdesigner::~frmreportdesigner() = default;
+frmreportdesigner::~frmreportdesigner()
+{
+    if (m_job)
+        m_job->report->cancel();
+}
 
 void frmreportdesigner::fillList()
 {
@@ -162,34 +180,75 @@ bool frmreportdesigner::dorevert()
 
 bool frmreportdesigner::refreshPreview()
 {
+    if (m_job) {
+        m_job->report->cancel();
+        m_job.reset();
+    }
+    const int generation = ++m_generation;
     const QString text = edtTemplate->toPlainText();
-    SampleData sample = sampleDataFor(text);
-    for (auto it = sample.records.cbegin(); it != sample.records.cend(); ++it)
+    auto job = std::make_shared<PreviewJob>();
+    job->sample = sampleDataFor(text);
+    // The current rows are read while the report is made, here.
+    for (auto it = job->sample.records.cbegin(); it != job->sample.records.cend(); ++it)
         records::set(it.key(), it.value());
-    auto report = std::make_unique<PagedReport>(ReportLayout::parse(text),
-                                                ReportData(sample.rows, m_current, m_current));
-    for (auto it = sample.records.cbegin(); it != sample.records.cend(); ++it)
+    ReportLayout layout = ReportLayout::parse(text);
+    layout.name = m_current;
+    job->report = std::make_unique<BandedReport>(std::move(layout), job->sample.rows, m_current, m_current);
+    for (auto it = job->sample.records.cbegin(); it != job->sample.records.cend(); ++it)
         records::remove(it.key());
     QString error;
-    if (!report->render(&error)) {
+    if (!job->report->prepare(&error)) {
         lblState->setText(error);
         return false;
     }
-    m_report = std::move(report);
-    preview->updatePreview();
-    lblState->setText(QStringLiteral("%1 sample rows, %2 pages").arg(sample.rows.rowCount()).arg(previewPages()));
+    m_job = job;
+    lblState->setText(QStringLiteral("Laying out the preview..."));
+    QPointer<frmreportdesigner> window(this);
+    std::thread([job, generation, window] {
+        std::vector<QImage> pages;
+        QString why;
+        const int count = job->report->layOutPages(PreviewPages);
+        if (count < 0) {
+            why = job->report->errorString();
+        } else {
+            for (int i = 0; i < count && !job->report->cancelled(); ++i)
+                pages.push_back(pageImage(*job->report, i, PreviewWidth));
+        }
+        if (job->report->cancelled())
+            return;
+        QMetaObject::invokeMethod(
+            window, [window, generation, pages = std::move(pages), why]() mutable {
+                if (window)
+                    window->previewDone(generation, std::move(pages), why);
+            },
+            Qt::QueuedConnection);
+    }).detach();
     return true;
 }
 
-int frmreportdesigner::previewPages() const
+bool frmreportdesigner::previewRunning() const
 {
-    return m_report ? m_report->pageCount() : 0;
+    return m_job != nullptr;
 }
 
-void frmreportdesigner::paint(QPrinter *printer)
+void frmreportdesigner::previewDone(int generation, std::vector<QImage> pages, QString error)
 {
-    if (m_report)
-        m_report->print(printer, nullptr);
+    if (generation != m_generation)
+        return; // an outdated preview
+    const int rows = m_job ? m_job->sample.rows.rowCount() : 0;
+    const bool complete = m_job && m_job->report->layoutComplete();
+    m_job.reset();
+    if (!error.isEmpty()) {
+        lblState->setText(error);
+        return;
+    }
+    m_pages = std::move(pages);
+    preview->setSource([this](int index, int width) {
+        if (index < 0 || index >= int(m_pages.size()))
+            return QImage();
+        return m_pages[size_t(index)].scaledToWidth(width, Qt::SmoothTransformation);
+    }, int(m_pages.size()), complete);
+    lblState->setText(QStringLiteral("%1 sample rows, %2 pages").arg(rows).arg(m_pages.size()));
 }
 
 void frmreportdesigner::closeEvent(QCloseEvent *event)

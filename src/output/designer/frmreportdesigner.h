@@ -2,21 +2,22 @@
 
 #include "output/designer/layoutstore.h"
 
+#include <QImage>
 #include <QMainWindow>
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
-class QPrintPreviewWidget;
-class QPrinter;
 class QPushButton;
 
 namespace bw::output {
 
-class PagedReport;
+class PageView;
+struct PreviewJob;
 
 // The report designer: pick a layout, edit its template beside a live
 // preview over sample rows, save it into the custom folder, or go back to
@@ -29,7 +30,7 @@ public:
 
     QListWidget *lstLayouts;
     QPlainTextEdit *edtTemplate;
-    QPrintPreviewWidget *preview;
+    PageView *preview;
     QLabel *lblState;
     QPushButton *cmdSave;
     QPushButton *cmdRevert;
@@ -37,10 +38,14 @@ public:
     bool open(const QString &name);
     bool dosave();
     bool dorevert();
-    // Renders the edited text over sample rows; false with the reason in
-    // the state line when the template is malformed.
+    // Checks the edited text and lays it out over sample rows in the
+    // background, cancelling a preview that is out of date; false with the
+    // reason in the state line when the template is malformed.
     bool refreshPreview();
-    int previewPages() const;
+    // Pages of the last preview that was laid out.
+    int previewPages() const { return int(m_pages.size()); }
+    // True while a preview is being laid out.
+    bool previewRunning() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -49,14 +54,15 @@ private:
     void layoutChosen();
     void fillList();
     bool checkForChanges();
-    void paint(QPrinter *printer);
+    void previewDone(int generation, std::vector<QImage> pages, QString error);
 
     LayoutStore m_store;
     QString m_current;
     bool m_changed = false;
     QTimer m_delay;
-    std::unique_ptr<QPrinter> m_printer;
-    std::unique_ptr<PagedReport> m_report;
+    std::shared_ptr<PreviewJob> m_job;
+    int m_generation = 0;
+    std::vector<QImage> m_pages;
 };
 
 } // namespace bw::output

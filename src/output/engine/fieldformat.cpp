@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace bw::output::format {
@@ -105,7 +107,8 @@ QString decimalText(const QVariant &value, int decimals)
     frac = digits.right(decimals);
     while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
         whole.remove(0, 1);
-    const bool zero = !digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool zero = std::none_of(digits.cbegin(), digits.cend(),
+                                   [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
     QString result = whole;
     if (decimals > 0)
         result += QLatin1Char('.') + frac;

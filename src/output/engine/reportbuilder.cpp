@@ -4,15 +4,15 @@
 
 namespace bw::output {
 
-std::unique_ptr<PagedReport> buildReport(const QString &layoutPath, const ReportRows &rows,
-                                         const QString &heading, QString *error)
+std::unique_ptr<BandedReport> buildReport(const QString &layoutPath, const ReportRows &rows,
+                                          const QString &heading, QString *error)
 {
     ReportLayout layout;
     if (!ReportLayout::load(layoutPath, layout, error))
         return nullptr;
-    auto report = std::make_unique<PagedReport>(
-        std::move(layout), ReportData(rows, QFileInfo(layoutPath).completeBaseName(), heading));
-    if (!report->render(error))
+    auto report = std::make_unique<BandedReport>(std::move(layout), rows, QFileInfo(layoutPath).completeBaseName(),
+                                                 heading);
+    if (!report->prepare(error))
         return nullptr;
     return report;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/engine/pagedreport.h"
+#include "output/engine/bandedreport.h"
 #include "output/engine/reportrows.h"
 
 #include <QString>
@@ -9,9 +9,10 @@
 
 namespace bw::output {
 
-// Reads a layout file and renders it over rows, ready to be laid out for a
-// printer or a PDF file. Null with a message when the layout is unusable.
-std::unique_ptr<PagedReport> buildReport(const QString &layoutPath, const ReportRows &rows,
-                                         const QString &heading, QString *error);
+// Reads a layout file and prepares it over rows, ready to be painted on a
+// printer, a PDF file or the preview. Null with a message when the layout
+// is unusable. The rows must outlive the report.
+std::unique_ptr<BandedReport> buildReport(const QString &layoutPath, const ReportRows &rows,
+                                          const QString &heading, QString *error);
 
 } // namespace bw::output

@@ -2,31 +2,109 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace bw::output {
 
+QString bandName(BandKind kind)
+{
+    switch (kind) {
+    case BandKind::ReportHeader:
+        return QStringLiteral("report heading");
+    case BandKind::PageHeader:
+        return QStringLiteral("page header");
+    case BandKind::ColumnHeader:
+        return QStringLiteral("column heading");
+    case BandKind::GroupHeader:
+        return QStringLiteral("group heading");
+    case BandKind::Detail:
+        return QStringLiteral("detail row");
+    case BandKind::GroupFooter:
+        return QStringLiteral("group footer");
+    case BandKind::Summary:
+        return QStringLiteral("report summary");
+    case BandKind::PageFooter:
+        return QStringLiteral("page footer");
+    case BandKind::Body:
+        break;
+    }
+    return QStringLiteral("body");
+}
+
+bool ReportLayout::banded() const
+{
+    return !detail.trimmed().isEmpty();
+}
+
+const QString &ReportLayout::band(BandKind kind) const
+{
+    switch (kind) {
+    case BandKind::ReportHeader:
+        return reportHeader;
+    case BandKind::PageHeader:
+        return pageHeader;
+    case BandKind::ColumnHeader:
+        return columnHeader;
+    case BandKind::GroupHeader:
+        return groupHeader;
+    case BandKind::Detail:
+        return detail;
+    case BandKind::GroupFooter:
+        return groupFooter;
+    case BandKind::Summary:
+        return summary;
+    case BandKind::PageFooter:
+        return pageFooter;
+    case BandKind::Body:
+        break;
+    }
+    return body;
+}
+
 ReportLayout ReportLayout::parse(const QString &text)
 {
+    static const QRegularExpression marker(QStringLiteral("^<!--@([a-z]+)(?:\\s+([a-z0-9_]+))?\\s*-->$"));
     ReportLayout layout;
     QString *part = &layout.body;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (const QString &line : lines) {
-        const QString marker = line.trimmed().toLower();
-        if (marker == QLatin1String("<!--@style-->"))
-            part = &layout.style;
-        else if (marker == QLatin1String("<!--@pageheader-->"))
-            part = &layout.pageHeader;
-        else if (marker == QLatin1String("<!--@body-->"))
-            part = &layout.body;
-        else if (marker == QLatin1String("<!--@pagefooter-->"))
-            part = &layout.pageFooter;
-        else {
-            QString content = line;
-            if (content.endsWith(QLatin1Char('\r')))
-                content.chop(1);
-            *part += content + QLatin1Char('\n');
+        const QRegularExpressionMatch m = marker.match(line.trimmed().toLower());
+        QString *next = nullptr;
+        if (m.hasMatch()) {
+            const QString name = m.captured(1);
+            if (name == QLatin1String("style"))
+                next = &layout.style;
+            else if (name == QLatin1String("reportheader"))
+                next = &layout.reportHeader;
+            else if (name == QLatin1String("pageheader"))
+                next = &layout.pageHeader;
+            else if (name == QLatin1String("columnheader"))
+                next = &layout.columnHeader;
+            else if (name == QLatin1String("groupheader"))
+                next = &layout.groupHeader;
+            else if (name == QLatin1String("detail"))
+                next = &layout.detail;
+            else if (name == QLatin1String("groupfooter"))
+                next = &layout.groupFooter;
+            else if (name == QLatin1String("summary"))
+                next = &layout.summary;
+            else if (name == QLatin1String("pagefooter"))
+                next = &layout.pageFooter;
+            else if (name == QLatin1String("body"))
+                next = &layout.body;
+            if (next && !m.captured(2).isEmpty()
+                && (next == &layout.groupHeader || next == &layout.groupFooter))
+                layout.groupField = m.captured(2);
         }
+        if (next) {
+            part = next;
+            continue;
+        }
+        QString content = line;
+        if (content.endsWith(QLatin1Char('\r')))
+            content.chop(1);
+        *part += content + QLatin1Char('\n');
     }
     return layout;
 }
@@ -49,6 +127,7 @@ bool ReportLayout::load(const QString &path, ReportLayout &layout, QString *erro
         return false;
     }
     layout = parse(text);
+    layout.name = QFileInfo(path).fileName();
     return true;
 }
 

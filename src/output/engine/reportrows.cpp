@@ -18,6 +18,38 @@ FieldKind ReportRows::fieldKind(int field) const
     return kindOf(name, sample);
 }
 
+std::optional<Decimal> ReportRows::decimal(int row, int field) const
+{
+    return decimalOf(value(row, field));
+}
+
+std::optional<Decimal> decimalOf(const QVariant &value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        return Decimal::fromInt(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        // 15 significant digits undo the binary noise of a stored decimal.
+        const double d = value.toDouble();
+        const QString text = QString::number(d, 'g', 15);
+        return Decimal::parse(text.contains(QLatin1Char('e')) ? QString::number(d, 'f', Decimal::MaxScale) : text);
+    }
+    case QMetaType::QString:
+        return value.toString().trimmed().isEmpty() ? std::nullopt : Decimal::parse(value.toString());
+    default:
+        break;
+    }
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        return value.value<Decimal>();
+    return std::nullopt;
+}
+
 FieldKind kindOf(const QString &fieldName, const QVariant &sample)
 {
     const QString name = fieldName.toLower();

@@ -4,6 +4,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "data/values/decimal.h"
+
+#include <optional>
+
 namespace bw::output {
 
 // How a field's values are shown in a layout and typed in a workbook.
@@ -20,7 +24,14 @@ public:
     virtual QVariant value(int row, int field) const = 0;
     // Kind of a field; by default read from its name suffix and its values.
     virtual FieldKind fieldKind(int field) const;
+    // A numeric value as an exact decimal, for totals; empty when the value
+    // is empty or not a number. By default read from value().
+    virtual std::optional<Decimal> decimal(int row, int field) const;
 };
+
+// An exact decimal of a number held in a variant (integer, decimal text,
+// double, or Decimal); empty when it holds none.
+std::optional<Decimal> decimalOf(const QVariant &value);
 
 // Kind implied by a field name's suffix (_amt money, _dte date ...) and,
 // failing that, by the type of a sample value.

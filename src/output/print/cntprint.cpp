@@ -1,7 +1,9 @@
 #include "output/print/cntprint.h"
 
+#include "data/core/appfolders.h"
 #include "data/core/callstack.h"
 #include "data/core/prompt.h"
+#include "data/procs/procedures.h"
 #include "framework/context/contextvalues.h"
 #include "output/email/emailcomponent.h"
 #include "output/engine/layoutlocator.h"
@@ -9,6 +11,7 @@
 #include "output/print/filteredrows.h"
 #include "output/print/outputhooks.h"
 #include "output/print/printsession.h"
+#include "output/print/progressnote.h"
 #include "output/print/reportpreview.h"
 #include "output/writers/progressnote.h"
 #include "output/writers/xlswriter.h"
@@ -153,11 +156,18 @@ bool cntprint::writePdfFile(const QString &layoutPath, const QString &file)
     const bool keepClosed = !chkOpenViewer->isChecked() || lemail;
     const ReportRows *rows = m_session.selectedRows();
     bool written = false;
+    bool cancelled = false;
     QString error;
     if (!rows) {
         error = QStringLiteral("No cursor is selected to print.");
     } else if (auto report = buildReport(layoutPath, *rows, context::text(QStringLiteral("pcHeading")), &error)) {
-        written = writePdf(*report, file, QFileInfo(layoutPath).completeBaseName(), &error);
+        ProgressNote note(QStringLiteral("Writing %1...").arg(QFileInfo(file).fileName()));
+        written = writePdf(*report, file, QFileInfo(layoutPath).completeBaseName(), &error, note.callback());
+        cancelled = note.cancelled();
+    }
+    if (cancelled) {
+        // The user stopped it; nothing was written and nothing is sent.
+        return false;
     }
     if (!written) {
         // The writer refusing its parameters is silent by design; a
@@ -231,13 +241,37 @@ bool cntprint::previewreport()
         return false;
     }
     auto report = buildReport(m_layoutPath, filtered, context::text(QStringLiteral("pcHeading")), &error);
-    if (!report) {
+    // A layout that cannot lay out its first page is told, not shown empty.
+    if (report && report->layOutPages(1) < 0)
+        error = report->errorString();
+    if (!report || !error.isEmpty()) {
         prompt::messagebox(QStringLiteral("Error: %1").arg(error), QStringLiteral("Error"), Icon::Stop);
         return false;
     }
     const QString heading = context::text(QStringLiteral("pcHeading"));
-    showPreview(*report, heading.isEmpty() ? QFileInfo(m_layoutPath).completeBaseName() : heading);
+    ReportPreview::Actions actions;
+    actions.savePdf = [this] { fromPreview(Pdf, false); };
+    actions.exportExcel = [this] { fromPreview(Excel, false); };
+    actions.emailPdf = [this] { fromPreview(Pdf, true); };
+    showPreview(*report, heading.isEmpty() ? QFileInfo(m_layoutPath).completeBaseName() : heading, actions);
     return true;
+}
+
+bool cntprint::fromPreview(int position, bool email)
+{
+    // The same run as a caller choosing that destination: a container of
+    // its own over the same print set.
+    cntprint other(m_session);
+    other.setDestination(position);
+    other.creportfile = creportfile;
+    other.cpdfpath = appFolders().pdfspath;
+    other.lemail = email;
+    if (email)
+        other.cfilename = get_tempname(QStringLiteral(".pdf"));
+    const bool done = other.processreport();
+    if (done)
+        m_lastOutput = other.lastOutputFile();
+    return done;
 }
 
 } // namespace bw::output

@@ -41,6 +41,9 @@ public:
     // been told why).
     bool processreport();
     bool previewreport();
+    // The preview's file actions: "Save as PDF...", "Export to Excel..."
+    // and "E-mail as PDF...", each run as its destination would be.
+    bool fromPreview(int position, bool email);
 
     // The file last written to PDF or Excel by this container.
     QString lastOutputFile() const { return m_lastOutput; }

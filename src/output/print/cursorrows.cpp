@@ -31,6 +31,14 @@ QVariant CursorRows::value(int row, int field) const
     return v;
 }
 
+std::optional<Decimal> CursorRows::decimal(int row, int field) const
+{
+    const QVariant v = m_cursor.valueAt(row, field);
+    if (v.metaType() == QMetaType::fromType<Decimal>())
+        return v.value<Decimal>();
+    return decimalOf(v);
+}
+
 FieldKind CursorRows::fieldKind(int field) const
 {
     const Field &f = m_cursor.field(field);

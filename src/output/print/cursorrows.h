@@ -18,6 +18,7 @@ public:
     int rowCount() const override;
     QVariant value(int row, int field) const override;
     FieldKind fieldKind(int field) const override;
+    std::optional<Decimal> decimal(int row, int field) const override;
 
 private:
     const Cursor &m_cursor;

@@ -9,6 +9,8 @@
 #include "output/print/outputhooks.h"
 #include "output/print/printsession.h"
 
+#include <QCheckBox>
+
 namespace bw::output {
 
 void doreport(PrintSession &session)
@@ -39,6 +41,31 @@ void doreport(DataSession &session)
 {
     DataPrintSession view(session);
     doreport(view);
+}
+
+bool doreportto(PrintSession &session, int destination, const QString &file)
+{
+    BW_SCOPE();
+    const QString selected = session.selectedAlias();
+    bool done = false;
+    {
+        cntprint container(session);
+        container.setDestination(destination);
+        container.chkOpenViewer->setChecked(false);
+        container.cfilename = file;
+        container.creportfile = context::text(QStringLiteral("pcReport"));
+        container.cpdfpath = appFolders().pdfspath;
+        done = container.processreport();
+    }
+    if (!selected.isEmpty() && session.isOpen(selected))
+        session.select(selected);
+    return done;
+}
+
+bool doreportto(DataSession &session, int destination, const QString &file)
+{
+    DataPrintSession view(session);
+    return doreportto(view, destination, file);
 }
 
 } // namespace bw::output

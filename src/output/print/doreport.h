@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace bw {
 class DataSession;
 }
@@ -15,8 +17,15 @@ class PrintSession;
 void doreport(PrintSession &session);
 void doreport(DataSession &session);
 
+// The same report written to `file` without asking and without opening a
+// viewer: destination 3 (PDF) or 4 (Excel) of the print container. For
+// jobs run without a window; false when nothing was written.
+bool doreportto(PrintSession &session, int destination, const QString &file);
+bool doreportto(DataSession &session, int destination, const QString &file);
+
 } // namespace bw::output
 
 namespace bw {
 using output::doreport;
+using output::doreportto;
 }

@@ -7,8 +7,8 @@
 #include "output/engine/reportbuilder.h"
 #include "output/print/outputhooks.h"
 
-#include <QPageLayout>
-#include <QPageSize>
+#include "output/engine/pagesource.h"
+
 #include <QPrinter>
 
 namespace bw::output {
@@ -43,11 +43,10 @@ bool printErrorReport(const QString &errorLogTable, int row, const QVariantMap &
         return refuse(error);
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Error Report"));
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                                      QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter));
+    setUpPage(printer);
     if (!hooks().choosePrinter(printer))
         return true;
-    if (!report->print(&printer, &error))
+    if (!printPages(*report, printer, &error))
         refuse(error);
     return true;
 }

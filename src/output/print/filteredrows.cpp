@@ -118,4 +118,11 @@ QVariant FilteredRows::value(int row, int field) const
     return m_source.value(m_rows.at(row), field);
 }
 
+std::optional<Decimal> FilteredRows::decimal(int row, int field) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return std::nullopt;
+    return m_source.decimal(m_rows.at(row), field);
+}
+
 } // namespace bw::output

@@ -19,6 +19,7 @@ public:
     int rowCount() const override { return int(m_rows.size()); }
     QVariant value(int row, int field) const override;
     FieldKind fieldKind(int field) const override { return m_source.fieldKind(field); }
+    std::optional<Decimal> decimal(int row, int field) const override;
 
 private:
     const ReportRows &m_source;

@@ -26,6 +26,9 @@ struct OutputHooks {
     // Lets the user pick and set up the printer; false when cancelled.
     // Default: the dialog service's printer dialog.
     std::function<bool(QPrinter &printer)> choosePrinter;
+    // Long output shows a progress note with Cancel; jobs without a
+    // window turn it off.
+    bool showProgress = true;
 };
 
 OutputHooks &hooks();

@@ -1,26 +1,201 @@
 #include "output/print/reportpreview.h"
 
-#include "output/engine/pagedreport.h"
+#include "data/core/prompt.h"
+#include "output/engine/pagesource.h"
+#include "output/print/outputhooks.h"
+#include "output/print/progressnote.h"
 
 #include <QApplication>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPrintPreviewDialog>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 
 namespace bw::output {
 
-void showPreview(PagedReport &report, const QString &title)
+namespace {
+// Pages laid out per step of the background layout.
+constexpr int PagesPerStep = 20;
+} // namespace
+
+PageView::PageView(QWidget *parent)
+    : QWidget(parent)
+    , cmdPrevious(new QPushButton(QStringLiteral("< &Previous")))
+    , cmdNext(new QPushButton(QStringLiteral("&Next >")))
+    , lblPage(new QLabel)
+    , m_area(new QScrollArea)
+    , m_image(new QLabel)
+{
+    cmdPrevious->setObjectName(QStringLiteral("cmdPrevious"));
+    cmdNext->setObjectName(QStringLiteral("cmdNext"));
+    lblPage->setObjectName(QStringLiteral("lblPage"));
+    m_image->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_area->setWidget(m_image);
+    m_area->setWidgetResizable(true);
+    m_area->setBackgroundRole(QPalette::Dark);
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(cmdPrevious);
+    bar->addWidget(lblPage);
+    bar->addWidget(cmdNext);
+    bar->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(bar);
+    layout->addWidget(m_area, 1);
+    connect(cmdPrevious, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
+    connect(cmdNext, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
+}
+
+void PageView::setSource(PageImage image, int pages, bool countComplete)
+{
+    m_source = std::move(image);
+    m_page = 0;
+    setPageCount(pages, countComplete);
+    refresh();
+}
+
+void PageView::setPageCount(int pages, bool countComplete)
+{
+    const bool lastWasUnknown = !m_complete;
+    m_pages = pages;
+    m_complete = countComplete;
+    lblPage->setText(pageText());
+    cmdPrevious->setEnabled(m_page > 0);
+    cmdNext->setEnabled(m_page + 1 < m_pages);
+    // The footer names the page count once it is known.
+    if (lastWasUnknown && countComplete)
+        refresh();
+}
+
+QString PageView::pageText() const
+{
+    if (m_pages == 0)
+        return QStringLiteral("No pages");
+    return QStringLiteral("Page %1 of %2%3").arg(m_page + 1).arg(m_pages).arg(m_complete ? QString() : QStringLiteral("+"));
+}
+
+void PageView::showPage(int index)
+{
+    if (index < 0 || index >= m_pages)
+        return;
+    m_page = index;
+    setPageCount(m_pages, m_complete);
+    refresh();
+    m_area->verticalScrollBar()->setValue(0);
+}
+
+void PageView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    refresh();
+}
+
+void PageView::refresh()
+{
+    if (!m_source || m_pages == 0) {
+        m_image->clear();
+        return;
+    }
+    const int width = qMax(200, m_area->viewport()->width() - 24);
+    const QImage image = m_source(m_page, width);
+    m_image->setPixmap(QPixmap::fromImage(image));
+}
+
+ReportPreview::ReportPreview(PageSource &report, const QString &title, Actions actions, QWidget *parent)
+    : QDialog(parent)
+    , view(new PageView)
+    , cmdPrint(new QPushButton(QStringLiteral("&Print...")))
+    , cmdSavePdf(new QPushButton(QStringLiteral("Save as P&DF...")))
+    , cmdExcel(new QPushButton(QStringLiteral("Export to &Excel...")))
+    , cmdEmail(new QPushButton(QStringLiteral("E-&mail as PDF...")))
+    , cmdClose(new QPushButton(QStringLiteral("&Close")))
+    , m_report(report)
+    , m_title(title)
+    , m_actions(std::move(actions))
+{
+    setObjectName(QStringLiteral("reportpreview"));
+    setWindowTitle(title);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdSavePdf->setObjectName(QStringLiteral("cmdSavePdf"));
+    cmdExcel->setObjectName(QStringLiteral("cmdExcel"));
+    cmdEmail->setObjectName(QStringLiteral("cmdEmail"));
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cmdPrint);
+    buttons->addWidget(cmdSavePdf);
+    buttons->addWidget(cmdExcel);
+    buttons->addWidget(cmdEmail);
+    buttons->addStretch();
+    buttons->addWidget(cmdClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(view, 1);
+    cmdSavePdf->setVisible(bool(m_actions.savePdf));
+    cmdExcel->setVisible(bool(m_actions.exportExcel));
+    cmdEmail->setVisible(bool(m_actions.emailPdf));
+    connect(cmdPrint, &QPushButton::clicked, this, &ReportPreview::print);
+    connect(cmdSavePdf, &QPushButton::clicked, this, [this] { m_actions.savePdf(); });
+    connect(cmdExcel, &QPushButton::clicked, this, [this] { m_actions.exportExcel(); });
+    connect(cmdEmail, &QPushButton::clicked, this, [this] { m_actions.emailPdf(); });
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    resize(900, 1000);
+
+    // The first page at once; the rest while the window is shown.
+    const int first = m_report.layOutPages(1);
+    m_failed = first < 0;
+    view->setSource([this](int index, int width) { return pageImage(index, width); }, qMax(first, 0),
+                    m_report.layoutComplete());
+    if (m_failed)
+        view->lblPage->setText(m_report.errorString());
+    m_layout.setInterval(0);
+    connect(&m_layout, &QTimer::timeout, this, &ReportPreview::layOutMore);
+    if (!m_failed && !m_report.layoutComplete())
+        m_layout.start();
+}
+
+void ReportPreview::layOutMore()
+{
+    const int known = m_report.layOutPages(view->pageCount() + PagesPerStep);
+    if (known < 0) {
+        m_failed = true;
+        m_layout.stop();
+        view->lblPage->setText(m_report.errorString());
+        return;
+    }
+    view->setPageCount(known, m_report.layoutComplete());
+    if (m_report.layoutComplete())
+        m_layout.stop();
+}
+
+QImage ReportPreview::pageImage(int index, int width)
+{
+    return output::pageImage(m_report, index, width);
+}
+
+bool ReportPreview::print()
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(title);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                                      QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter));
-    QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
-    dialog.setObjectName(QStringLiteral("reportpreview"));
-    dialog.setWindowTitle(title);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&report](QPrinter *target) { report.print(target, nullptr); });
+    printer.setDocName(m_title);
+    setUpPage(printer);
+    if (!hooks().choosePrinter(printer))
+        return false;
+    ProgressNote note(QStringLiteral("Printing..."));
+    QString error;
+    if (!printPages(m_report, printer, &error, note.callback())) {
+        printer.abort();
+        if (!note.cancelled())
+            prompt::messagebox(QStringLiteral("Error: %1").arg(error), QStringLiteral("Error"), Icon::Stop);
+        return false;
+    }
+    return true;
+}
+
+void showPreview(PageSource &report, const QString &title, ReportPreview::Actions actions)
+{
+    ReportPreview dialog(report, title, std::move(actions), QApplication::activeWindow());
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     dialog.exec();
 }

@@ -1,15 +1,12 @@
 #include "output/writers/pdfexport.h"
 
-#include "output/engine/pagedreport.h"
-
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPdfWriter>
 #include <QSaveFile>
 
 namespace bw::output {
 
-bool writePdf(PagedReport &report, const QString &path, const QString &title, QString *error)
+bool writePdf(PageSource &report, const QString &path, const QString &title, QString *error,
+              const PageProgress &progress)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -19,18 +16,17 @@ bool writePdf(PagedReport &report, const QString &path, const QString &title, QS
     }
     {
         QPdfWriter writer(&file);
-        writer.setResolution(300);
+        writer.setResolution(PageDpi);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Brindlework"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                                         QMarginsF(12.7, 12.7, 12.7, 12.7),
-                                         QPageLayout::Millimeter));
-        if (!report.print(&writer, error)) {
+        setUpPage(writer);
+        if (!printPages(report, writer, error, progress)) {
             file.cancelWriting();
             return false;
         }
     }
-    if (!file.commit()) {
+    // The writer reports no failed write of its own; the file does.
+    if (file.error() != QFileDevice::NoError || !file.commit()) {
         if (error)
             *error = QStringLiteral("%1 could not be written: %2").arg(path, file.errorString());
         return false;

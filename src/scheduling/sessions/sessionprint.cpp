@@ -27,7 +27,14 @@ QVariantHash studioRow(Store &store)
     return row;
 }
 
-void print(DataSession &ds, const QString &report, const QString &heading)
+// The print set goes to the preview (or PDF when the caller asked for it),
+// or, for a job without a window, straight into a file.
+struct Target {
+    int destination = 0; // 0: doreport's own choice
+    QString file;
+};
+
+bool print(DataSession &ds, const QString &report, const QString &heading, const Target &target = {})
 {
     Store *store = ds.store();
     output::ReportRecordScope studio(QStringLiteral("studio_info"), store ? studioRow(*store) : QVariantHash());
@@ -36,9 +43,14 @@ void print(DataSession &ds, const QString &report, const QString &heading)
     scope.declare(QStringLiteral("pcHeading"), heading);
     const QString previous = ds.selectedAlias();
     ds.select(kPrint);
-    doreport(ds);
+    bool done = true;
+    if (target.destination == 0)
+        doreport(ds);
+    else
+        done = doreportto(ds, target.destination, target.file);
     ds.close(kPrint);
     ds.select(previous);
+    return done;
 }
 
 // One table's row by key, with the table's own field types; blank values
@@ -64,17 +76,42 @@ void addRow(Store &store, const QString &table, const QString &keyField, const Q
 
 } // namespace
 
+bool fillList(DataSession &ds, const QDate &from, const QDate &to)
+{
+    QString where;
+    QVariantList params;
+    const Field *date = ds.store() ? ds.store()->schema().table(QStringLiteral("session"))->field(QStringLiteral("sess_dte")) : nullptr;
+    const auto bound = [&](const QDate &day) { return date ? ds.store()->dialect().toStorage(*date, day) : QVariant(day); };
+    if (from.isValid()) {
+        where += QStringLiteral(" WHERE s.sess_dte >= ?");
+        params << bound(from);
+    }
+    if (to.isValid()) {
+        where += where.isEmpty() ? QStringLiteral(" WHERE s.sess_dte <= ?") : QStringLiteral(" AND s.sess_dte <= ?");
+        params << bound(to);
+    }
+    return safeselect(ds,
+                      QStringLiteral("SELECT s.*, a.*, t.sestyp_dsc FROM session s "
+                                     "LEFT JOIN artist a ON a.artist_pk = s.artist_fk "
+                                     "LEFT JOIN sess_type t ON t.sesstyp_pk = s.sesstyp_fk")
+                          + where + QStringLiteral(" ORDER BY s.sess_dte, s.session_pk"),
+                      kPrint, params);
+}
+
 void list(DataSession &ds)
 {
     BW_SCOPE();
-    if (!safeselect(ds,
-                    QStringLiteral("SELECT s.*, a.*, t.sestyp_dsc FROM session s "
-                                   "LEFT JOIN artist a ON a.artist_pk = s.artist_fk "
-                                   "LEFT JOIN sess_type t ON t.sesstyp_pk = s.sesstyp_fk "
-                                   "ORDER BY s.sess_dte, s.session_pk"),
-                    kPrint))
+    if (!fillList(ds, QDate(), QDate()))
         return;
     print(ds, QStringLiteral("sessionlist"), QStringLiteral("Session List"));
+}
+
+bool listTo(DataSession &ds, int destination, const QString &file, const QDate &from, const QDate &to)
+{
+    BW_SCOPE();
+    if (!fillList(ds, from, to))
+        return false;
+    return print(ds, QStringLiteral("sessionlist"), QStringLiteral("Session List"), Target{destination, file});
 }
 
 void details(DataSession &ds, qint64 session)

@@ -4,13 +4,54 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace bw {
+
+namespace {
+
+// YYYY-MM-DD only; an invalid date otherwise.
+QDate isoDate(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    return form.match(text).hasMatch() ? QDate::fromString(text, Qt::ISODate) : QDate();
+}
+
+} // namespace
 
 CommandLine CommandLine::parse(const QStringList &arguments)
 {
     CommandLine line;
-    for (const QString &arg : arguments) {
+    const auto refuse = [&line](const QString &why) {
+        line.action = Action::Error;
+        line.error = why;
+        return line;
+    };
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &arg = arguments.at(i);
+        if (arg == QLatin1String("--export-pdf") || arg == QLatin1String("--export-xls")) {
+            if (line.action == Action::ExportPdf || line.action == Action::ExportXls)
+                return refuse(QStringLiteral("Only one export may be asked for."));
+            if (i + 2 >= arguments.size())
+                return refuse(QStringLiteral("%1 needs a layout and a file name.").arg(arg));
+            line.layout = arguments.at(i + 1);
+            line.file = QFileInfo(arguments.at(i + 2)).absoluteFilePath();
+            if (line.layout.startsWith(QLatin1Char('-')) || arguments.at(i + 2).startsWith(QLatin1Char('-')))
+                return refuse(QStringLiteral("%1 needs a layout and a file name.").arg(arg));
+            line.action = arg == QLatin1String("--export-pdf") ? Action::ExportPdf : Action::ExportXls;
+            i += 2;
+            continue;
+        }
+        if (arg == QLatin1String("--from") || arg == QLatin1String("--to")) {
+            if (i + 1 >= arguments.size())
+                return refuse(QStringLiteral("%1 needs a date (YYYY-MM-DD).").arg(arg));
+            const QDate date = isoDate(arguments.at(i + 1));
+            if (!date.isValid())
+                return refuse(QStringLiteral("%1 %2 is not a date of the form YYYY-MM-DD.").arg(arg, arguments.at(i + 1)));
+            (arg == QLatin1String("--from") ? line.from : line.to) = date;
+            ++i;
+            continue;
+        }
         if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
             line.action = Action::Help;
             return line;
@@ -31,6 +72,11 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         }
         line.folder = arg;
     }
+    const bool exporting = line.action == Action::ExportPdf || line.action == Action::ExportXls;
+    if (!exporting && (line.from.isValid() || line.to.isValid()))
+        return refuse(QStringLiteral("--from and --to belong to --export-pdf and --export-xls."));
+    if (exporting && line.from.isValid() && line.to.isValid() && line.from > line.to)
+        return refuse(QStringLiteral("--from is later than --to."));
     return line;
 }
 
@@ -38,6 +84,8 @@ QString CommandLine::helpText()
 {
     return QStringLiteral(
         "Usage: brindlework [options] [folder]\n"
+        "       brindlework --export-pdf LAYOUT FILE [--from DATE] [--to DATE] [folder]\n"
+        "       brindlework --export-xls LAYOUT FILE [--from DATE] [--to DATE] [folder]\n"
         "Brindlework runs a recording studio: clients, sessions, calendar, invoices.\n"
         "\n"
         "The settings file brindle.ini and the default data, reports, temp, custom\n"
@@ -49,7 +97,16 @@ QString CommandLine::helpText()
         "\n"
         "Options:\n"
         "  -h, --help     show this help and exit\n"
-        "  -v, --version  show the version and exit\n");
+        "  -v, --version  show the version and exit\n"
+        "  --export-pdf LAYOUT FILE\n"
+        "                 write the report LAYOUT as a PDF file, without a window\n"
+        "  --export-xls LAYOUT FILE\n"
+        "                 write the rows of the report LAYOUT as an Excel workbook\n"
+        "  --from DATE, --to DATE\n"
+        "                 only rows dated from / to DATE (YYYY-MM-DD)\n"
+        "\n"
+        "Layouts for --export-pdf and --export-xls: sessionlist (the sessions, by date).\n"
+        "The exit status is 0 only when the file was written.\n");
 }
 
 QString CommandLine::versionText()

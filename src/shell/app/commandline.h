@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -7,10 +8,15 @@ namespace bw {
 
 // What the program was asked for on its command line.
 struct CommandLine {
-    enum class Action { Run, Help, Version, Error };
+    enum class Action { Run, Help, Version, Error, ExportPdf, ExportXls };
     Action action = Action::Run;
     QString folder; // as given; empty when none was
     QString error;
+    // --export-pdf / --export-xls LAYOUT FILE [--from DATE] [--to DATE]
+    QString layout;
+    QString file; // absolute, as named from the folder the program started in
+    QDate from;
+    QDate to;
 
     static CommandLine parse(const QStringList &arguments); // without the program name
     static QString helpText();

@@ -1,0 +1,364 @@
+#include "output/engine/bandlayout.h"
+
+#include "output/engine/pagesource.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <QSet>
+
+namespace bw::output {
+
+namespace {
+
+constexpr int MaxOpenElements = 8;
+constexpr char16_t FirstMarker = 0xE000;
+constexpr char16_t LastMarker = 0xF8FF;
+// Lines of a cell laid out directly; longer texts take the full layout.
+constexpr int MaxDirectLines = 4;
+// Cell layouts kept for values that repeat.
+constexpr int KeptCellLayouts = 4000;
+
+bool isMarker(QChar c)
+{
+    return c.unicode() >= FirstMarker && c.unicode() <= LastMarker;
+}
+
+std::unique_ptr<QTextDocument> makeDocument(const QString &html, const QString &style, qreal width,
+                                            qreal pageHeight, QImage &device)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->documentLayout()->setPaintDevice(&device);
+    document->setDocumentMargin(0);
+    document->setDefaultFont(reportFont());
+    document->setDefaultStyleSheet(style);
+    // The size is set before the content so that it is laid out once.
+    if (pageHeight > 0)
+        document->setPageSize(QSizeF(width, pageHeight));
+    else
+        document->setTextWidth(width);
+    document->setHtml(html);
+    return document;
+}
+
+} // namespace
+
+QImage pageDevice()
+{
+    QImage device(1, 1, QImage::Format_ARGB32);
+    const int dotsPerMeter = qRound(PageDpi / 0.0254);
+    device.setDotsPerMeterX(dotsPerMeter);
+    device.setDotsPerMeterY(dotsPerMeter);
+    return device;
+}
+
+QFont reportFont()
+{
+    QFont font = QGuiApplication::font();
+    // Any letter spacing turns the shaper's ligatures off; this one is far
+    // below a dot.
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.02);
+    return font;
+}
+
+bool checkBandHtml(const QString &html, QString *why)
+{
+    // Elements whose end tag may be left out, and those that have none.
+    static const QSet<QString> optionalEnd{
+        QStringLiteral("p"),     QStringLiteral("li"),    QStringLiteral("td"),       QStringLiteral("th"),
+        QStringLiteral("tr"),    QStringLiteral("thead"), QStringLiteral("tbody"),    QStringLiteral("tfoot"),
+        QStringLiteral("option"), QStringLiteral("dt"),   QStringLiteral("dd"),       QStringLiteral("html"),
+        QStringLiteral("body"),  QStringLiteral("head"),  QStringLiteral("colgroup"), QStringLiteral("br"),
+        QStringLiteral("hr"),    QStringLiteral("img"),   QStringLiteral("meta"),     QStringLiteral("link"),
+        QStringLiteral("col"),   QStringLiteral("input"), QStringLiteral("wbr"),      QStringLiteral("area"),
+        QStringLiteral("base"),  QStringLiteral("param"), QStringLiteral("source"),   QStringLiteral("style")};
+    QStringList open;
+    // Elements left open: ended only by an end tag further out, or never.
+    qsizetype leftOpen = 0;
+    QString firstLeftOpen;
+    const qsizetype n = html.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (html.at(i) != QLatin1Char('<'))
+            continue;
+        if (html.mid(i, 4) == QLatin1String("<!--")) {
+            const qsizetype end = html.indexOf(QLatin1String("-->"), i + 4);
+            if (end < 0)
+                break;
+            i = end + 2;
+            continue;
+        }
+        qsizetype j = i + 1;
+        const bool closing = j < n && html.at(j) == QLatin1Char('/');
+        if (closing)
+            ++j;
+        const qsizetype nameStart = j;
+        while (j < n && (html.at(j).isLetterOrNumber()))
+            ++j;
+        if (j == nameStart)
+            continue; // a "<" in text
+        const QString name = html.mid(nameStart, j - nameStart).toLower();
+        const qsizetype end = html.indexOf(QLatin1Char('>'), j);
+        if (end < 0)
+            break;
+        const bool selfClosing = html.at(end - 1) == QLatin1Char('/');
+        i = end;
+        if (optionalEnd.contains(name))
+            continue;
+        if (closing) {
+            const qsizetype at = open.lastIndexOf(name);
+            if (at >= 0) {
+                if (open.size() - at - 1 > 0 && firstLeftOpen.isEmpty())
+                    firstLeftOpen = open.at(at + 1);
+                leftOpen += open.size() - at - 1;
+                open.resize(at);
+            }
+        } else if (!selfClosing) {
+            open.append(name);
+        }
+    }
+    leftOpen += open.size();
+    if (firstLeftOpen.isEmpty() && !open.isEmpty())
+        firstLeftOpen = open.first();
+    if (leftOpen <= MaxOpenElements)
+        return true;
+    if (why)
+        *why = QStringLiteral("%1 elements are opened and never closed, the first <%2>.").arg(leftOpen).arg(firstLeftOpen);
+    return false;
+}
+
+DocumentBand::DocumentBand(const QString &html, const QString &style, qreal width, qreal pageHeight)
+    : m_device(pageDevice())
+{
+    m_document = makeDocument(html, style, width, pageHeight, m_device);
+}
+
+DocumentBand::~DocumentBand() = default;
+
+qreal DocumentBand::height() const
+{
+    return m_document->size().height();
+}
+
+void DocumentBand::paint(QPainter &painter, qreal y, qreal from, qreal visible) const
+{
+    painter.save();
+    painter.translate(0, y - from);
+    const QRectF area(0, from, m_document->textWidth(), visible);
+    painter.setClipRect(area, Qt::IntersectClip);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    // Lines that only touch the edge belong to the neighbouring page; drawn
+    // here they would sit hidden in this page's text.
+    context.clip = area.adjusted(0, 1, 0, -1);
+    m_document->documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+namespace {
+
+class CellBand : public LaidBand {
+public:
+    qreal height() const override { return m_height; }
+    void paint(QPainter &painter, qreal y, qreal, qreal) const override
+    {
+        painter.save();
+        painter.setPen(Qt::black);
+        for (size_t i = 0; i < m_layouts.size(); ++i)
+            m_layouts[i]->draw(&painter, QPointF(0, y));
+        painter.restore();
+    }
+
+    std::vector<std::shared_ptr<QTextLayout>> m_layouts;
+    qreal m_height = 0;
+};
+
+// Lays out `text` as a cell's lines from its origin; the bottom of the
+// last line, or -1 when it takes more lines than are laid out directly.
+qreal layOutCell(QTextLayout &layout, const CellTemplate::Cell &cell)
+{
+    layout.setTextOption(cell.option);
+    layout.beginLayout();
+    qreal y = cell.origin.y();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        if (++lines > MaxDirectLines) {
+            layout.endLayout();
+            return -1;
+        }
+        line.setLineWidth(cell.lineWidth);
+        line.setPosition(QPointF(cell.origin.x(), y));
+        y += line.height() + cell.lineGap;
+    }
+    layout.endLayout();
+    return y - cell.lineGap;
+}
+
+} // namespace
+
+std::unique_ptr<CellTemplate> CellTemplate::make(const QString &html, const QString &style, qreal width)
+{
+    auto tmpl = std::unique_ptr<CellTemplate>(new CellTemplate);
+    tmpl->m_device = pageDevice();
+    tmpl->m_font = reportFont();
+    QString why;
+    if (!checkBandHtml(html, &why))
+        return nullptr;
+    auto document = makeDocument(html, style, width, 0, tmpl->m_device);
+    int markersInHtml = 0;
+    for (QChar c : html)
+        markersInHtml += isMarker(c);
+    int markersInText = 0;
+    const QString plain = document->toRawText();
+    for (QChar c : plain)
+        markersInText += isMarker(c);
+    // A marker inside an attribute would not reach the text.
+    if (markersInHtml != markersInText)
+        return nullptr;
+
+    QTextTable *table = nullptr;
+    for (auto it = document->rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *frame = it.currentFrame()) {
+            if (table || !(table = qobject_cast<QTextTable *>(frame)))
+                return nullptr;
+        } else if (!it.currentBlock().text().isEmpty()) {
+            return nullptr;
+        }
+    }
+    if (!table || table->rows() != 1)
+        return nullptr;
+    const QTextTableFormat tableFormat = table->format();
+    if (tableFormat.border() > 0 && tableFormat.borderStyle() != QTextFrameFormat::BorderStyle_None)
+        return nullptr;
+    if (tableFormat.background().style() != Qt::NoBrush)
+        return nullptr;
+    QAbstractTextDocumentLayout *docLayout = document->documentLayout();
+    qreal lowest = 0;
+    for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(0, c);
+        if (cell.column() != c)
+            continue;
+        const QTextTableCellFormat format = cell.format().toTableCellFormat();
+        if (format.background().style() != Qt::NoBrush || format.topBorder() > 0 || format.bottomBorder() > 0
+            || format.leftBorder() > 0 || format.rightBorder() > 0)
+            return nullptr;
+        const QTextBlock block = cell.firstCursorPosition().block();
+        if (block != cell.lastCursorPosition().block())
+            return nullptr;
+        const QString text = block.text();
+        if (text.contains(QChar::ObjectReplacementCharacter) || text.contains(QChar::LineSeparator))
+            return nullptr;
+        QTextLayout *layout = block.layout();
+        if (!layout || layout->lineCount() != 1)
+            return nullptr;
+        const QTextLine first = layout->lineAt(0);
+        const QRectF blockRect = docLayout->blockBoundingRect(block);
+        const QPointF layoutOrigin = blockRect.topLeft() - layout->boundingRect().topLeft();
+        Cell entry;
+        entry.origin = layoutOrigin + first.position();
+        entry.lineWidth = first.width();
+        entry.option = layout->textOption();
+        entry.text = text;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            QTextLayout::FormatRange range;
+            range.start = fragment.position() - block.position();
+            range.length = fragment.length();
+            range.format = fragment.charFormat();
+            entry.formats.append(range);
+        }
+        // Measured the same way as a row will be, the difference is what
+        // the document adds to a line.
+        QTextLayout probe(text, tmpl->m_font, &tmpl->m_device);
+        probe.setFormats(entry.formats);
+        probe.setTextOption(entry.option);
+        probe.beginLayout();
+        QTextLine line = probe.createLine();
+        line.setLineWidth(entry.lineWidth);
+        probe.endLayout();
+        if (probe.lineCount() != 1)
+            return nullptr;
+        entry.lineGap = first.height() - line.height();
+        lowest = qMax(lowest, entry.origin.y() + first.height());
+        tmpl->m_cells.push_back(std::move(entry));
+    }
+    if (tmpl->m_cells.empty())
+        return nullptr;
+    tmpl->m_bottom = document->size().height() - lowest;
+    tmpl->m_laid.resize(tmpl->m_cells.size());
+    return tmpl;
+}
+
+std::unique_ptr<LaidBand> CellTemplate::layOut(const std::vector<QString> &values) const
+{
+    for (const QString &value : values) {
+        if (value.isEmpty())
+            continue;
+        if (value.front().isSpace() || value.back().isSpace() || value.contains(QLatin1String("  ")))
+            return nullptr;
+        for (QChar c : value)
+            if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || isMarker(c)
+                || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+                return nullptr;
+    }
+    auto band = std::make_unique<CellBand>();
+    qreal bottom = 0;
+    if (m_laidCount > KeptCellLayouts) {
+        for (auto &kept : m_laid)
+            kept.clear();
+        m_laidCount = 0;
+    }
+    for (size_t c = 0; c < m_cells.size(); ++c) {
+        const Cell &cell = m_cells[c];
+        // Values in, with white space collapsed as the document would.
+        QString text;
+        std::vector<int> at(size_t(cell.text.size()) + 1, 0);
+        for (qsizetype i = 0; i < cell.text.size(); ++i) {
+            at[size_t(i)] = int(text.size());
+            const QChar c = cell.text.at(i);
+            const QString piece = isMarker(c) ? values.at(c.unicode() - FirstMarker) : QString(c);
+            for (QChar p : piece) {
+                if (p == QLatin1Char(' ') && (text.isEmpty() || text.back() == QLatin1Char(' ')))
+                    continue;
+                text += p;
+            }
+        }
+        if (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        const auto kept = m_laid[c].constFind(text);
+        if (kept != m_laid[c].cend()) {
+            bottom = qMax(bottom, kept->bottom);
+            band->m_layouts.push_back(kept->layout);
+            continue;
+        }
+        at[size_t(cell.text.size())] = int(text.size());
+        QList<QTextLayout::FormatRange> formats;
+        for (const QTextLayout::FormatRange &range : cell.formats) {
+            QTextLayout::FormatRange moved = range;
+            moved.start = qMin(at[size_t(range.start)], int(text.size()));
+            moved.length = qMin(at[size_t(range.start + range.length)], int(text.size())) - moved.start;
+            if (moved.length > 0)
+                formats.append(moved);
+        }
+        auto layout = std::make_shared<QTextLayout>(text, m_font, const_cast<QImage *>(&m_device));
+        layout->setFormats(formats);
+        layout->setCacheEnabled(true);
+        const qreal end = layOutCell(*layout, cell);
+        if (end < 0)
+            return nullptr;
+        bottom = qMax(bottom, end);
+        m_laid[c].insert(text, Laid{layout, end});
+        ++m_laidCount;
+        band->m_layouts.push_back(std::move(layout));
+    }
+    band->m_height = bottom + m_bottom;
+    return band;
+}
+
+} // namespace bw::output

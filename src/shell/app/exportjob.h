@@ -1,0 +1,13 @@
+#pragma once
+
+namespace bw {
+
+struct CommandLine;
+
+// Runs --export-pdf or --export-xls without a window: the folders and the
+// database as the program's start-up finds them, then the screen's own
+// print command writing straight into the file. Messages go to standard
+// error; the result is the exit status (0 only when the file was written).
+int runExport(const CommandLine &line, int &argc, char **argv);
+
+} // namespace bw
