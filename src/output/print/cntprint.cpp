@@ -11,7 +11,7 @@
 #include "output/print/filteredrows.h"
 #include "output/print/outputhooks.h"
 #include "output/print/printsession.h"
-#include "output/print/progressnote.h"
+#include "output/print/reportprogress.h"
 #include "output/print/reportpreview.h"
 #include "output/writers/progressnote.h"
 #include "output/writers/xlswriter.h"
@@ -161,7 +161,7 @@ bool cntprint::writePdfFile(const QString &layoutPath, const QString &file)
     if (!rows) {
         error = QStringLiteral("No cursor is selected to print.");
     } else if (auto report = buildReport(layoutPath, *rows, context::text(QStringLiteral("pcHeading")), &error)) {
-        ProgressNote note(QStringLiteral("Writing %1...").arg(QFileInfo(file).fileName()));
+        ReportProgress note(QStringLiteral("Writing %1...").arg(QFileInfo(file).fileName()));
         written = writePdf(*report, file, QFileInfo(layoutPath).completeBaseName(), &error, note.callback());
         cancelled = note.cancelled();
     }

@@ -3,7 +3,7 @@
 #include "data/core/prompt.h"
 #include "output/engine/pagesource.h"
 #include "output/print/outputhooks.h"
-#include "output/print/progressnote.h"
+#include "output/print/reportprogress.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -182,7 +182,7 @@ bool ReportPreview::print()
     setUpPage(printer);
     if (!hooks().choosePrinter(printer))
         return false;
-    ProgressNote note(QStringLiteral("Printing..."));
+    ReportProgress note(QStringLiteral("Printing..."));
     QString error;
     if (!printPages(m_report, printer, &error, note.callback())) {
         printer.abort();
