@@ -20,6 +20,8 @@ private slots:
     void sameValueNoQuestion();
     void wholeTableQuestion();
     void rowBufferingSwitchesFirst();
+    void failedOverwriteNotSaved_data();
+    void failedOverwriteNotSaved();
     void integrityFailureLogged();
     void cascadeAndRestrictRules();
     void overlongTextRefused();
@@ -162,6 +164,45 @@ void TestDalmupdate::wholeTableQuestion()
     QVERIFY(!c->hasPending());
     QVERIFY(c->goRecno(3));
     QCOMPARE(c->currentValue(QStringLiteral("city_nme")).toString(), QStringLiteral("Three"));
+}
+
+void TestDalmupdate::failedOverwriteNotSaved_data()
+{
+    QTest::addColumn<bool>("allRows");
+    QTest::newRow("field merge, OK") << false;
+    QTest::newRow("whole table, OK") << true;
+}
+
+void TestDalmupdate::failedOverwriteNotSaved()
+{
+    // The user chooses to overwrite, and the write a rule then refuses is
+    // not reported as saved: the changes stay pending.
+    QFETCH(bool, allRows);
+    BW_BACKEND(backend);
+    ScopedScriptedPrompter prompter;
+    DataSession ds;
+    QVERIFY(usetable(ds, QStringLiteral("countries")));
+    Cursor *c = prepare(ds);
+    QVERIFY(c);
+    QVERIFY(c->goRecno(1));
+    c->setValue(QStringLiteral("city_nme"), QStringLiteral("Mine"));
+    if (allRows) {
+        QVERIFY(c->goRecno(3));
+        c->setValue(QStringLiteral("artist_nme"), QString(31, QLatin1Char('x')));
+    } else {
+        c->setValue(QStringLiteral("ctry_cde"), QStringLiteral("ZZ")); // no such country
+    }
+    otherCopySets(backend, 1, "city_nme", QStringLiteral("Theirs"));
+    prompter.queue(Answer::Ok);
+    ds.select(QStringLiteral("artist"));
+    QVERIFY(!dalmupdate(ds, allRows));
+    QCOMPARE(prompter.asked().last().text,
+             QStringLiteral("This operation could not be completed due to Database Integrity constraints."));
+    QVERIFY(c->hasPending());
+    QVERIFY(c->goRecno(1));
+    QCOMPARE(c->value(QStringLiteral("city_nme")).toString(), QStringLiteral("Mine"));
+    if (!allRows)
+        QCOMPARE(c->currentValue(QStringLiteral("city_nme")).toString(), QStringLiteral("Theirs"));
 }
 
 void TestDalmupdate::rowBufferingSwitchesFirst()

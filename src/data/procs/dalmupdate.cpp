@@ -76,23 +76,20 @@ bool dalmupdate(DataSession &ds, bool allRows, bool force, const QString &aliasI
         return true;
     if (result.status != CommitStatus::Conflict)
         return otherFailure(*cursor, result, allRows, force);
-    if (cursor->firstModified(cursor->recno()) == 0) {
-        HandleUpdateConflict(ds);
-        return true;
-    }
+    if (cursor->firstModified(cursor->recno()) == 0)
+        return HandleUpdateConflict(ds);
     const Answer answer = prompt::messagebox(
         QStringLiteral("Another user recently updated the cursor %1. Do you want to Overwrite the other user's "
                        "changes (OK), or Cancel your own changes (Cancel)?")
             .arg(cursor->alias().toUpper()),
         QStringLiteral("An Update Conflict Has Occurred"), Icon::Exclamation, Buttons::OkCancel);
     if (answer == Answer::Ok)
-        forced(*cursor, true);
-    else
-        cursor->revert(true);
+        return forced(*cursor, true);
+    cursor->revert(true);
     return true;
 }
 
-void HandleUpdateConflict(DataSession &ds)
+bool HandleUpdateConflict(DataSession &ds)
 {
     BW_SCOPE();
     const QString remembered = ds.selectedAlias();
@@ -100,7 +97,7 @@ void HandleUpdateConflict(DataSession &ds)
     Cursor *cursor = ds.cursor(pcalias());
     if (!cursor) {
         ds.select(remembered);
-        return;
+        return true;
     }
     const QVariantList current = cursor->currentValues();
     bool conflict = false;
@@ -117,19 +114,21 @@ void HandleUpdateConflict(DataSession &ds)
         else if (otherChanged && !sameChange)
             conflict = true;
     }
+    bool saved = true;
     if (conflict) {
         const Answer answer = prompt::messagebox(
             QStringLiteral("Another user also changed this record. Do you want to overwrite their changes (OK), "
                            "or cancel your own changes (Cancel)?"),
             QStringLiteral("Problem Saving Record!"), Icon::Exclamation, Buttons::OkCancel);
         if (answer == Answer::Ok)
-            forced(*cursor, false);
+            saved = forced(*cursor, false);
         else
             cursor->revert(true);
     } else {
-        forced(*cursor, false);
+        saved = forced(*cursor, false);
     }
     ds.select(remembered);
+    return saved;
 }
 
 } // namespace bw
