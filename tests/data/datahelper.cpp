@@ -3,6 +3,7 @@
 //
 //   bw_datahelper <connection> keys <table> <count>
 //   bw_datahelper <connection> set <table> <key field> <key> <field> <value>
+//   bw_datahelper <connection> delete <table> <key field> <key>
 //   bw_datahelper <connection> hold <table> <seconds>
 //   bw_datahelper <connection> commits <count>
 // <connection>: "sqlite:<folder>" or "pg:<conninfo>".
@@ -58,6 +59,18 @@ int main(int argc, char **argv)
                 break;
             }
         if (!found || !c->setValue(args[6], args[7]))
+            return 4;
+        return dalmupdate(ds, false) ? 0 : 5;
+    }
+    if (command == QLatin1String("delete") && args.size() == 6) {
+        if (!usetable(ds, args[3]))
+            return 3;
+        Cursor *c = ds.cursor(args[3]);
+        c->setBufferMode(5);
+        bool found = false;
+        for (c->goTop(); !c->eof() && !found; found || c->skip())
+            found = c->value(args[4]).toString() == args[5];
+        if (!found || !c->deleteRow())
             return 4;
         return dalmupdate(ds, false) ? 0 : 5;
     }

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <functional>
+#include <utility>
+
 using namespace bw;
 
 // Conflicts with another copy of the program: the helper process changes
@@ -18,9 +21,13 @@ private slots:
     void sameFieldAsks_data();
     void sameFieldAsks();
     void sameValueNoQuestion();
+    void saveWhileAskedIsSeen_data();
+    void saveWhileAskedIsSeen();
     void wholeTableQuestion();
     void rowBufferingSwitchesFirst();
     void failedOverwriteNotSaved_data();
+    void deletedByOtherNotRevived_data();
+    void deletedByOtherNotRevived();
     void failedOverwriteNotSaved();
     void integrityFailureLogged();
     void cascadeAndRestrictRules();
@@ -127,6 +134,51 @@ void TestDalmupdate::sameFieldAsks()
     QCOMPARE(c->value(QStringLiteral("city_nme")).toString(), stored);
 }
 
+namespace {
+// Answers as scripted; before its first answer another copy saves.
+class MeanwhilePrompter : public ScopedScriptedPrompter {
+public:
+    std::function<void()> meanwhile;
+    Answer ask(const Message &message) override
+    {
+        if (meanwhile)
+            std::exchange(meanwhile, nullptr)();
+        return ScopedScriptedPrompter::ask(message);
+    }
+};
+} // namespace
+
+void TestDalmupdate::saveWhileAskedIsSeen_data()
+{
+    QTest::addColumn<int>("second");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("OK again") << int(Answer::Ok) << "Mine";
+    QTest::newRow("Cancel") << int(Answer::Cancel) << "Third";
+}
+
+void TestDalmupdate::saveWhileAskedIsSeen()
+{
+    // While the user decides, a third copy saves the same field: the
+    // overwrite does not go over that save unseen, the merge asks again.
+    QFETCH(int, second);
+    QFETCH(QString, stored);
+    BW_BACKEND(backend);
+    MeanwhilePrompter prompter;
+    DataSession ds;
+    Cursor *c = prepare(ds);
+    QVERIFY(c);
+    QVERIFY(c->goRecno(2));
+    c->setValue(QStringLiteral("city_nme"), QStringLiteral("Mine"));
+    otherCopySets(backend, 2, "city_nme", QStringLiteral("Theirs"));
+    prompter.meanwhile = [&] { otherCopySets(backend, 2, "city_nme", QStringLiteral("Third")); };
+    prompter.queue({Answer::Ok, Answer(second)});
+    QVERIFY(dalmupdate(ds, false));
+    QCOMPARE(prompter.asked().size(), 2);
+    QCOMPARE(prompter.asked().last().title, QStringLiteral("Problem Saving Record!"));
+    QCOMPARE(c->currentValue(QStringLiteral("city_nme")).toString(), stored);
+    QVERIFY(!c->hasPending());
+}
+
 void TestDalmupdate::sameValueNoQuestion()
 {
     BW_BACKEND(backend);
@@ -181,28 +233,92 @@ void TestDalmupdate::failedOverwriteNotSaved()
     BW_BACKEND(backend);
     ScopedScriptedPrompter prompter;
     DataSession ds;
-    QVERIFY(usetable(ds, QStringLiteral("countries")));
+    QVERIFY(prepare(ds));
+    Cursor *c = addSession(ds);
+    QVERIFY(c);
+    c->append();
+    c->setValue(QStringLiteral("artist_fk"), 2);
+    c->setValue(QStringLiteral("sesstyp_fk"), 1);
+    QVERIFY(dalmupdate(ds, false, false, QStringLiteral("session")));
+    QVERIFY(c->goRecno(1));
+    c->setValue(QStringLiteral("sess_dsc"), QStringLiteral("Mine"));
+    if (allRows)
+        QVERIFY(c->goRecno(2));
+    c->setValue(QStringLiteral("artist_fk"), 99); // no such client
+    int code = -1;
+    test::runHelper({backend.connection(), QStringLiteral("set"), QStringLiteral("session"),
+                     QStringLiteral("session_pk"), QStringLiteral("1"), QStringLiteral("sess_dsc"),
+                     QStringLiteral("Theirs")},
+                    &code);
+    QCOMPARE(code, 0);
+    QVERIFY(c->goRecno(1));
+    prompter.queue(Answer::Ok);
+    QVERIFY(!dalmupdate(ds, allRows, false, QStringLiteral("session")));
+    QCOMPARE(prompter.asked().size(), 2);
+    QCOMPARE(prompter.asked().last().text,
+             QStringLiteral("This operation could not be completed due to Database Integrity constraints."));
+    QVERIFY(c->hasPending());
+    QCOMPARE(c->value(QStringLiteral("artist_fk")).toLongLong(), qint64(99));
+    QVERIFY(c->goRecno(1));
+    QCOMPARE(c->currentValue(QStringLiteral("sess_dsc")).toString(),
+             allRows ? QStringLiteral("Mine") : QStringLiteral("Theirs"));
+}
+
+void TestDalmupdate::deletedByOtherNotRevived_data()
+{
+    QTest::addColumn<bool>("allRows");
+    QTest::addColumn<bool>("force");
+    QTest::newRow("current row") << false << false;
+    QTest::newRow("whole table, OK") << true << false;
+    QTest::newRow("forced") << false << true;
+}
+
+void TestDalmupdate::deletedByOtherNotRevived()
+{
+    // Another copy deleted the row: this copy's change of it is reported,
+    // kept in the buffer, and the row stays deleted.
+    QFETCH(bool, allRows);
+    QFETCH(bool, force);
+    BW_BACKEND(backend);
+    ScopedScriptedPrompter prompter;
+    DataSession ds;
     Cursor *c = prepare(ds);
     QVERIFY(c);
+    // With all rows, row 1 is a conflict that the user overwrites, and the
+    // forced write then meets row 3 deleted.
+    const int gone = allRows ? 3 : 1;
     QVERIFY(c->goRecno(1));
     c->setValue(QStringLiteral("city_nme"), QStringLiteral("Mine"));
     if (allRows) {
         QVERIFY(c->goRecno(3));
-        c->setValue(QStringLiteral("artist_nme"), QString(31, QLatin1Char('x')));
-    } else {
-        c->setValue(QStringLiteral("ctry_cde"), QStringLiteral("ZZ")); // no such country
+        c->setValue(QStringLiteral("city_nme"), QStringLiteral("Three"));
+        QVERIFY(c->goRecno(1));
+        otherCopySets(backend, 1, "city_nme", QStringLiteral("Theirs"));
     }
-    otherCopySets(backend, 1, "city_nme", QStringLiteral("Theirs"));
+    int code = -1;
+    test::runHelper({backend.connection(), QStringLiteral("delete"), QStringLiteral("artist"),
+                     QStringLiteral("artist_pk"), QString::number(gone)},
+                    &code);
+    QCOMPARE(code, 0);
     prompter.queue(Answer::Ok);
-    ds.select(QStringLiteral("artist"));
-    QVERIFY(!dalmupdate(ds, allRows));
+    QVERIFY(!dalmupdate(ds, allRows, force));
     QCOMPARE(prompter.asked().last().text,
-             QStringLiteral("This operation could not be completed due to Database Integrity constraints."));
-    QVERIFY(c->hasPending());
-    QVERIFY(c->goRecno(1));
-    QCOMPARE(c->value(QStringLiteral("city_nme")).toString(), QStringLiteral("Mine"));
-    if (!allRows)
-        QCOMPARE(c->currentValue(QStringLiteral("city_nme")).toString(), QStringLiteral("Theirs"));
+             QStringLiteral("Another user has deleted this record, so your changes could not be saved. They are "
+                            "kept until you cancel them."));
+    QCOMPARE(prompter.asked().last().title, QStringLiteral("Problem Saving Record!"));
+    QCOMPARE(c->pendingCount(), 1);
+    QCOMPARE(c->recno(), gone);
+    QCOMPARE(c->value(QStringLiteral("city_nme")).toString(), allRows ? QStringLiteral("Three") : QStringLiteral("Mine"));
+    const QueryResult live = backend.store().select(QStringLiteral("SELECT artist_pk, city_nme FROM artist ORDER BY artist_pk"));
+    QCOMPARE(live.rows.size(), 2);
+    for (const QVariantList &row : live.rows)
+        QVERIFY(row.value(0).toLongLong() != gone);
+    if (allRows)
+        QCOMPARE(live.rows.first().value(1).toString(), QStringLiteral("Mine"));
+    // Cancelling the change shows the row deleted.
+    c->revert(true);
+    QVERIFY(!c->hasPending());
+    QCOMPARE(c->count(), 2);
 }
 
 void TestDalmupdate::rowBufferingSwitchesFirst()

@@ -114,10 +114,16 @@ public:
     // False (and a message) when the value cannot be read as the field's type.
     bool setValue(int field, const QVariant &value);
     bool setValue(const QString &field, const QVariant &value);
-    // Takes another copy's stored value of a field this copy did not change
-    // into the current row as its read value: shown, but not written back by
-    // the next commit (which would overwrite a still newer change with it).
-    bool takeStoredValue(int field, const QVariant &value);
+    // The current row as it is stored now, with its version and deleted
+    // mark; false when it has no stored row (new, free, or removed).
+    bool storedRow(StoredRow *row) const;
+    // Takes the current row's stored state, read after a conflict, as the
+    // state this copy's changes build on: fields this copy did not change
+    // show the stored values and are not written back; changed fields keep
+    // this copy's values; the next commit is guarded by the stored version,
+    // so that a write made after `stored` was read is a conflict again.
+    // Fields whose change equals the stored value count as unchanged.
+    void rebase(const StoredRow &stored);
     // 1 unchanged, 2 changed, 3 appended, 4 appended and changed; field -1
     // is the deleted mark.
     int fieldState(int field) const;

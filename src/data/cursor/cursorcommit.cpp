@@ -63,16 +63,10 @@ CommitResult Cursor::commitPos(int pos, bool force)
         write.deleted = it->deleted;
         write.deletedChanged = it->deletedChanged;
         const WriteOutcome outcome = s->writeRow(m_def, write, force);
-        switch (outcome.status) {
-        case WriteStatus::Ok: break;
-        case WriteStatus::Conflict: result.status = CommitStatus::Conflict; break;
-        case WriteStatus::Integrity: result.status = CommitStatus::Integrity; break;
-        case WriteStatus::Busy: result.status = CommitStatus::Busy; break;
-        case WriteStatus::Failed: result.status = CommitStatus::Failed; break;
-        }
+        result.status = outcome.status;
         if (!result.ok()) {
             result.message = outcome.message;
-            result.errorNumber = outcome.status == WriteStatus::Conflict ? err::UpdateConflict : outcome.errorNumber;
+            result.errorNumber = outcome.status == CommitStatus::Conflict ? err::UpdateConflict : outcome.errorNumber;
             return result;
         }
         m_rows.setVersion(pos, outcome.version);

@@ -8,6 +8,8 @@
 #include "data/store/store.h"
 #include "data/values/fieldvalue.h"
 
+#include <algorithm>
+
 namespace bw {
 
 namespace {
@@ -133,22 +135,44 @@ bool Cursor::setValue(int field, const QVariant &input)
     return true;
 }
 
-bool Cursor::takeStoredValue(int field, const QVariant &input)
+bool Cursor::storedRow(StoredRow *row) const
 {
     const int pos = currentPos();
-    if (field < 0 || field >= fieldCount() || pos < 0 || m_rows.isNew(pos))
-        return false;
-    const QVariant value = fieldvalue::normalize(m_def.fields[field], input);
+    Store *s = store();
+    return s && pos >= 0 && m_rows.rowid(pos) != 0 && s->readRow(m_def, m_rows.rowid(pos), row);
+}
+
+void Cursor::rebase(const StoredRow &stored)
+{
+    const int pos = currentPos();
+    if (pos < 0 || m_rows.isNew(pos) || stored.values.size() != fieldCount())
+        return;
     Pending &p = pendingFor(pos);
-    p.old[field] = value;
-    p.proposed[field] = value;
-    p.changed[field] = false;
-    if (!p.deletedChanged && !p.changed.contains(true))
+    QList<int> shown;
+    for (int f = 0; f < fieldCount(); ++f) {
+        const QVariant value = fieldvalue::normalize(m_def.fields[f], stored.values[f]);
+        if (!p.changed[f]) {
+            if (!fieldvalue::equal(m_def.fields[f], p.proposed[f], value))
+                shown << f;
+            p.proposed[f] = value;
+        }
+        p.old[f] = value;
+        p.changed[f] = !fieldvalue::equal(m_def.fields[f], p.proposed[f], value);
+    }
+    p.readVersion = stored.version;
+    if (!p.deletedChanged && !p.changed.contains(true)) {
+        // Nothing of this copy's is left to write: the row is as stored.
+        m_data.setRow(pos, p.proposed);
+        m_rows.setVersion(pos, stored.version);
         dropPending(pos);
-    if (std::find(m_tagFields.begin(), m_tagFields.end(), field) != m_tagFields.end() && m_ghost < 0)
+    }
+    const bool ordered = std::any_of(shown.cbegin(), shown.cend(), [this](int f) {
+        return std::find(m_tagFields.begin(), m_tagFields.end(), f) != m_tagFields.end();
+    });
+    if (ordered && m_ghost < 0)
         reposition(pos);
-    emit valueChanged(field);
-    return true;
+    for (int f : shown)
+        emit valueChanged(f);
 }
 
 int Cursor::fieldState(int field) const

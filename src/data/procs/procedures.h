@@ -39,12 +39,14 @@ bool safeselect(DataSession &ds, const QString &sql, const QString &alias, const
 // of the selected alias.
 bool dalmupdate(DataSession &ds);
 bool dalmupdate(DataSession &ds, bool allRows, bool force = false, const QString &alias = QString());
-// Field-by-field merge of the current row of pcalias() after a conflict;
-// false when the merged or overwriting write then failed (changes pending).
-bool HandleUpdateConflict(DataSession &ds);
+// Field-by-field merge of the current row of `alias` after a conflict;
+// false when the merged or overwriting write then failed or the row was
+// deleted by another user (changes pending).
+bool HandleUpdateConflict(DataSession &ds, const QString &alias);
 // Appends an entry to RIFailures.log in the program folder.
 void LogRIFailure(bool suppressMessage = true, const QString &alias = QString());
-// The alias dalmupdate is committing.
+// The alias dalmupdate is committing (set for what runs during the commit;
+// the merge is handed its alias).
 QString &pcalias();
 
 } // namespace bw

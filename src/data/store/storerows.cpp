@@ -139,7 +139,7 @@ WriteOutcome Store::writeRow(const TableDef &def, RowWrite &row, bool force)
     WriteOutcome outcome;
     for (int attempt = 0; attempt < kBusyAttempts; ++attempt) {
         outcome = writeRowOnce(def, row, force);
-        if (outcome.status != WriteStatus::Busy)
+        if (outcome.status != CommitStatus::Busy)
             break;
         QThread::msleep(50);
     }
@@ -195,7 +195,7 @@ int Store::guardedUpdate(const TableDef &def, const RowWrite &row, qint64 *versi
 WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
 {
     WriteOutcome outcome;
-    auto failed = [&](WriteStatus status, const QString &message, int number) {
+    auto failed = [&](CommitStatus status, const QString &message, int number) {
         rollbackWrite();
         outcome.status = status;
         outcome.message = message;
@@ -204,15 +204,15 @@ WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
     };
     auto storeFailure = [&]() {
         switch (m_lastKind) {
-        case StoreError::Busy: return failed(WriteStatus::Busy, m_lastError, err::RecordInUse);
-        case StoreError::Constraint: return failed(WriteStatus::Integrity, m_lastError, err::TriggerFailed);
-        case StoreError::Corrupt: return failed(WriteStatus::Failed, m_lastError, err::TableCorrupted);
-        default: return failed(WriteStatus::Failed, m_lastError, err::TableNotAccessible);
+        case StoreError::Busy: return failed(CommitStatus::Busy, m_lastError, err::RecordInUse);
+        case StoreError::Constraint: return failed(CommitStatus::Integrity, m_lastError, err::TriggerFailed);
+        case StoreError::Corrupt: return failed(CommitStatus::Failed, m_lastError, err::TableCorrupted);
+        default: return failed(CommitStatus::Failed, m_lastError, err::TableNotAccessible);
         }
     };
     const QString invalid = validate(def, row);
     if (!invalid.isEmpty()) {
-        outcome.status = WriteStatus::Integrity;
+        outcome.status = CommitStatus::Integrity;
         outcome.message = invalid;
         outcome.errorNumber = err::TriggerFailed;
         return outcome;
@@ -228,13 +228,13 @@ WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
         if (written == 1) {
             outcome.rowid = row.rowid;
             outcome.version = version;
-            outcome.status = WriteStatus::Ok;
+            outcome.status = CommitStatus::Ok;
             return outcome;
         }
     }
     if (!beginWrite()) {
         if (m_lastKind == StoreError::Busy)
-            return failed(WriteStatus::Busy, m_lastError, err::FileInUse);
+            return failed(CommitStatus::Busy, m_lastError, err::FileInUse);
         return storeFailure();
     }
     const QString rows = Dialect::quoted(rowsTable(def.name));
@@ -245,7 +245,7 @@ WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
         if (!q)
             return storeFailure();
         if (!q->next())
-            return failed(WriteStatus::Failed,
+            return failed(CommitStatus::Gone,
                           QStringLiteral("The row was removed from %1 by another user.").arg(def.name.toUpper()),
                           err::RecordNotInIndex);
         StoredRow &current = outcome.current;
@@ -254,6 +254,12 @@ WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
         current.deleted = q->value(2).toInt() != 0;
         for (int i = 0; i < def.fields.size(); ++i)
             current.values.append(m_dialect->fromStorage(def.fields[i], q->value(3 + i)));
+        // Another copy deleted the row: a change of it, forced or not, must
+        // not bring it back (its cascaded children are gone already).
+        if (current.deleted && !row.deleted && !row.deletedChanged)
+            return failed(CommitStatus::Gone,
+                          QStringLiteral("The row was deleted from %1 by another user.").arg(def.name.toUpper()),
+                          err::RecordNotInIndex);
     }
     if (row.rowid != 0 && !force && outcome.current.version != row.readVersion) {
         const StoredRow &current = outcome.current;
@@ -262,14 +268,14 @@ WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
             differs = !fieldvalue::equal(def.fields[i], current.values[i], row.oldValues.value(i));
         if (differs) {
             rollbackWrite();
-            outcome.status = WriteStatus::Conflict;
+            outcome.status = CommitStatus::Conflict;
             return outcome;
         }
     }
     QString refusal;
     if (!m_rules->check(def, row, outcome.current, &refusal)) {
         if (!refusal.isEmpty())
-            return failed(WriteStatus::Integrity, refusal, err::TriggerFailed);
+            return failed(CommitStatus::Integrity, refusal, err::TriggerFailed);
         return storeFailure();
     }
     const qint64 version = nextVersion(def.name);
@@ -291,8 +297,13 @@ WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
             return storeFailure();
         outcome.rowid = q->value(0).toLongLong();
     } else {
-        QStringList sets{QStringLiteral("bw_rowver = ?"), QStringLiteral("bw_deleted = ?")};
-        params << version << (row.deleted ? 1 : 0);
+        // The deleted mark is written only when this copy changed it.
+        QStringList sets{QStringLiteral("bw_rowver = ?")};
+        params << version;
+        if (row.deletedChanged) {
+            sets << QStringLiteral("bw_deleted = ?");
+            params << (row.deleted ? 1 : 0);
+        }
         for (int i = 0; i < def.fields.size(); ++i) {
             if (!row.changed.value(i))
                 continue;
@@ -308,7 +319,7 @@ WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
     if (!commitWrite())
         return storeFailure();
     outcome.version = version;
-    outcome.status = WriteStatus::Ok;
+    outcome.status = CommitStatus::Ok;
     return outcome;
 }
 
