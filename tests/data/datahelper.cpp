@@ -14,6 +14,8 @@
 #include "data/session/datasession.h"
 #include "data/store/store.h"
 
+#include "support/helperconnection.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -27,17 +29,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() < 3)
         return 2;
-    StoreSettings settings;
-    settings.busyTimeoutMs = 10000;
-    const QString connection = args[1];
-    if (connection.startsWith(QLatin1String("pg:"))) {
-        settings.backend = StoreSettings::Backend::PostgreSQL;
-        settings.conninfo = connection.mid(3);
-    } else {
-        settings.dataFolder = connection.mid(7);
-        appFolders().datapath = settings.dataFolder;
-    }
-    Store::setSharedSettings(settings);
+    test::useConnection(args[1]);
     ScopedScriptedPrompter prompter;
     DataSession ds;
     const QString command = args[2];

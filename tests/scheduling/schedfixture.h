@@ -43,6 +43,9 @@ public:
     QString folder() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
     Store &store() const { return *Store::shared(); }
+    // The connection text of the helper processes (see databackend.h).
+    QString connection() const { return m_backend->connection(); }
+    bool isPostgres() const { return m_backend->isPostgres(); }
 
     // Commits a new row and returns its key (0 on failure).
     qint64 add(const QString &table, const QVariantMap &values)

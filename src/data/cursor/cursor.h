@@ -124,6 +124,13 @@ public:
     // so that a write made after `stored` was read is a conflict again.
     // Fields whose change equals the stored value count as unchanged.
     void rebase(const StoredRow &stored);
+    // Takes the changes of the current row of `work` (a working copy of
+    // this table's rows, fields matched by name) as the changes of this
+    // cursor's current row: the fields changed there are this row's changed
+    // fields, and the values the working row was read with are this row's
+    // read values, so that the commit judges conflicts against what the
+    // user saw. False when there is no current stored row here.
+    bool stageFrom(const Cursor &work);
     // 1 unchanged, 2 changed, 3 appended, 4 appended and changed; field -1
     // is the deleted mark.
     int fieldState(int field) const;

@@ -142,6 +142,33 @@ bool Cursor::storedRow(StoredRow *row) const
     return s && pos >= 0 && m_rows.rowid(pos) != 0 && s->readRow(m_def, m_rows.rowid(pos), row);
 }
 
+bool Cursor::stageFrom(const Cursor &work)
+{
+    const int pos = currentPos();
+    if (pos < 0 || m_rows.isNew(pos) || !work.hasRow())
+        return false;
+    Pending &p = pendingFor(pos);
+    bool sameRead = true;
+    for (int f = 0; f < fieldCount(); ++f) {
+        const int w = work.fieldIndex(m_def.fields[f].name);
+        if (w < 0)
+            continue;
+        const QVariant read = fieldvalue::normalize(m_def.fields[f], work.oldValue(w));
+        sameRead = sameRead && fieldvalue::equal(m_def.fields[f], read, p.old[f]);
+        p.old[f] = read;
+        const bool changed = work.fieldState(w) == 2 || work.fieldState(w) == 4;
+        p.proposed[f] = changed ? fieldvalue::normalize(m_def.fields[f], work.value(w)) : read;
+        p.changed[f] = changed && !fieldvalue::equal(m_def.fields[f], p.proposed[f], read);
+    }
+    // Read at another moment than this row: the version says nothing about
+    // what the user saw, so the commit compares the values.
+    if (!sameRead)
+        p.readVersion = -1;
+    if (!p.deletedChanged && !p.changed.contains(true))
+        dropPending(pos);
+    return true;
+}
+
 void Cursor::rebase(const StoredRow &stored)
 {
     const int pos = currentPos();

@@ -144,6 +144,91 @@ bool dalmupdate(DataSession &ds, bool allRows, bool force, const QString &aliasI
     return true;
 }
 
+namespace {
+// Puts the table's row of `key` current; one refresh when it is not found,
+// for a row another copy added since the table was read.
+bool findKey(Cursor &table, int keyField, qint64 key)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const Tag *tag = nullptr;
+        for (const Tag &t : table.definition().tags)
+            if (t.name == table.order() && t.parts.size() == 1 && t.parts[0].field == table.fieldName(keyField))
+                tag = &t;
+        if (tag) {
+            if (table.seek(QVariant(key)))
+                return true;
+        } else {
+            for (int i = 0; i < table.count(); ++i)
+                if (table.valueAt(i, keyField).toLongLong() == key)
+                    return table.goIndex(i);
+        }
+        if (attempt == 0 && !table.refresh())
+            return false;
+    }
+    return false;
+}
+
+// The working row takes the table row's values as its committed state.
+void takeRow(Cursor &work, const Cursor &table)
+{
+    for (int f = 0; f < work.fieldCount(); ++f) {
+        const int t = table.fieldIndex(work.fieldName(f));
+        if (t >= 0)
+            work.setValue(f, table.value(t));
+    }
+    work.commit(false, false);
+}
+} // namespace
+
+bool writeback(DataSession &ds, const QString &workAlias, const QString &tableAlias, const QString &keyField)
+{
+    BW_SCOPE();
+    Cursor *work = ds.cursor(workAlias);
+    Cursor *table = ds.cursor(tableAlias);
+    if (!work || !table || !work->hasRow())
+        return false;
+    const int keyInWork = work->fieldIndex(keyField);
+    const int keyInTable = table->fieldIndex(keyField);
+    if (keyInWork < 0 || keyInTable < 0)
+        return false;
+    const qint64 key = work->value(keyInWork).toLongLong();
+    if (key == 0) {
+        if (!table->append())
+            return false;
+        for (int f = 0; f < table->fieldCount(); ++f) {
+            const int w = work->fieldIndex(table->fieldName(f));
+            if (f != keyInTable && w >= 0 && !table->setValue(f, work->value(w))) {
+                table->revert(false);
+                return false;
+            }
+        }
+        if (!dalmupdate(ds, false, false, tableAlias)) {
+            table->revert(false);
+            return false;
+        }
+        takeRow(*work, *table);
+        return true;
+    }
+    bool changed = false;
+    for (int f = 0; f < work->fieldCount() && !changed; ++f)
+        changed = work->fieldState(f) == 2 || work->fieldState(f) == 4;
+    if (!changed) {
+        // Nothing to write; the row shows what others saved meanwhile.
+        work->revert(false);
+        if (table->refresh() && findKey(*table, keyInTable, key))
+            takeRow(*work, *table);
+        return true;
+    }
+    if (!findKey(*table, keyInTable, key) || !table->stageFrom(*work))
+        return rowGone();
+    if (!dalmupdate(ds, false, false, tableAlias)) {
+        table->revert(false); // the working row keeps the user's changes
+        return false;
+    }
+    takeRow(*work, *table);
+    return true;
+}
+
 bool HandleUpdateConflict(DataSession &ds, const QString &alias)
 {
     BW_SCOPE();
