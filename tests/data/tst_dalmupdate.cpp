@@ -32,6 +32,9 @@ private slots:
     void integrityFailureLogged();
     void cascadeAndRestrictRules();
     void overlongTextRefused();
+    void duplicateKeyRefused_data();
+    void duplicateKeyRefused();
+    void countryCodesUnlessEmpty();
     void changedLinkOfStoredRowChecked();
     void commitsAfterTableRebuilt();
 
@@ -450,6 +453,68 @@ void TestDalmupdate::overlongTextRefused()
     QCOMPARE(prompter.asked().size(), before + 1);
     QCOMPARE(prompter.asked().last().title, QStringLiteral("Invalid Value"));
     QVERIFY(other->value(QStringLiteral("start_dte")).toDate().isNull());
+}
+
+void TestDalmupdate::duplicateKeyRefused_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("project type") << "projtype" << "projtyp_pk";
+    QTest::newRow("client") << "artist" << "artist_pk";
+}
+
+void TestDalmupdate::duplicateKeyRefused()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, key);
+    BW_BACKEND(backend);
+    ScopedScriptedPrompter prompter;
+    DataSession ds;
+    QVERIFY(usetable(ds, table));
+    Cursor *c = ds.cursor(table);
+    c->setBufferMode(5);
+    QVERIFY(c->append());
+    QVERIFY(c->setValue(key, 1));
+    QVERIFY(dalmupdate(ds, false));
+    QVERIFY(c->append());
+    QVERIFY(c->setValue(key, 1));
+    QVERIFY(!dalmupdate(ds, false));
+    QCOMPARE(prompter.asked().last().text,
+             QStringLiteral("This operation could not be completed due to Database Integrity constraints."));
+    QVERIFY(c->hasPending());
+    QVERIFY(c->setValue(key, 2));
+    QVERIFY(dalmupdate(ds, false));
+    // A stored row cannot take another's key either.
+    QVERIFY(c->setValue(key, 1));
+    QVERIFY(!dalmupdate(ds, false));
+    const QueryResult keys = backend.store().select(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(key, table));
+    QCOMPARE(keys.rows.size(), 2);
+    QCOMPARE(keys.rows[0].value(0).toLongLong(), qint64(1));
+    QCOMPARE(keys.rows[1].value(0).toLongLong(), qint64(2));
+}
+
+void TestDalmupdate::countryCodesUnlessEmpty()
+{
+    // Clients find their country by its code: one country per code, while
+    // new countries may wait with no code yet.
+    BW_BACKEND(backend);
+    ScopedScriptedPrompter prompter;
+    DataSession ds;
+    QVERIFY(usetable(ds, QStringLiteral("countries")));
+    Cursor *c = ds.cursor(QStringLiteral("countries"));
+    c->setBufferMode(5);
+    for (const char *code : {"", "", "US"}) {
+        QVERIFY(c->append());
+        QVERIFY(c->setValue(QStringLiteral("ctry_cde"), QString::fromLatin1(code)));
+        QVERIFY(dalmupdate(ds, false));
+    }
+    QVERIFY(c->append());
+    QVERIFY(c->setValue(QStringLiteral("ctry_cde"), QStringLiteral("US")));
+    QVERIFY(!dalmupdate(ds, false));
+    QCOMPARE(prompter.asked().last().title, QStringLiteral("Error"));
+    QVERIFY(c->setValue(QStringLiteral("ctry_cde"), QStringLiteral("CA")));
+    QVERIFY(dalmupdate(ds, false));
+    QCOMPARE(c->reccount(), 4);
 }
 
 void TestDalmupdate::changedLinkOfStoredRowChecked()

@@ -182,11 +182,24 @@ bool Store::createIndexes(const TableDef &def)
         for (const KeyPart &p : tag.parts)
             parts << Dialect::quoted(p.field);
         covered << tag.parts.value(0).field;
-        const bool unique = tag.type == TagType::Candidate;
         if (!exec(q, QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-                         .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
+                         .arg(tag.isUniqueKey() ? QStringLiteral("UNIQUE ") : QString(),
                               Dialect::quoted(def.name + QStringLiteral("__") + tag.name), rows,
                               parts.join(QStringLiteral(", "))),
+                     {}))
+            return false;
+    }
+    // A parent that relations find by a code of its own (not its key) has
+    // one live row per code; rows may wait with an empty code.
+    QStringList codes;
+    for (const Relation &r : m_schema.childRelations(def.name)) {
+        const Field *f = def.field(r.parentField);
+        if (!f || f->type != FieldType::Text || codes.contains(r.parentField))
+            continue;
+        codes << r.parentField;
+        if (!exec(q, QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3) WHERE %3 <> '' AND bw_deleted = 0")
+                         .arg(Dialect::quoted(def.name + QStringLiteral("__code_") + r.parentField), rows,
+                              Dialect::quoted(r.parentField)),
                      {}))
             return false;
     }
