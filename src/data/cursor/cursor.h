@@ -212,6 +212,10 @@ private:
     Pending &pendingFor(int pos);
     void dropPending(int pos);
     CommitResult commitPos(int pos, bool force);
+    // Unbuffered mode: submits a setter's change at once; a change that
+    // cannot be written is dropped and goes to the error handler.
+    bool submitNow(int pos, const char *procedure);
+    void reportCommitFailure(const CommitResult &result, const char *procedure) const;
     void maybeRefresh();
     void clearRows();
     int addStoredRow(qint64 rowid, qint64 version, bool deleted, const QVariantList &values);

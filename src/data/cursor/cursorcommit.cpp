@@ -1,4 +1,19 @@
 // Cursor: buffering, commit and revert.
+//
+// How a commit works. Every write of buffered changes is one submit of one
+// row, commitPos: in unbuffered mode (1) the setter submits its change at
+// once (submitNow), in row buffering (2, 3) leaving the row submits it
+// (leaveRow), in table buffering (4, 5) commit() submits the current row or
+// every changed row in record order, stopping at the first that fails
+// (dalmupdate calls it and resolves what comes back). As in Qt's
+// QSqlTableModel, whose edit strategies map onto these modes and whose
+// submitAll() ends in one update, insert or delete of a row, commitPos hands
+// the row to Store::writeRow as one write in one transaction: an insert of a
+// new row, or an update of the fields this copy changed (a delete being the
+// deleted mark). The write is guarded by the row version read with the row;
+// a row written since is compared field by field with the values it was read
+// with, and a difference is a conflict. A forced write skips that comparison
+// but never brings back a row another copy deleted.
 
 #include "cursor.h"
 
@@ -90,6 +105,38 @@ CommitResult Cursor::commitPos(int pos, bool force)
     result.recno = m_rows.recno(pos);
     emit rowUpdated(result.recno);
     return result;
+}
+
+void Cursor::reportCommitFailure(const CommitResult &result, const char *procedure) const
+{
+    Failure f;
+    f.number = result.errorNumber;
+    f.message = result.status == CommitStatus::Conflict ? QStringLiteral("Update conflict in %1.").arg(m_alias.toUpper())
+                                                        : result.message;
+    f.procedure = QLatin1String(procedure);
+    failure::report(f);
+}
+
+bool Cursor::submitNow(int pos, const char *procedure)
+{
+    if (!m_pending.contains(pos))
+        return true;
+    BW_SCOPE();
+    const CommitResult result = commitPos(pos, false);
+    if (result.ok())
+        return true;
+    if (m_rows.isNew(pos)) {
+        m_rows.setGone(pos);
+        dropPending(pos);
+        rebuild(-1);
+        emit rowsReset();
+        emit recordMoved();
+    } else {
+        dropPending(pos);
+        emit rowUpdated(m_rows.recno(pos));
+    }
+    reportCommitFailure(result, procedure);
+    return false;
 }
 
 CommitResult Cursor::commit(bool allRows, bool force)

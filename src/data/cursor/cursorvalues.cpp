@@ -12,18 +12,6 @@
 
 namespace bw {
 
-namespace {
-// An immediate write (unbuffered mode) that failed goes to the error handler.
-void reportWriteFailure(const CommitResult &result, const char *procedure)
-{
-    Failure failure;
-    failure.number = result.errorNumber;
-    failure.message = result.message;
-    failure.procedure = QLatin1String(procedure);
-    failure::report(failure);
-}
-} // namespace
-
 QVariant Cursor::value(int field) const
 {
     if (field < 0 || field >= fieldCount())
@@ -123,16 +111,7 @@ bool Cursor::setValue(int field, const QVariant &input)
     if (std::find(m_tagFields.begin(), m_tagFields.end(), field) != m_tagFields.end() && m_ghost < 0)
         reposition(pos);
     emit valueChanged(field);
-    if (m_mode == 1 && m_pending.contains(pos)) {
-        BW_SCOPE();
-        const CommitResult result = commitPos(pos, true);
-        if (!result.ok()) {
-            dropPending(pos);
-            reportWriteFailure(result, "Cursor::setValue");
-            return false;
-        }
-    }
-    return true;
+    return m_mode != 1 || submitNow(pos, "Cursor::setValue");
 }
 
 bool Cursor::storedRow(StoredRow *row) const
@@ -257,19 +236,14 @@ bool Cursor::deleteRow()
         emit rowsReset();
     }
     emit rowUpdated(m_rows.recno(pos));
-    if (m_mode == 1) {
-        BW_SCOPE();
-        const CommitResult result = commitPos(pos, true);
-        if (!result.ok()) {
-            dropPending(pos);
-            reposition(pos);
-            m_ghost = -1;
-            const int index = indexOfPos(pos);
-            m_index = index >= 0 ? index : m_index;
-            emit rowsReset();
-            reportWriteFailure(result, "Cursor::deleteRow");
-            return false;
-        }
+    if (m_mode == 1 && !submitNow(pos, "Cursor::deleteRow")) {
+        // Not deleted: the row is back in its place.
+        reposition(pos);
+        m_ghost = -1;
+        const int index = indexOfPos(pos);
+        m_index = index >= 0 ? index : m_index;
+        emit rowsReset();
+        return false;
     }
     return true;
 }
@@ -291,15 +265,7 @@ bool Cursor::recall()
         m_index = index;
     emit rowsReset();
     emit recordMoved();
-    if (m_mode == 1 && m_pending.contains(pos)) {
-        const CommitResult result = commitPos(pos, true);
-        if (!result.ok()) {
-            dropPending(pos);
-            reportWriteFailure(result, "Cursor::recall");
-            return false;
-        }
-    }
-    return true;
+    return m_mode != 1 || submitNow(pos, "Cursor::recall");
 }
 
 bool Cursor::append()
@@ -317,7 +283,7 @@ bool Cursor::append()
                 key = s->reserveAutoKey(m_def);
                 if (key > 0)
                     return true;
-                f.number = s->lastErrorKind() == StoreError::Busy ? err::RecordInUse : err::TableNotAccessible;
+                f.number = s->lastErrorNumber();
                 f.message = s->lastError();
                 f.procedure = QStringLiteral("Cursor::append");
                 return false;
@@ -340,14 +306,7 @@ bool Cursor::append()
     placeNewRow(pos);
     emit rowsReset();
     emit recordMoved();
-    if (m_mode == 1) {
-        const CommitResult result = commitPos(pos, true);
-        if (!result.ok()) {
-            reportWriteFailure(result, "Cursor::append");
-            return false;
-        }
-    }
-    return true;
+    return m_mode != 1 || submitNow(pos, "Cursor::append");
 }
 
 bool Cursor::appendValues(const QVariantList &valuesIn)

@@ -174,7 +174,7 @@ namespace {
 void reportSelectFailure(Store &store, const QString &error, const QString &sql)
 {
     Failure f;
-    f.number = store.lastErrorKind() == StoreError::Corrupt ? err::TableCorrupted : err::TableNotAccessible;
+    f.number = store.lastErrorNumber();
     f.message = error;
     f.source = sql;
     f.procedure = QStringLiteral("safeselect");

@@ -104,8 +104,7 @@ Cursor *DataSession::openTable(const QString &tableIn, const QString &aliasIn, b
     QString loadError;
     if (!c->load(&loadError)) {
         delete c;
-        return refuse(s->lastErrorKind() == StoreError::Corrupt ? err::TableCorrupted : err::TableNotAccessible,
-                      loadError);
+        return refuse(s->lastErrorNumber(), loadError);
     }
     return adopt(c);
 }

@@ -58,6 +58,19 @@ Store::~Store()
     close();
 }
 
+int Store::errorNumber(StoreError kind)
+{
+    switch (kind) {
+    case StoreError::Busy: return err::RecordInUse;
+    case StoreError::Constraint: return err::TriggerFailed;
+    case StoreError::Corrupt: return err::TableCorrupted;
+    case StoreError::None:
+    case StoreError::ReadOnly:
+    case StoreError::Other: break;
+    }
+    return err::TableNotAccessible;
+}
+
 bool Store::alive(const Store *store, int serial)
 {
     return store && liveStores().value(store, 0) == serial;
@@ -73,7 +86,7 @@ Store *Store::shared()
     QString error;
     if (!store->open(&error)) {
         Failure f;
-        f.number = store->lastErrorKind() == StoreError::Corrupt ? err::TableCorrupted : err::TableNotAccessible;
+        f.number = store->lastErrorNumber();
         f.message = QStringLiteral("The database %1 could not be opened: %2").arg(settings.describe(), error);
         f.procedure = QStringLiteral("Store::shared");
         failure::report(f);

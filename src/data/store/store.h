@@ -54,6 +54,9 @@ public:
     UsageLocks &usage() { return *m_usage; }
     QString lastError() const { return m_lastError; }
     StoreError lastErrorKind() const { return m_lastKind; }
+    // The err:: number a store error is reported with: the one mapping.
+    static int errorNumber(StoreError kind);
+    int lastErrorNumber() const { return errorNumber(m_lastKind); }
 
     static QString rowsTable(const QString &table);
 

@@ -203,12 +203,10 @@ WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
         return outcome;
     };
     auto storeFailure = [&]() {
-        switch (m_lastKind) {
-        case StoreError::Busy: return failed(CommitStatus::Busy, m_lastError, err::RecordInUse);
-        case StoreError::Constraint: return failed(CommitStatus::Integrity, m_lastError, err::TriggerFailed);
-        case StoreError::Corrupt: return failed(CommitStatus::Failed, m_lastError, err::TableCorrupted);
-        default: return failed(CommitStatus::Failed, m_lastError, err::TableNotAccessible);
-        }
+        const CommitStatus status = m_lastKind == StoreError::Busy ? CommitStatus::Busy
+            : m_lastKind == StoreError::Constraint                 ? CommitStatus::Integrity
+                                                                   : CommitStatus::Failed;
+        return failed(status, m_lastError, lastErrorNumber());
     };
     const QString invalid = validate(def, row);
     if (!invalid.isEmpty()) {
@@ -232,11 +230,8 @@ WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
             return outcome;
         }
     }
-    if (!beginWrite()) {
-        if (m_lastKind == StoreError::Busy)
-            return failed(CommitStatus::Busy, m_lastError, err::FileInUse);
+    if (!beginWrite())
         return storeFailure();
-    }
     const QString rows = Dialect::quoted(rowsTable(def.name));
     if (row.rowid != 0) {
         const CachedRun q = run(QStringLiteral("SELECT %1 FROM %2 WHERE bw_rowid = ?%3")
