@@ -5,6 +5,7 @@
 //   bw_datahelper <connection> set <table> <key field> <key> <field> <value>
 //   bw_datahelper <connection> delete <table> <key field> <key>
 //   bw_datahelper <connection> hold <table> <seconds>
+//   bw_datahelper <connection> open <tables, comma-separated>
 //   bw_datahelper <connection> commits <count>
 // <connection>: "sqlite:<folder>" or "pg:<conninfo>".
 
@@ -65,6 +66,13 @@ int main(int argc, char **argv)
         if (!found || !c->deleteRow())
             return 4;
         return dalmupdate(ds, false) ? 0 : 5;
+    }
+    if (command == QLatin1String("open") && args.size() == 4) {
+        if (!usetable(ds, args[3]))
+            return 3;
+        for (const Message &m : prompter.asked())
+            std::fprintf(stderr, "asked: %s\n", qPrintable(m.text));
+        return 0;
     }
     if (command == QLatin1String("hold") && args.size() == 5) {
         if (!usetable(ds, args[3]))

@@ -94,16 +94,29 @@ bool Store::createView(const TableDef &def)
 
 bool Store::createTable(const TableDef &def)
 {
-    if (hasTable(def.name))
-        return createView(def);
     QStringList columns{m_dialect->rowIdColumn(), QStringLiteral("bw_rowver BIGINT NOT NULL DEFAULT 0"),
                         QStringLiteral("bw_deleted SMALLINT NOT NULL DEFAULT 0")};
     for (const Field &f : def.fields)
         columns << Dialect::quoted(f.name) + QLatin1Char(' ') + m_dialect->columnType(f);
     if (!beginWrite())
         return false;
-    forgetStatements();
+    // Another copy may be creating the same table at this moment: the lock
+    // lets one create it, and the others find it when they get the lock.
     QSqlQuery q(m_db);
+    const QString lock = m_dialect->tableSetLock();
+    if (!lock.isEmpty() && !exec(q, lock, {})) {
+        rollbackWrite();
+        return false;
+    }
+    m_tableCache.clear();
+    if (hasTable(def.name)) {
+        if (!createView(def)) {
+            rollbackWrite();
+            return false;
+        }
+        return commitWrite();
+    }
+    forgetStatements();
     bool ok = exec(q, QStringLiteral("CREATE TABLE %1 (%2)")
                           .arg(Dialect::quoted(rowsTable(def.name)), columns.join(QStringLiteral(", "))),
                    {})
