@@ -176,6 +176,10 @@ bool Cursor::refresh()
 bool Cursor::zap()
 {
     if (m_kind == Kind::Table) {
+        // Every row of a table that other copies may be using: only with
+        // the table opened exclusively.
+        if (!m_exclusive)
+            return false;
         Store *s = store();
         if (!s || !s->zap(m_def.name))
             return false;

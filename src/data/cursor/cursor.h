@@ -160,7 +160,8 @@ public:
     // read is older than the refresh interval.
     bool refresh();
     void setRefreshInterval(int seconds) { m_refreshSeconds = seconds; }
-    // Removes every row (a table's stored rows too); pending changes go.
+    // Removes every row (a table's stored rows too, only when it is opened
+    // exclusively); pending changes go.
     bool zap();
     // Replaces every row of a free cursor.
     bool replaceRows(const QList<QVariantList> &rows);
