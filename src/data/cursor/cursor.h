@@ -111,8 +111,11 @@ public:
     QVariant currentValue(int field) const;
     QVariant currentValue(const QString &field) const { return currentValue(fieldIndex(field)); }
     QVariantList currentValues() const;
-    // False (and a message) when the value cannot be read as the field's type.
-    bool setValue(int field, const QVariant &value);
+    // False (and a message) when the value cannot be read as the field's
+    // type, or is a number that does not fit the field's width and
+    // decimals; the message names the field by `caption` (a screen's label
+    // of it) when given, otherwise by its name.
+    bool setValue(int field, const QVariant &value, const QString &caption = QString());
     bool setValue(const QString &field, const QVariant &value);
     // The current row as it is stored now, with its version and deleted
     // mark; false when it has no stored row (new, free, or removed).

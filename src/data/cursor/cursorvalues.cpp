@@ -6,7 +6,10 @@
 #include "data/core/failure.h"
 #include "data/core/prompt.h"
 #include "data/store/store.h"
+#include "data/values/decimal.h"
 #include "data/values/fieldvalue.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -88,7 +91,7 @@ bool Cursor::setValue(const QString &field, const QVariant &value)
     return setValue(f, value);
 }
 
-bool Cursor::setValue(int field, const QVariant &input)
+bool Cursor::setValue(int field, const QVariant &input, const QString &caption)
 {
     if (field < 0 || field >= fieldCount())
         return false;
@@ -98,8 +101,20 @@ bool Cursor::setValue(int field, const QVariant &input)
     const Field &f = m_def.fields[field];
     bool ok = true;
     const QVariant value = fieldvalue::normalize(f, input, &ok);
-    if (!ok) {
-        prompt::messagebox(QStringLiteral("\"%1\" is not a valid value for %2.").arg(input.toString(), f.name.toUpper()),
+    const QString name = caption.isEmpty() ? f.name.toUpper() : caption;
+    if (!ok || !fieldvalue::fits(f, value)) {
+        const QString text = input.metaType() == QMetaType::fromType<Decimal>()
+            ? input.value<Decimal>().toString()
+            : input.toString();
+        // A number too large for the field, or no number at all.
+        static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+        const bool tooLarge = ok || (f.type == FieldType::Decimal && (input.metaType() == QMetaType::fromType<Decimal>()
+                                                                      || input.typeId() == QMetaType::Double
+                                                                      || number.match(text).hasMatch()));
+        prompt::messagebox(tooLarge
+                               ? QStringLiteral("\"%1\" does not fit %2: the largest number it takes is %3.")
+                                     .arg(text.trimmed(), name, fieldvalue::largestNumber(f))
+                               : QStringLiteral("\"%1\" is not a valid value for %2.").arg(text, name),
                            QStringLiteral("Invalid Value"), Icon::Stop, Buttons::Ok);
         return false;
     }

@@ -130,6 +130,9 @@ QString Store::validate(const TableDef &def, const RowWrite &row) const
             return QStringLiteral("The value of %1.%2 is longer than %3 characters.")
                 .arg(def.name.toUpper(), f.name.toUpper())
                 .arg(f.width);
+        if ((row.rowid == 0 || row.changed.value(i)) && !fieldvalue::fits(f, row.values.value(i)))
+            return QStringLiteral("The value of %1.%2 is larger than %3.")
+                .arg(def.name.toUpper(), f.name.toUpper(), fieldvalue::largestNumber(f));
     }
     return QString();
 }

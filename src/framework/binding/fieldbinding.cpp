@@ -6,9 +6,27 @@
 #include "data/cursor/cursor.h"
 #include "data/values/fieldvalue.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 namespace bw {
+
+namespace {
+// The text of the label that names a control ("Est. Duration:" gives
+// "Est. Duration"); empty when no label names it.
+QString captionOf(const QWidget *control)
+{
+    for (const QLabel *label : control->window()->findChildren<QLabel *>()) {
+        if (label->buddy() != control)
+            continue;
+        QString text = label->text().remove(QLatin1Char('&')).trimmed();
+        if (text.endsWith(QLatin1Char(':')))
+            text.chop(1);
+        return text.trimmed();
+    }
+    return QString();
+}
+} // namespace
 
 FieldBinding::FieldBinding(QWidget *control, const QString &source)
     : QObject(control), m_control(control), m_source(source)
@@ -78,13 +96,16 @@ void FieldBinding::store(bool final)
     const QVariant shown = controlvalue::get(m_control);
     bool ok = true;
     const QVariant normal = fieldvalue::normalize(c->field(field), shown, &ok);
+    const bool takes = ok && fieldvalue::fits(c->field(field), normal);
     // Only a real change makes the row pending.
-    if (ok && fieldvalue::equal(c->field(field), normal, c->value(field)))
+    if (takes && fieldvalue::equal(c->field(field), normal, c->value(field)))
         return;
-    // Half-typed text ("12.") waits for the end of the entry.
-    if (!ok && !final)
+    // Half-typed text ("12.", or a number still too long) waits for the end
+    // of the entry.
+    if (!takes && !final)
         return;
-    if (!c->setValue(field, shown))
+    // A refusal names the field as the screen's label does.
+    if (!c->setValue(field, shown, takes ? QString() : captionOf(m_control)))
         read();
 }
 
