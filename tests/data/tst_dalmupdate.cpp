@@ -442,7 +442,13 @@ void TestDalmupdate::overlongTextRefused()
     QCOMPARE(prompter.asked().last().title, QStringLiteral("Error"));
     QCOMPARE(c->value(QStringLiteral("artist_nme")).toString().size(), 31); // nothing lost
     QCOMPARE(c->currentValue(QStringLiteral("artist_nme")).toString(), QStringLiteral("Alpha"));
-    QVERIFY(!c->setValue(QStringLiteral("artist_nme"), QVariant()) || true);
+    // The refused value stays until the user mends it; an empty value is
+    // the field's blank, and the row then commits.
+    QVERIFY(c->setValue(QStringLiteral("artist_nme"), QVariant()));
+    QCOMPARE(c->value(QStringLiteral("artist_nme")).toString(), QString());
+    QVERIFY(dalmupdate(ds, false));
+    QCOMPARE(c->currentValue(QStringLiteral("artist_nme")).toString(), QString());
+    QVERIFY(!c->hasPending());
     const int before = int(prompter.asked().size());
     Cursor *other = nullptr;
     QVERIFY(usetable(ds, QStringLiteral("project")));
