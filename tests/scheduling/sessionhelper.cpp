@@ -16,9 +16,9 @@
 //
 //   bw_sessionhelper <connection> soak <process> <rounds> <seed> <session keys,...>
 //
-// Each line: "edit <table> <key> <field> <value> <read value> saved|cancelled|reported <asked>",
-// "append <table> <key>", "delete <table> <key> deleted|reported", "silent" for a
-// save that neither saved nor said why.
+// Each line: "edit <table> <key> <field> <value> <read value> saved|cancelled|reported <asked>"
+// (read value "-" for empty), "append <table> <key> <value>", "delete <table> <key>
+// deleted|reported", "silent" for a save that neither saved nor said why.
 
 #include "data/core/prompt.h"
 #include "data/cursor/cursor.h"
@@ -167,7 +167,7 @@ private:
     {
         m_entries.restrict(session);
         Cursor *c = m_entries.entries();
-        if (!c || c->count() == 0)
+        if (!c || !c->refresh() || c->count() == 0)
             return nullptr;
         c->goIndex(int(m_random.bounded(quint32(c->count()))));
         return c;
@@ -177,10 +177,7 @@ private:
     {
         const qint64 session = anyKey();
         Cursor *c = entryOf(session);
-        if (!c)
-            return;
-        c->refresh();
-        if (!c->hasRow() || c->isDeleted())
+        if (!c || !c->hasRow() || c->isDeleted())
             return;
         const qint64 key = c->value(QStringLiteral("sesst_pk")).toLongLong();
         const QString read = c->value(QStringLiteral("time_dsc")).toString();
@@ -205,7 +202,7 @@ private:
         m_work.work()->setValue(QStringLiteral("sesstyp_fk"), type);
         m_work.work()->setValue(QStringLiteral("sess_dsc"), value());
         if (m_work.savecurrent())
-            reply(QStringLiteral("append session %1").arg(m_work.currentKey()));
+            reply(QStringLiteral("append session %1 %2").arg(m_work.currentKey()).arg(value()));
         else
             m_work.revertcurrent();
     }
@@ -215,13 +212,16 @@ private:
         const qint64 session = anyKey();
         m_entries.restrict(session);
         Cursor *c = m_entries.entries();
-        if (!c || !c->append())
+        // As the time page adds an entry: its session, billable, no preset.
+        TimeEntrySet::SessionValues values;
+        values.key = session;
+        if (!c || !m_entries.addentry(true, values))
             return;
-        c->setValue(QStringLiteral("session_fk"), session);
+        const qint64 key = c->value(QStringLiteral("sesst_pk")).toLongLong(); // reserved by append()
         c->setValue(QStringLiteral("time_dsc"), value());
         queueAnswers();
         if (dalmupdate(m_work.datasession(), false, false, QStringLiteral("sess_time")))
-            reply(QStringLiteral("append sess_time %1").arg(c->value(QStringLiteral("sesst_pk")).toLongLong()));
+            reply(QStringLiteral("append sess_time %1 %2").arg(key).arg(value()));
         else
             c->revert(false); // the session was deleted meanwhile: refused and told
     }

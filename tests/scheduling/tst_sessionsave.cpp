@@ -1,4 +1,5 @@
 #include "schedfixture.h"
+#include "soakcheck.h"
 
 #include <QProcess>
 
@@ -62,6 +63,7 @@ private slots:
     void secondSaveOfReadBefore_data();
     void secondSaveOfReadBefore();
     void deletedByOtherCopy();
+    void eightCopiesAtOnce();
 };
 
 void tst_sessionsave::secondSaveOfReadBefore_data()
@@ -148,6 +150,29 @@ void tst_sessionsave::deletedByOtherCopy()
         QCOMPARE(data.count(QStringLiteral("session"), QStringLiteral("session_pk = ?"), {key}), qint64(0));
         QCOMPARE(data.count(QStringLiteral("sess_time"), QStringLiteral("session_fk = ?"), {key}), qint64(0));
     }
+}
+
+void tst_sessionsave::eightCopiesAtOnce()
+{
+    // Eight copies edit, delete and append the same three sessions and
+    // their time entries at once, answering questions at random.
+    BW_STUDIO(data);
+    const qint64 client = data.client(QStringLiteral("The Band"));
+    const qint64 type = data.sessionType(QStringLiteral("Tracking"));
+    QList<qint64> keys;
+    for (int i = 0; i < 3; ++i) {
+        keys << data.session(client, type, QDate(2024, 5, 6 + i), QStringLiteral("10:00"), QStringLiteral("AM"));
+        QVERIFY(data.entry(keys.last(), QDateTime(QDate(2024, 5, 6 + i), QTime(10, 0)),
+                           QDateTime(QDate(2024, 5, 6 + i), QTime(11, 0)))
+                > 0);
+    }
+    const test::SoakResult result = test::runSoak(QCoreApplication::applicationDirPath() + QStringLiteral("/bw_sessionhelper"),
+                                                  data.connection(), data.store(), keys, 8, 15);
+    qInfo("%d saved, %d cancelled, %d told why not, %d appended, %d deleted", result.saved, result.cancelled,
+          result.reported, result.appended, result.deleted);
+    QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(QLatin1Char('\n'))));
+    QVERIFY(result.saved > 0);
+    QVERIFY(result.appended > 0);
 }
 
 QTEST_MAIN(tst_sessionsave)
