@@ -156,7 +156,8 @@ void TestConcurrency::exclusiveUseRefusedWhileOpen()
     holder.kill();
     holder.waitForFinished();
     ds.closeAll();
-    QVERIFY(excl_used(backend.folder() + QStringLiteral("/artist")));
+    // The server lets the killed copy's locks go once it sees the connection end.
+    QTRY_VERIFY_WITH_TIMEOUT(excl_used(backend.folder() + QStringLiteral("/artist")), 10000);
     QVERIFY(usetable(ds, QStringLiteral("artist"), QString(), true));
     QVERIFY(ds.cursor(QStringLiteral("artist"))->isExclusive());
     // While this copy holds it exclusively, another copy cannot open it.

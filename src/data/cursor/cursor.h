@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace bw {
@@ -52,7 +53,9 @@ public:
     // The store of a table cursor while it is open; nullptr otherwise.
     Store *store() const;
     bool isExclusive() const { return m_exclusive; }
-    void setExclusive(bool exclusive) { m_exclusive = exclusive; }
+    // Takes the table's usage lock, shared or exclusive, which the cursor
+    // holds until it is destroyed; false when another user's use refuses it.
+    bool takeUsage(bool exclusive);
 
     int fieldCount() const { return int(m_def.fields.size()); }
     int fieldIndex(const QString &name) const { return m_def.fieldIndex(name); }
@@ -227,11 +230,11 @@ private:
     const Tag *activeTag() const;
     void rebuildTagFields();
 
-    Store *m_store = nullptr;
+    std::weak_ptr<Store *> m_store;
     TableDef m_def;
     QString m_alias;
     Kind m_kind;
-    int m_storeSerial = 0;
+    bool m_usageTaken = false;
     bool m_exclusive = false;
 
     ColumnStore m_data;

@@ -27,13 +27,6 @@ struct SharedStore {
     std::unique_ptr<Store> store;
 };
 
-QHash<const Store *, int> &liveStores()
-{
-    // Never destroyed: stores held by other statics end after it.
-    static auto *instance = new QHash<const Store *, int>;
-    return *instance;
-}
-
 SharedStore &sharedState()
 {
     static SharedStore instance;
@@ -49,12 +42,12 @@ Store::Store(StoreSettings settings, const Schema &schema)
 {
     m_serial = g_connectionSerial.fetchAndAddRelaxed(1) + 1;
     m_connection = QStringLiteral("bw-store-%1").arg(m_serial);
-    liveStores().insert(this, m_serial);
+    m_handle = std::make_shared<Store *>(this);
 }
 
 Store::~Store()
 {
-    liveStores().remove(this);
+    m_handle.reset();
     close();
 }
 
@@ -69,11 +62,6 @@ int Store::errorNumber(StoreError kind)
     case StoreError::Other: break;
     }
     return err::TableNotAccessible;
-}
-
-bool Store::alive(const Store *store, int serial)
-{
-    return store && liveStores().value(store, 0) == serial;
 }
 
 Store *Store::shared()
