@@ -155,15 +155,15 @@ void tst_frmsessions::hoursThatDoNotFitRefused()
     QVERIFY(hours);
     hours->setFocus();
     hours->selectAll();
+    // The box refuses the digit that would not fit, so there is nothing to
+    // tell at the end of the entry either.
     QTest::keyClicks(hours, QStringLiteral("100000"));
-    QVERIFY(prompter.asked().isEmpty()); // nothing said while typing
+    QVERIFY(prompter.asked().isEmpty());
     QTest::keyClick(hours, Qt::Key_Return);
-    QCOMPARE(prompter.asked().size(), 1);
-    QCOMPARE(prompter.asked().first().text,
-             QStringLiteral("\"100000\" does not fit Est. Duration: the largest number it takes is 99999.99."));
-    // The buffer holds only what fits (the last digits typed that did).
+    QVERIFY(prompter.asked().isEmpty());
+    // The buffer holds only what fits (the digits typed that did).
     const Decimal held = one.form->workset().work()->value(QStringLiteral("sess_qty")).value<Decimal>();
-    QVERIFY(held < Decimal::fromInt(100000));
+    QCOMPARE(held, Decimal::fromInt(10000));
     QCOMPARE(hours->text().remove(QLatin1Char(',')).toDouble(), held.toDouble());
 }
 
