@@ -109,10 +109,11 @@ public:
     QVariant currentValue(int field) const;
     QVariant currentValue(const QString &field) const { return currentValue(fieldIndex(field)); }
     QVariantList currentValues() const;
-    // False (and a message) when the value cannot be read as the field's
-    // type, or is a number that does not fit the field's width and
-    // decimals; the message names the field by `caption` (a screen's label
-    // of it) when given, otherwise by its name.
+    // False when the field cannot take the value. A number that does not
+    // fit the field's width and decimals gets an "Invalid Value" message
+    // naming the field by `caption` (a screen's label of it) when given,
+    // otherwise by its name; a value that cannot be read as the field's
+    // type is the caller's fault and reported as failure 9.
     bool setValue(int field, const QVariant &value, const QString &caption = QString());
     bool setValue(const QString &field, const QVariant &value);
     // The current row as it is stored now, with its version and deleted
