@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include "benchtiming.h"
@@ -187,10 +188,13 @@ QList<Figure> run(Store &store, const QString &connection, const char *program, 
     // dalmupdate commits the selected cursor; the free cursors opened and
     // closed above leave none selected.
     ds.select(c->alias());
+    // Each commit against its plain form: BEGIN, UPDATE of the field, COMMIT.
+    // Enough of them that the sync of each commit averages out.
+    constexpr int commits = 500;
     figures << measured(
-        QStringLiteral("100 commits of one changed row"),
+        QStringLiteral("500 commits of one changed row"),
         [&](int run) {
-            for (int i = 0; i < 100; ++i) {
+            for (int i = 0; i < commits; ++i) {
                 c->goRecno(1 + i);
                 c->setValue(QStringLiteral("sess_dsc"), QStringLiteral("changed %1 %2").arg(run).arg(i));
                 dalmupdate(ds, false);
@@ -199,34 +203,68 @@ QList<Figure> run(Store &store, const QString &connection, const char *program, 
                 std::fprintf(stderr, "the changed rows were not committed\n");
         },
         [&](int run) {
-            QSqlQuery q(store.database());
+            QSqlDatabase db = store.database();
+            QSqlQuery q(db);
             q.prepare(QStringLiteral("UPDATE session_rows SET sess_dsc = ? WHERE bw_rowid = ?"));
-            for (int i = 0; i < 100; ++i) {
+            for (int i = 0; i < commits; ++i) {
+                db.transaction();
                 q.addBindValue(QStringLiteral("plain %1 %2").arg(run).arg(i));
-                q.addBindValue(qint64(200 + i));
+                q.addBindValue(qint64(1000 + i));
                 q.exec();
+                db.commit();
             }
         });
+    // Every key drawn in this run, checked for duplicates at the end.
+    QList<qint64> keys;
     figures << measured(QStringLiteral("200 newid from one process"), [&](int) {
         for (int i = 0; i < 200; ++i)
-            newid(ds, QStringLiteral("bench"));
+            keys << newid(ds, QStringLiteral("bench"));
     });
-    figures << measured(QStringLiteral("8 processes x 50 newid"), [&](int) {
+    // Eight copies ready to draw: only their calls are timed.
+    double best = -1;
+    for (int run = 0; run < g_runs; ++run) {
         QList<QProcess *> children;
         for (int i = 0; i < 8; ++i) {
             auto *p = new QProcess;
             p->start(QString::fromLocal8Bit(program), {QStringLiteral("--keys"), connection, QStringLiteral("50")});
             children << p;
         }
-        for (QProcess *p : children) {
+        for (QProcess *p : children)
+            while (!p->canReadLine() && p->waitForReadyRead(60000)) {
+            }
+        for (QProcess *p : children)
+            p->readLine(); // "ready"
+        QElapsedTimer timer;
+        timer.start();
+        for (QProcess *p : children)
+            p->write("go\n");
+        for (QProcess *p : children)
             p->waitForFinished(600000);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        best = best < 0 ? ms : qMin(best, ms);
+        for (QProcess *p : children) {
+            for (const QByteArray &line : p->readAllStandardOutput().split('\n'))
+                if (!line.trimmed().isEmpty())
+                    keys << line.trimmed().toLongLong();
+            if (p->exitCode() != 0)
+                std::fprintf(stderr, "a key process failed\n");
             delete p;
         }
-    });
+    }
+    figures << Figure{QStringLiteral("8 processes x 50 newid"), best, -1};
+    const QSet<qint64> distinct(keys.cbegin(), keys.cend());
+    const qsizetype expected = qsizetype(g_runs) * (200 + 8 * 50);
+    if (distinct.size() != keys.size() || keys.size() != expected || distinct.contains(0))
+        std::fprintf(stderr, "newid: %lld keys, %lld distinct, %lld expected\n", static_cast<long long>(keys.size()),
+                     static_cast<long long>(distinct.size()), static_cast<long long>(expected));
+    else
+        std::printf("newid: %lld keys, no duplicates\n", static_cast<long long>(keys.size()));
     ds.closeAll();
     return figures;
 }
 
+// A child of the key figure: opens the database, says "ready", waits for
+// "go", draws its keys and prints them.
 int drawKeys(const QString &connection, int count)
 {
     StoreSettings s;
@@ -240,9 +278,21 @@ int drawKeys(const QString &connection, int count)
     Store::setSharedSettings(s);
     ScopedScriptedPrompter prompter;
     DataSession ds;
-    for (int i = 0; i < count; ++i)
-        if (newid(ds, QStringLiteral("bench")) == 0)
+    if (!Store::shared())
+        return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char go[8];
+    if (!std::fgets(go, sizeof go, stdin))
+        return 1;
+    QList<qint64> keys;
+    for (int i = 0; i < count; ++i) {
+        keys << newid(ds, QStringLiteral("bench"));
+        if (keys.last() == 0)
             return 1;
+    }
+    for (qint64 key : keys)
+        std::printf("%lld\n", static_cast<long long>(key));
     return 0;
 }
 

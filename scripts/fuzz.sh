@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer and UBSan) and
 # runs them.
-#   scripts/fuzz.sh [seconds]   explores for a while (default 30) with a new
-#                               random seed, keeping what it finds in
-#                               build-fuzz/corpus-dbf
+#   scripts/fuzz.sh [seconds]   explores each target for a while (default
+#                               30) with a new random seed, keeping what it
+#                               finds in build-fuzz/corpus-<target>
 #   scripts/fuzz.sh --check     the test run's form: a fixed seed, a fixed
 #                               number of inputs and a fresh corpus, so the
 #                               same commit gives the same result every time
@@ -13,11 +13,14 @@ cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_
 cmake --build build-fuzz
 export ASAN_OPTIONS=detect_leaks=1
 limits=(-timeout=10 -rss_limit_mb=2048 -max_len=65536)
-if [[ "${1:-}" == "--check" ]]; then
-    corpus="$(mktemp -d)"
-    trap 'rm -rf "$corpus"' EXIT
-    build-fuzz/fuzz_dbf "$corpus" fuzz/seeds/dbf -seed=1 -runs=20000 "${limits[@]}"
-else
-    mkdir -p build-fuzz/corpus-dbf
-    build-fuzz/fuzz_dbf build-fuzz/corpus-dbf fuzz/seeds/dbf -max_total_time="${1:-30}" "${limits[@]}"
-fi
+for target in dbf decimal; do
+    if [[ "${1:-}" == "--check" ]]; then
+        corpus="$(mktemp -d)"
+        trap 'rm -rf "$corpus"' EXIT
+        build-fuzz/fuzz_$target "$corpus" fuzz/seeds/$target -seed=1 -runs=20000 "${limits[@]}"
+        rm -rf "$corpus"
+    else
+        mkdir -p build-fuzz/corpus-$target
+        build-fuzz/fuzz_$target build-fuzz/corpus-$target fuzz/seeds/$target -max_total_time="${1:-30}" "${limits[@]}"
+    fi
+done

@@ -3,7 +3,9 @@
 //
 //   bw_datahelper <connection> keys <table> <count>
 //   bw_datahelper <connection> set <table> <key field> <key> <field> <value>
+//   bw_datahelper <connection> delete <table> <key field> <key>
 //   bw_datahelper <connection> hold <table> <seconds>
+//   bw_datahelper <connection> open <tables, comma-separated>
 //   bw_datahelper <connection> commits <count>
 // <connection>: "sqlite:<folder>" or "pg:<conninfo>".
 
@@ -12,6 +14,8 @@
 #include "data/procs/procedures.h"
 #include "data/session/datasession.h"
 #include "data/store/store.h"
+
+#include "support/helperconnection.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -26,17 +30,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() < 3)
         return 2;
-    StoreSettings settings;
-    settings.busyTimeoutMs = 10000;
-    const QString connection = args[1];
-    if (connection.startsWith(QLatin1String("pg:"))) {
-        settings.backend = StoreSettings::Backend::PostgreSQL;
-        settings.conninfo = connection.mid(3);
-    } else {
-        settings.dataFolder = connection.mid(7);
-        appFolders().datapath = settings.dataFolder;
-    }
-    Store::setSharedSettings(settings);
+    test::useConnection(args[1]);
     ScopedScriptedPrompter prompter;
     DataSession ds;
     const QString command = args[2];
@@ -60,6 +54,25 @@ int main(int argc, char **argv)
         if (!found || !c->setValue(args[6], args[7]))
             return 4;
         return dalmupdate(ds, false) ? 0 : 5;
+    }
+    if (command == QLatin1String("delete") && args.size() == 6) {
+        if (!usetable(ds, args[3]))
+            return 3;
+        Cursor *c = ds.cursor(args[3]);
+        c->setBufferMode(5);
+        bool found = false;
+        for (c->goTop(); !c->eof() && !found; found || c->skip())
+            found = c->value(args[4]).toString() == args[5];
+        if (!found || !c->deleteRow())
+            return 4;
+        return dalmupdate(ds, false) ? 0 : 5;
+    }
+    if (command == QLatin1String("open") && args.size() == 4) {
+        if (!usetable(ds, args[3]))
+            return 3;
+        for (const Message &m : prompter.asked())
+            std::fprintf(stderr, "asked: %s\n", qPrintable(m.text));
+        return 0;
     }
     if (command == QLatin1String("hold") && args.size() == 5) {
         if (!usetable(ds, args[3]))

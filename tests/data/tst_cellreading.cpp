@@ -30,10 +30,15 @@ private slots:
 
 namespace {
 
-StoredRow ordinaryRow(const TableDef &def)
+// Row `n` of a table's ordinary rows: each with its own key.
+StoredRow ordinaryRow(const TableDef &def, int n)
 {
     StoredRow row;
     for (const Field &f : def.fields) {
+        if (f.autoKey) {
+            row.values << qint64(7 + n);
+            continue;
+        }
         switch (f.type) {
         case FieldType::Integer: row.values << qint64(7); break;
         case FieldType::Decimal: row.values << QVariant::fromValue(Decimal(325, 2)); break;
@@ -156,7 +161,7 @@ void TestCellReading::cursorsHoldWhatTheDriverGives()
     QCOMPARE(SqliteCellReader::handles(store.database()), !backend.isPostgres());
     const TableDef def = *Schema::brindle().table(table);
     QVERIFY(store.createTable(def));
-    QVERIFY(store.insertRows(def, {ordinaryRow(def), ordinaryRow(def)}));
+    QVERIFY(store.insertRows(def, {ordinaryRow(def, 0), ordinaryRow(def, 1)}));
     // Straight into the stored rows, as another program could have left them.
     if (!store.execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(Store::rowsTable(table), column), {stored}))
         QSKIP(qPrintable(QStringLiteral("this backend refuses the value: ") + store.lastError()));

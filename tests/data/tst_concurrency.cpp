@@ -19,6 +19,7 @@ private slots:
     void initTestCase_data() { test::addBackends(); }
     void eightProcessesDrawKeys();
     void eightProcessesOpenNewDatabase();
+    void eightProcessesCreateMissingTables();
     void fourProcessesEditOneRow();
     void exclusiveUseRefusedWhileOpen();
     void killedMidCommitLosesNothing();
@@ -74,6 +75,28 @@ void TestConcurrency::eightProcessesOpenNewDatabase()
     }
     std::sort(keys.begin(), keys.end());
     QCOMPARE(keys, (QList<qint64>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+void TestConcurrency::eightProcessesCreateMissingTables()
+{
+    // Eight copies open the same missing tables of a new database at once,
+    // as copies do right after a database was set up: each opens them all.
+    BW_BACKEND_OPENED(backend, false);
+    QList<QProcess *> running;
+    for (int i = 0; i < 8; ++i) {
+        auto *p = new QProcess(this);
+        p->start(test::helperPath(), {backend.connection(), QStringLiteral("open"),
+                                      QStringLiteral("artist,project,session,sess_time")});
+        running << p;
+    }
+    for (QProcess *p : running) {
+        QVERIFY(p->waitForFinished(120000));
+        const QByteArray err = p->readAllStandardError();
+        QVERIFY2(p->exitCode() == 0 && err.isEmpty(), err.constData());
+        delete p;
+    }
+    DataSession ds;
+    QVERIFY(usetable(ds, QStringLiteral("artist,project,session,sess_time")));
 }
 
 void TestConcurrency::fourProcessesEditOneRow()
@@ -133,7 +156,8 @@ void TestConcurrency::exclusiveUseRefusedWhileOpen()
     holder.kill();
     holder.waitForFinished();
     ds.closeAll();
-    QVERIFY(excl_used(backend.folder() + QStringLiteral("/artist")));
+    // The server lets the killed copy's locks go once it sees the connection end.
+    QTRY_VERIFY_WITH_TIMEOUT(excl_used(backend.folder() + QStringLiteral("/artist")), 10000);
     QVERIFY(usetable(ds, QStringLiteral("artist"), QString(), true));
     QVERIFY(ds.cursor(QStringLiteral("artist"))->isExclusive());
     // While this copy holds it exclusively, another copy cannot open it.

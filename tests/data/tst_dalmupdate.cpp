@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <functional>
+#include <utility>
+
 using namespace bw;
 
 // Conflicts with another copy of the program: the helper process changes
@@ -18,11 +21,20 @@ private slots:
     void sameFieldAsks_data();
     void sameFieldAsks();
     void sameValueNoQuestion();
+    void saveWhileAskedIsSeen_data();
+    void saveWhileAskedIsSeen();
     void wholeTableQuestion();
     void rowBufferingSwitchesFirst();
+    void failedOverwriteNotSaved_data();
+    void deletedByOtherNotRevived_data();
+    void deletedByOtherNotRevived();
+    void failedOverwriteNotSaved();
     void integrityFailureLogged();
     void cascadeAndRestrictRules();
     void overlongTextRefused();
+    void duplicateKeyRefused_data();
+    void duplicateKeyRefused();
+    void countryCodesUnlessEmpty();
     void changedLinkOfStoredRowChecked();
     void commitsAfterTableRebuilt();
 
@@ -125,6 +137,51 @@ void TestDalmupdate::sameFieldAsks()
     QCOMPARE(c->value(QStringLiteral("city_nme")).toString(), stored);
 }
 
+namespace {
+// Answers as scripted; before its first answer another copy saves.
+class MeanwhilePrompter : public ScopedScriptedPrompter {
+public:
+    std::function<void()> meanwhile;
+    Answer ask(const Message &message) override
+    {
+        if (meanwhile)
+            std::exchange(meanwhile, nullptr)();
+        return ScopedScriptedPrompter::ask(message);
+    }
+};
+} // namespace
+
+void TestDalmupdate::saveWhileAskedIsSeen_data()
+{
+    QTest::addColumn<int>("second");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("OK again") << int(Answer::Ok) << "Mine";
+    QTest::newRow("Cancel") << int(Answer::Cancel) << "Third";
+}
+
+void TestDalmupdate::saveWhileAskedIsSeen()
+{
+    // While the user decides, a third copy saves the same field: the
+    // overwrite does not go over that save unseen, the merge asks again.
+    QFETCH(int, second);
+    QFETCH(QString, stored);
+    BW_BACKEND(backend);
+    MeanwhilePrompter prompter;
+    DataSession ds;
+    Cursor *c = prepare(ds);
+    QVERIFY(c);
+    QVERIFY(c->goRecno(2));
+    c->setValue(QStringLiteral("city_nme"), QStringLiteral("Mine"));
+    otherCopySets(backend, 2, "city_nme", QStringLiteral("Theirs"));
+    prompter.meanwhile = [&] { otherCopySets(backend, 2, "city_nme", QStringLiteral("Third")); };
+    prompter.queue({Answer::Ok, Answer(second)});
+    QVERIFY(dalmupdate(ds, false));
+    QCOMPARE(prompter.asked().size(), 2);
+    QCOMPARE(prompter.asked().last().title, QStringLiteral("Problem Saving Record!"));
+    QCOMPARE(c->currentValue(QStringLiteral("city_nme")).toString(), stored);
+    QVERIFY(!c->hasPending());
+}
+
 void TestDalmupdate::sameValueNoQuestion()
 {
     BW_BACKEND(backend);
@@ -162,6 +219,109 @@ void TestDalmupdate::wholeTableQuestion()
     QVERIFY(!c->hasPending());
     QVERIFY(c->goRecno(3));
     QCOMPARE(c->currentValue(QStringLiteral("city_nme")).toString(), QStringLiteral("Three"));
+}
+
+void TestDalmupdate::failedOverwriteNotSaved_data()
+{
+    QTest::addColumn<bool>("allRows");
+    QTest::newRow("field merge, OK") << false;
+    QTest::newRow("whole table, OK") << true;
+}
+
+void TestDalmupdate::failedOverwriteNotSaved()
+{
+    // The user chooses to overwrite, and the write a rule then refuses is
+    // not reported as saved: the changes stay pending.
+    QFETCH(bool, allRows);
+    BW_BACKEND(backend);
+    ScopedScriptedPrompter prompter;
+    DataSession ds;
+    QVERIFY(prepare(ds));
+    Cursor *c = addSession(ds);
+    QVERIFY(c);
+    c->append();
+    c->setValue(QStringLiteral("artist_fk"), 2);
+    c->setValue(QStringLiteral("sesstyp_fk"), 1);
+    QVERIFY(dalmupdate(ds, false, false, QStringLiteral("session")));
+    QVERIFY(c->goRecno(1));
+    c->setValue(QStringLiteral("sess_dsc"), QStringLiteral("Mine"));
+    if (allRows)
+        QVERIFY(c->goRecno(2));
+    c->setValue(QStringLiteral("artist_fk"), 99); // no such client
+    int code = -1;
+    test::runHelper({backend.connection(), QStringLiteral("set"), QStringLiteral("session"),
+                     QStringLiteral("session_pk"), QStringLiteral("1"), QStringLiteral("sess_dsc"),
+                     QStringLiteral("Theirs")},
+                    &code);
+    QCOMPARE(code, 0);
+    QVERIFY(c->goRecno(1));
+    prompter.queue(Answer::Ok);
+    QVERIFY(!dalmupdate(ds, allRows, false, QStringLiteral("session")));
+    QCOMPARE(prompter.asked().size(), 2);
+    QCOMPARE(prompter.asked().last().text,
+             QStringLiteral("This operation could not be completed due to Database Integrity constraints."));
+    QVERIFY(c->hasPending());
+    QCOMPARE(c->value(QStringLiteral("artist_fk")).toLongLong(), qint64(99));
+    QVERIFY(c->goRecno(1));
+    QCOMPARE(c->currentValue(QStringLiteral("sess_dsc")).toString(),
+             allRows ? QStringLiteral("Mine") : QStringLiteral("Theirs"));
+}
+
+void TestDalmupdate::deletedByOtherNotRevived_data()
+{
+    QTest::addColumn<bool>("allRows");
+    QTest::addColumn<bool>("force");
+    QTest::newRow("current row") << false << false;
+    QTest::newRow("whole table, OK") << true << false;
+    QTest::newRow("forced") << false << true;
+}
+
+void TestDalmupdate::deletedByOtherNotRevived()
+{
+    // Another copy deleted the row: this copy's change of it is reported,
+    // kept in the buffer, and the row stays deleted.
+    QFETCH(bool, allRows);
+    QFETCH(bool, force);
+    BW_BACKEND(backend);
+    ScopedScriptedPrompter prompter;
+    DataSession ds;
+    Cursor *c = prepare(ds);
+    QVERIFY(c);
+    // With all rows, row 1 is a conflict that the user overwrites, and the
+    // forced write then meets row 3 deleted.
+    const int gone = allRows ? 3 : 1;
+    QVERIFY(c->goRecno(1));
+    c->setValue(QStringLiteral("city_nme"), QStringLiteral("Mine"));
+    if (allRows) {
+        QVERIFY(c->goRecno(3));
+        c->setValue(QStringLiteral("city_nme"), QStringLiteral("Three"));
+        QVERIFY(c->goRecno(1));
+        otherCopySets(backend, 1, "city_nme", QStringLiteral("Theirs"));
+    }
+    int code = -1;
+    test::runHelper({backend.connection(), QStringLiteral("delete"), QStringLiteral("artist"),
+                     QStringLiteral("artist_pk"), QString::number(gone)},
+                    &code);
+    QCOMPARE(code, 0);
+    prompter.queue(Answer::Ok);
+    QVERIFY(!dalmupdate(ds, allRows, force));
+    QCOMPARE(prompter.asked().last().text,
+             QStringLiteral("Another user has deleted this record, so your changes could not be saved. They are "
+                            "kept until you cancel them."));
+    QCOMPARE(prompter.asked().last().title, QStringLiteral("Problem Saving Record!"));
+    QCOMPARE(c->pendingCount(), 1);
+    QCOMPARE(c->recno(), gone);
+    QCOMPARE(c->value(QStringLiteral("city_nme")).toString(), allRows ? QStringLiteral("Three") : QStringLiteral("Mine"));
+    const QueryResult live = backend.store().select(QStringLiteral("SELECT artist_pk, city_nme FROM artist ORDER BY artist_pk"));
+    QCOMPARE(live.rows.size(), 2);
+    for (const QVariantList &row : live.rows)
+        QVERIFY(row.value(0).toLongLong() != gone);
+    if (allRows)
+        QCOMPARE(live.rows.first().value(1).toString(), QStringLiteral("Mine"));
+    // Cancelling the change shows the row deleted.
+    c->revert(true);
+    QVERIFY(!c->hasPending());
+    QCOMPARE(c->count(), 2);
 }
 
 void TestDalmupdate::rowBufferingSwitchesFirst()
@@ -282,7 +442,13 @@ void TestDalmupdate::overlongTextRefused()
     QCOMPARE(prompter.asked().last().title, QStringLiteral("Error"));
     QCOMPARE(c->value(QStringLiteral("artist_nme")).toString().size(), 31); // nothing lost
     QCOMPARE(c->currentValue(QStringLiteral("artist_nme")).toString(), QStringLiteral("Alpha"));
-    QVERIFY(!c->setValue(QStringLiteral("artist_nme"), QVariant()) || true);
+    // The refused value stays until the user mends it; an empty value is
+    // the field's blank, and the row then commits.
+    QVERIFY(c->setValue(QStringLiteral("artist_nme"), QVariant()));
+    QCOMPARE(c->value(QStringLiteral("artist_nme")).toString(), QString());
+    QVERIFY(dalmupdate(ds, false));
+    QCOMPARE(c->currentValue(QStringLiteral("artist_nme")).toString(), QString());
+    QVERIFY(!c->hasPending());
     const int before = int(prompter.asked().size());
     Cursor *other = nullptr;
     QVERIFY(usetable(ds, QStringLiteral("project")));
@@ -296,6 +462,68 @@ void TestDalmupdate::overlongTextRefused()
     QVERIFY(backend.failures().expectationsMet());
     QCOMPARE(prompter.asked().size(), before);
     QVERIFY(other->value(QStringLiteral("start_dte")).toDate().isNull());
+}
+
+void TestDalmupdate::duplicateKeyRefused_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("project type") << "projtype" << "projtyp_pk";
+    QTest::newRow("client") << "artist" << "artist_pk";
+}
+
+void TestDalmupdate::duplicateKeyRefused()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, key);
+    BW_BACKEND(backend);
+    ScopedScriptedPrompter prompter;
+    DataSession ds;
+    QVERIFY(usetable(ds, table));
+    Cursor *c = ds.cursor(table);
+    c->setBufferMode(5);
+    QVERIFY(c->append());
+    QVERIFY(c->setValue(key, 1));
+    QVERIFY(dalmupdate(ds, false));
+    QVERIFY(c->append());
+    QVERIFY(c->setValue(key, 1));
+    QVERIFY(!dalmupdate(ds, false));
+    QCOMPARE(prompter.asked().last().text,
+             QStringLiteral("This operation could not be completed due to Database Integrity constraints."));
+    QVERIFY(c->hasPending());
+    QVERIFY(c->setValue(key, 2));
+    QVERIFY(dalmupdate(ds, false));
+    // A stored row cannot take another's key either.
+    QVERIFY(c->setValue(key, 1));
+    QVERIFY(!dalmupdate(ds, false));
+    const QueryResult keys = backend.store().select(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(key, table));
+    QCOMPARE(keys.rows.size(), 2);
+    QCOMPARE(keys.rows[0].value(0).toLongLong(), qint64(1));
+    QCOMPARE(keys.rows[1].value(0).toLongLong(), qint64(2));
+}
+
+void TestDalmupdate::countryCodesUnlessEmpty()
+{
+    // Clients find their country by its code: one country per code, while
+    // new countries may wait with no code yet.
+    BW_BACKEND(backend);
+    ScopedScriptedPrompter prompter;
+    DataSession ds;
+    QVERIFY(usetable(ds, QStringLiteral("countries")));
+    Cursor *c = ds.cursor(QStringLiteral("countries"));
+    c->setBufferMode(5);
+    for (const char *code : {"", "", "US"}) {
+        QVERIFY(c->append());
+        QVERIFY(c->setValue(QStringLiteral("ctry_cde"), QString::fromLatin1(code)));
+        QVERIFY(dalmupdate(ds, false));
+    }
+    QVERIFY(c->append());
+    QVERIFY(c->setValue(QStringLiteral("ctry_cde"), QStringLiteral("US")));
+    QVERIFY(!dalmupdate(ds, false));
+    QCOMPARE(prompter.asked().last().title, QStringLiteral("Error"));
+    QVERIFY(c->setValue(QStringLiteral("ctry_cde"), QStringLiteral("CA")));
+    QVERIFY(dalmupdate(ds, false));
+    QCOMPARE(c->reccount(), 4);
 }
 
 void TestDalmupdate::changedLinkOfStoredRowChecked()

@@ -1,5 +1,8 @@
+#include "data/core/prompt.h"
+#include "data/cursor/cursor.h"
 #include "data/values/decimal.h"
 #include "data/values/fieldvalue.h"
+#include "support/failurewatch.h"
 
 #include <QDate>
 #include <QTest>
@@ -19,6 +22,13 @@ private slots:
     void hoursOfTimeEntries();
     void normalizesFieldValues_data();
     void normalizesFieldValues();
+    void overflowDetected_data();
+    void overflowDetected();
+    void textReadsBack();
+    void fieldWidth_data();
+    void fieldWidth();
+    void setValueRefusesWhatDoesNotFit_data();
+    void setValueRefusesWhatDoesNotFit();
 };
 
 void TestDecimal::parseAndFormat_data()
@@ -52,6 +62,8 @@ void TestDecimal::rejectsBadText_data()
     QTest::newRow("two points") << "1.2.3";
     QTest::newRow("sign only") << "-";
     QTest::newRow("too many digits") << "1234567890123456789";
+    QTest::newRow("rounds up beyond 18 digits") << "999999999.9999999999";
+    QTest::newRow("beyond 64 bits") << "55555555555555555555";
 }
 
 void TestDecimal::rejectsBadText()
@@ -131,6 +143,127 @@ void TestDecimal::normalizesFieldValues()
     const QVariant value = fieldvalue::normalize(field, input, &read);
     QCOMPARE(read, ok);
     QCOMPARE(fieldvalue::display(field, value), shown);
+}
+
+namespace {
+Decimal d(const char *text)
+{
+    return *Decimal::parse(QString::fromLatin1(text));
+}
+} // namespace
+
+void TestDecimal::overflowDetected_data()
+{
+    QTest::addColumn<Decimal>("result");
+    QTest::newRow("sum") << d("999999999999999999") + d("1");
+    QTest::newRow("difference") << d("-999999999999999999") - d("1");
+    QTest::newRow("product") << d(".5255") * d("555555555555552.5");
+    QTest::newRow("product of large") << d("999999999") * d("9999999999");
+    QTest::newRow("rounded to more decimals") << d("99999999999999").rounded(9);
+    QTest::newRow("quotient") << d("999999999999").dividedBy(d("0.000000001"), 9);
+    QTest::newRow("after an overflow") << (Decimal::overflow() + d("1")) * d("0");
+    QTest::newRow("negated") << -Decimal::overflow();
+}
+
+void TestDecimal::overflowDetected()
+{
+    QFETCH(Decimal, result);
+    QVERIFY(result.overflowed());
+    QVERIFY(result != Decimal());
+    QVERIFY(!Decimal::parse(result.toString()).has_value());
+    QCOMPARE(result.toInt(), qint64(0));
+    bool ok = true;
+    const Field qty{QStringLiteral("sess_qty"), FieldType::Decimal, 8, 2, false, {}, {}};
+    fieldvalue::normalize(qty, QVariant::fromValue(result), &ok);
+    QVERIFY(!ok);
+}
+
+void TestDecimal::textReadsBack()
+{
+    // Every value's own text parses back to it, the largest ones included.
+    for (const char *text : {"999999999999999999", "-999999999999999999", "999999999.999999999", "0.000000001",
+                             "999999999.9999999994"}) {
+        const Decimal value = d(text);
+        QVERIFY(!value.overflowed());
+        const auto back = Decimal::parse(value.toString());
+        QVERIFY2(back.has_value(), text);
+        QCOMPARE(*back, value);
+    }
+    QCOMPARE((d("999999999999999998") + d("1")).toString(), QStringLiteral("999999999999999999"));
+    QCOMPARE((d("0.5") * d("0.5")).toString(), QStringLiteral("0.25"));
+}
+
+void TestDecimal::fieldWidth_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("largest") << "99999.99" << true;
+    QTest::newRow("one more") << "100000" << false;
+    QTest::newRow("rounds up past the width") << "99999.995" << false;
+    QTest::newRow("negative") << "-9999.99" << true;
+    QTest::newRow("negative too long") << "-99999.99" << false;
+    QTest::newRow("typed by a user") << "555555555555555555" << false;
+}
+
+void TestDecimal::fieldWidth()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, fits);
+    const Field qty{QStringLiteral("sess_qty"), FieldType::Decimal, 8, 2, false, {}, {}};
+    bool ok = true;
+    const QVariant value = fieldvalue::normalize(qty, text, &ok);
+    QCOMPARE(ok && fieldvalue::fits(qty, value), fits);
+    QCOMPARE(fieldvalue::largestNumber(qty), QStringLiteral("99999.99"));
+}
+
+void TestDecimal::setValueRefusesWhatDoesNotFit_data()
+{
+    QTest::addColumn<QVariant>("input");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("message");
+    // A number too large is told to the user; a value of the wrong type from
+    // code is the caller's fault and goes to the error handler.
+    QTest::addColumn<bool>("told");
+    const QString tooLarge = QStringLiteral("\"%1\" does not fit %2: the largest number it takes is 99999.99.");
+    QTest::newRow("wider than the field") << QVariant(QStringLiteral("100000")) << QString()
+                                          << tooLarge.arg(QStringLiteral("100000"), QStringLiteral("SESS_QTY")) << true;
+    QTest::newRow("beyond every number") << QVariant(QStringLiteral("555555555555555555555")) << QStringLiteral("Est. Duration")
+                                         << tooLarge.arg(QStringLiteral("555555555555555555555"), QStringLiteral("Est. Duration"))
+                                         << true;
+    QTest::newRow("overflowed result") << QVariant::fromValue(d(".5255") * d("555555555555552.5")) << QStringLiteral("Est. Duration")
+                                       << tooLarge.arg(QStringLiteral("*"), QStringLiteral("Est. Duration")) << true;
+    QTest::newRow("not a number") << QVariant(QStringLiteral("12a")) << QStringLiteral("Est. Duration")
+                                  << QStringLiteral("\"12a\" is not a valid value for Est. Duration.") << false;
+}
+
+void TestDecimal::setValueRefusesWhatDoesNotFit()
+{
+    QFETCH(QVariant, input);
+    QFETCH(QString, caption);
+    QFETCH(QString, message);
+    QFETCH(bool, told);
+    ScopedScriptedPrompter prompter;
+    test::FailureWatch failures;
+    TableDef def;
+    def.name = QStringLiteral("hours");
+    def.fields << Field{QStringLiteral("sess_qty"), FieldType::Decimal, 8, 2, false, {}, {}};
+    // What the user is told of it, as the field binding tells it too.
+    QCOMPARE(fieldvalue::refusal(def.fields[0], input, caption.isEmpty() ? QStringLiteral("SESS_QTY") : caption), message);
+    Cursor c(def, QStringLiteral("hours"));
+    QVERIFY(c.appendValues({QVariant::fromValue(d("2.5"))}));
+    if (!told)
+        failures.expect(err::DataTypeMismatch);
+    QVERIFY(!c.setValue(0, input, caption));
+    QVERIFY(failures.expectationsMet());
+    if (told) {
+        QCOMPARE(prompter.asked().size(), 1);
+        QCOMPARE(prompter.asked().first().text, message);
+        QCOMPARE(prompter.asked().first().title, QStringLiteral("Invalid Value"));
+    } else {
+        QVERIFY(prompter.asked().isEmpty());
+    }
+    QCOMPARE(c.value(0).value<Decimal>(), d("2.5"));
+    QVERIFY(c.setValue(0, QStringLiteral("99999.99"), caption));
 }
 
 QTEST_GUILESS_MAIN(TestDecimal)

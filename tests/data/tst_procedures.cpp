@@ -1,5 +1,6 @@
 #include "databackend.h"
 
+#include "data/core/failure.h"
 #include "data/core/prompt.h"
 #include "data/procs/procedures.h"
 
@@ -24,6 +25,7 @@ private slots:
     void safeselectKeepsCursor();
     void safeselectFailedQueryKeepsRows();
     void zapitKeepsTableBuffering();
+    void zapitNeedsExclusiveUse();
     void tempNames();
 };
 
@@ -245,6 +247,38 @@ void TestProcedures::zapitKeepsTableBuffering()
     QVERIFY(!c->hasPending());
     zapit(ds, QStringLiteral("notopen"));
     zapit(ds, QString());
+}
+
+void TestProcedures::zapitNeedsExclusiveUse()
+{
+    BW_BACKEND(backend);
+    QList<Failure> reported;
+    failure::install([&](const Failure &f) {
+        reported << f;
+        return Resolution::Ignore;
+    });
+    DataSession ds;
+    QVERIFY(usetable(ds, QStringLiteral("artist")));
+    Cursor *c = ds.cursor(QStringLiteral("artist"));
+    c->setBufferMode(5);
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(c->append());
+    QVERIFY(dalmupdate(ds, true));
+    // Opened shared, as other copies may have it: nothing is removed.
+    zapit(ds, QStringLiteral("artist"));
+    QCOMPARE(reported.size(), 1);
+    QCOMPARE(reported.first().number, err::ExclusiveRequired);
+    QCOMPARE(c->count(), 2);
+    QCOMPARE(backend.store().select(QStringLiteral("SELECT count(*) FROM artist")).rows.value(0).value(0).toInt(), 2);
+    ds.close(QStringLiteral("artist"));
+    QVERIFY(usetable(ds, QStringLiteral("artist"), QString(), true));
+    c = ds.cursor(QStringLiteral("artist"));
+    QVERIFY(c->isExclusive());
+    zapit(ds, QStringLiteral("artist"));
+    QCOMPARE(reported.size(), 1);
+    QCOMPARE(c->count(), 0);
+    QCOMPARE(backend.store().select(QStringLiteral("SELECT count(*) FROM artist")).rows.value(0).value(0).toInt(), 0);
+    failure::install(nullptr);
 }
 
 void TestProcedures::tempNames()

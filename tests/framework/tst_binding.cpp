@@ -4,6 +4,7 @@
 
 #include "tst_screenfixture.h"
 
+#include "data/values/decimal.h"
 #include "framework/base/cbobw.h"
 #include "framework/base/chkbw.h"
 #include "framework/base/edtbw.h"
@@ -13,6 +14,8 @@
 #include "framework/controls/cboampm.h"
 #include "framework/controls/txttime.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 using namespace bw;
@@ -25,6 +28,7 @@ private slots:
     void writesthebufferonchange();
     void othercontrolsbindtoo();
     void halftypednumberwaitsfortheend();
+    void numbertoolargeisnamedbyitslabel();
 };
 
 namespace {
@@ -162,6 +166,40 @@ void TestBinding::halftypednumberwaitsfortheend()
     QCOMPARE(db.prompter().asked().first().title, QStringLiteral("Invalid Value"));
     QCOMPARE(s.cursor->value(QStringLiteral("contyp_fk")).toLongLong(), 1);
     QCOMPARE(number->text(), QStringLiteral("1"));
+}
+
+// A box without a number rule lets the user type a number its field cannot
+// hold; the end of the entry says so by the label beside the box, and the
+// buffer keeps what it held.
+void TestBinding::numbertoolargeisnamedbyitslabel()
+{
+    test::ScreenDatabase db;
+    frmbw form;
+    form.opentables(QStringLiteral("session"));
+    Cursor *c = filltable(*form.datasession(), QStringLiteral("session"), {{{"sess_qty", "2.50"}}});
+    QVERIFY(c);
+    auto *layout = new QVBoxLayout(&form);
+    auto *label = new QLabel(QStringLiteral("Est. &Duration:"), &form);
+    auto *hours = new QLineEdit(&form);
+    label->setBuddy(hours);
+    layout->addWidget(label);
+    layout->addWidget(hours);
+    FieldBinding::bind(hours, QStringLiteral("session.sess_qty"));
+    form.show();
+    form.refresh();
+    QVERIFY(!c->hasPending());
+    hours->setFocus();
+    hours->selectAll();
+    QTest::keyClicks(hours, QStringLiteral("100000"));
+    QVERIFY(db.prompter().asked().isEmpty()); // nothing said while typing
+    QTest::keyClick(hours, Qt::Key_Return);
+    QCOMPARE(db.prompter().asked().size(), 1);
+    QCOMPARE(db.prompter().asked().first().title, QStringLiteral("Invalid Value"));
+    QCOMPARE(db.prompter().asked().first().text,
+             QStringLiteral("\"100000\" does not fit Est. Duration: the largest number it takes is 99999.99."));
+    // The buffer holds the last number typed that fitted.
+    QCOMPARE(c->value(QStringLiteral("sess_qty")).value<Decimal>(), Decimal::fromInt(10000));
+    QCOMPARE(hours->text().remove(QLatin1Char(',')).toDouble(), 10000.0);
 }
 
 QTEST_MAIN(TestBinding)

@@ -46,6 +46,10 @@ public:
     // Failures reported meanwhile fail the test unless it expects them here.
     FailureWatch &failures() { return m_backend->failures(); }
 
+    // The connection text of the helper processes (see databackend.h).
+    QString connection() const { return m_backend->connection(); }
+    bool isPostgres() const { return m_backend->isPostgres(); }
+
     // Commits a new row and returns its key (0 on failure).
     qint64 add(const QString &table, const QVariantMap &values)
     {

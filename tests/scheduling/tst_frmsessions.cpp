@@ -82,6 +82,7 @@ class tst_frmsessions : public QObject {
 private slots:
     void listAddHasNoAmPm();
     void addModePresets();
+    void hoursThatDoNotFitRefused();
     void openOnlyBoxAndSetting();
     void invoiceFollowsBillable();
     void invoiceStoresNeverSavedSession();
@@ -141,6 +142,29 @@ void tst_frmsessions::addModePresets()
     QCOMPARE(form.detailspage()->contactbox()->text(), QStringLiteral("Ann Lee"));
     // Only the new row: the other sessions cannot be reached while adding.
     QCOMPARE(form.workset().work()->count(), 1);
+}
+
+void tst_frmsessions::hoursThatDoNotFitRefused()
+{
+    Studio s;
+    const qint64 key = s.data.session(s.band, s.tracking, QDate(2031, 7, 14), QStringLiteral("10:00"),
+                                      QStringLiteral("AM"), {{QStringLiteral("sess_qty"), QStringLiteral("2.50")}});
+    ScopedScriptedPrompter prompter;
+    OneSession one(key);
+    auto *hours = one.form->detailspage()->findChild<QLineEdit *>(QStringLiteral("txtHours"));
+    QVERIFY(hours);
+    hours->setFocus();
+    hours->selectAll();
+    // The box refuses the digit that would not fit, so there is nothing to
+    // tell at the end of the entry either.
+    QTest::keyClicks(hours, QStringLiteral("100000"));
+    QVERIFY(prompter.asked().isEmpty());
+    QTest::keyClick(hours, Qt::Key_Return);
+    QVERIFY(prompter.asked().isEmpty());
+    // The buffer holds only what fits (the digits typed that did).
+    const Decimal held = one.form->workset().work()->value(QStringLiteral("sess_qty")).value<Decimal>();
+    QCOMPARE(held, Decimal::fromInt(10000));
+    QCOMPARE(hours->text().remove(QLatin1Char(',')).toDouble(), held.toDouble());
 }
 
 void tst_frmsessions::openOnlyBoxAndSetting()

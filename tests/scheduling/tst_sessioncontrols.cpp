@@ -29,6 +29,8 @@
 #include <QStyleOptionComboBox>
 #include <QScrollBar>
 
+#include <algorithm>
+
 using namespace bw;
 
 namespace {
@@ -264,8 +266,7 @@ void tst_sessioncontrols::failedLookupSaveStaysOpen()
     bool stayed = false;
     bool pending = false;
     bool okSet = true;
-    // The store reports the vanished row; the user answers Ignore.
-    s.data.failures().expect(err::RecordNotInIndex);
+    // The save tells the user that another copy removed the row.
     test::whenopen<frmsesstype>([&](frmsesstype *dialog) {
         typeInto(dialog->txtLookup(), QStringLiteral("Mixing"));
         QTest::mouseClick(dialog->cmdOK(), Qt::LeftButton);
@@ -280,6 +281,10 @@ void tst_sessioncontrols::failedLookupSaveStaysOpen()
     QVERIFY(stayed);
     QVERIFY(pending);
     QVERIFY(!okSet);
+    QVERIFY(std::any_of(prompter.asked().cbegin(), prompter.asked().cend(), [](const auto &asked) {
+        return asked.title == QStringLiteral("Problem Saving Record!")
+            && asked.text.startsWith(QStringLiteral("Another user has deleted this record"));
+    }));
     QVERIFY(!form.datasession()->cursor(QStringLiteral("sess_type"))->hasPending());
     QCOMPARE(s.data.count(QStringLiteral("sess_type"), QStringLiteral("sestyp_dsc = ?"), {QStringLiteral("Mixing")}), 0);
 }

@@ -16,6 +16,7 @@ constexpr int AliasNotFound = 13;
 constexpr int IndexMismatch = 19;
 constexpr int RecordNotInIndex = 20;
 constexpr int FileInUse = 108;
+constexpr int ExclusiveRequired = 110;
 constexpr int RecordInUse = 109;
 constexpr int IndexDamaged = 114;
 constexpr int TableNotAccessible = 1152;

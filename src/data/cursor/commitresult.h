@@ -1,10 +1,10 @@
 #pragma once
 
+#include "data/store/storedrow.h"
+
 #include <QString>
 
 namespace bw {
-
-enum class CommitStatus { Ok, Conflict, Integrity, Busy, Failed };
 
 // What a commit of buffered rows came to. On failure the record pointer is
 // on the row that failed and its changes are still pending.

@@ -13,9 +13,10 @@ namespace bw {
 
 
 Cursor::Cursor(Store *store, TableDef def, const QString &alias, QObject *parent)
-    : QObject(parent), m_store(store), m_def(std::move(def)), m_alias(alias), m_kind(Kind::Table),
-      m_storeSerial(store ? store->serial() : 0)
+    : QObject(parent), m_def(std::move(def)), m_alias(alias), m_kind(Kind::Table)
 {
+    if (store)
+        m_store = store->handle();
     m_data.reset(m_def.fields);
     m_tags = m_def.tags;
 }
@@ -30,17 +31,33 @@ Cursor::Cursor(TableDef def, const QString &alias, QObject *parent)
 
 Cursor::~Cursor()
 {
-    if (Store *s = store()) {
-        if (m_exclusive)
-            s->usage().releaseExclusive(m_def.name);
-        else
-            s->usage().release(m_def.name);
-    }
+    Store *s = store();
+    if (!s || !m_usageTaken)
+        return;
+    if (m_exclusive)
+        s->usage().releaseExclusive(m_def.name);
+    else
+        s->usage().release(m_def.name);
+}
+
+bool Cursor::takeUsage(bool exclusive)
+{
+    Store *s = store();
+    if (!s || m_usageTaken)
+        return false;
+    if (!(exclusive ? s->usage().acquireExclusive(m_def.name) : s->usage().acquire(m_def.name)))
+        return false;
+    m_usageTaken = true;
+    m_exclusive = exclusive;
+    return true;
 }
 
 Store *Cursor::store() const
 {
-    return m_kind == Kind::Table && Store::alive(m_store, m_storeSerial) ? m_store : nullptr;
+    if (m_kind != Kind::Table)
+        return nullptr;
+    const std::shared_ptr<Store *> handle = m_store.lock();
+    return handle ? *handle : nullptr;
 }
 
 bool Cursor::load(QString *error)
@@ -165,6 +182,10 @@ bool Cursor::refresh()
 bool Cursor::zap()
 {
     if (m_kind == Kind::Table) {
+        // Every row of a table that other copies may be using: only with
+        // the table opened exclusively.
+        if (!m_exclusive)
+            return false;
         Store *s = store();
         if (!s || !s->zap(m_def.name))
             return false;

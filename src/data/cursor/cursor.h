@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace bw {
@@ -51,7 +52,9 @@ public:
     // The store of a table cursor while it is open; nullptr otherwise.
     Store *store() const;
     bool isExclusive() const { return m_exclusive; }
-    void setExclusive(bool exclusive) { m_exclusive = exclusive; }
+    // Takes the table's usage lock, shared or exclusive, which the cursor
+    // holds until it is destroyed; false when another user's use refuses it.
+    bool takeUsage(bool exclusive);
 
     int fieldCount() const { return int(m_def.fields.size()); }
     int fieldIndex(const QString &name) const { return m_def.fieldIndex(name); }
@@ -106,13 +109,30 @@ public:
     QVariant currentValue(int field) const;
     QVariant currentValue(const QString &field) const { return currentValue(fieldIndex(field)); }
     QVariantList currentValues() const;
-    // False (and a message) when the value cannot be read as the field's type.
-    bool setValue(int field, const QVariant &value);
+    // False when the field cannot take the value. A number that does not
+    // fit the field's width and decimals gets an "Invalid Value" message
+    // naming the field by `caption` (a screen's label of it) when given,
+    // otherwise by its name; a value that cannot be read as the field's
+    // type is the caller's fault and reported as failure 9.
+    bool setValue(int field, const QVariant &value, const QString &caption = QString());
     bool setValue(const QString &field, const QVariant &value);
-    // Takes another copy's stored value of a field this copy did not change
-    // into the current row as its read value: shown, but not written back by
-    // the next commit (which would overwrite a still newer change with it).
-    bool takeStoredValue(int field, const QVariant &value);
+    // The current row as it is stored now, with its version and deleted
+    // mark; false when it has no stored row (new, free, or removed).
+    bool storedRow(StoredRow *row) const;
+    // Takes the current row's stored state, read after a conflict, as the
+    // state this copy's changes build on: fields this copy did not change
+    // show the stored values and are not written back; changed fields keep
+    // this copy's values; the next commit is guarded by the stored version,
+    // so that a write made after `stored` was read is a conflict again.
+    // Fields whose change equals the stored value count as unchanged.
+    void rebase(const StoredRow &stored);
+    // Takes the changes of the current row of `work` (a working copy of
+    // this table's rows, fields matched by name) as the changes of this
+    // cursor's current row: the fields changed there are this row's changed
+    // fields, and the values the working row was read with are this row's
+    // read values, so that the commit judges conflicts against what the
+    // user saw. False when there is no current stored row here.
+    bool stageFrom(const Cursor &work);
     // 1 unchanged, 2 changed, 3 appended, 4 appended and changed; field -1
     // is the deleted mark.
     int fieldState(int field) const;
@@ -141,7 +161,8 @@ public:
     // read is older than the refresh interval.
     bool refresh();
     void setRefreshInterval(int seconds) { m_refreshSeconds = seconds; }
-    // Removes every row (a table's stored rows too); pending changes go.
+    // Removes every row (a table's stored rows too, only when it is opened
+    // exclusively); pending changes go.
     bool zap();
     // Replaces every row of a free cursor.
     bool replaceRows(const QList<QVariantList> &rows);
@@ -200,6 +221,10 @@ private:
     Pending &pendingFor(int pos);
     void dropPending(int pos);
     CommitResult commitPos(int pos, bool force);
+    // Unbuffered mode: submits a setter's change at once; a change that
+    // cannot be written is dropped and goes to the error handler.
+    bool submitNow(int pos, const char *procedure);
+    void reportCommitFailure(const CommitResult &result, const char *procedure) const;
     void maybeRefresh();
     void clearRows();
     int addStoredRow(qint64 rowid, qint64 version, bool deleted, const QVariantList &values);
@@ -208,11 +233,11 @@ private:
     const Tag *activeTag() const;
     void rebuildTagFields();
 
-    Store *m_store = nullptr;
+    std::weak_ptr<Store *> m_store;
     TableDef m_def;
     QString m_alias;
     Kind m_kind;
-    int m_storeSerial = 0;
+    bool m_usageTaken = false;
     bool m_exclusive = false;
 
     ColumnStore m_data;

@@ -1,4 +1,19 @@
 // Cursor: buffering, commit and revert.
+//
+// How a commit works. Every write of buffered changes is one submit of one
+// row, commitPos: in unbuffered mode (1) the setter submits its change at
+// once (submitNow), in row buffering (2, 3) leaving the row submits it
+// (leaveRow), in table buffering (4, 5) commit() submits the current row or
+// every changed row in record order, stopping at the first that fails
+// (dalmupdate calls it and resolves what comes back). As in Qt's
+// QSqlTableModel, whose edit strategies map onto these modes and whose
+// submitAll() ends in one update, insert or delete of a row, commitPos hands
+// the row to Store::writeRow as one write in one transaction: an insert of a
+// new row, or an update of the fields this copy changed (a delete being the
+// deleted mark). The write is guarded by the row version read with the row;
+// a row written since is compared field by field with the values it was read
+// with, and a difference is a conflict. A forced write skips that comparison
+// but never brings back a row another copy deleted.
 
 #include "cursor.h"
 
@@ -63,16 +78,10 @@ CommitResult Cursor::commitPos(int pos, bool force)
         write.deleted = it->deleted;
         write.deletedChanged = it->deletedChanged;
         const WriteOutcome outcome = s->writeRow(m_def, write, force);
-        switch (outcome.status) {
-        case WriteStatus::Ok: break;
-        case WriteStatus::Conflict: result.status = CommitStatus::Conflict; break;
-        case WriteStatus::Integrity: result.status = CommitStatus::Integrity; break;
-        case WriteStatus::Busy: result.status = CommitStatus::Busy; break;
-        case WriteStatus::Failed: result.status = CommitStatus::Failed; break;
-        }
+        result.status = outcome.status;
         if (!result.ok()) {
             result.message = outcome.message;
-            result.errorNumber = outcome.status == WriteStatus::Conflict ? err::UpdateConflict : outcome.errorNumber;
+            result.errorNumber = outcome.status == CommitStatus::Conflict ? err::UpdateConflict : outcome.errorNumber;
             return result;
         }
         m_rows.setVersion(pos, outcome.version);
@@ -96,6 +105,38 @@ CommitResult Cursor::commitPos(int pos, bool force)
     result.recno = m_rows.recno(pos);
     emit rowUpdated(result.recno);
     return result;
+}
+
+void Cursor::reportCommitFailure(const CommitResult &result, const char *procedure) const
+{
+    Failure f;
+    f.number = result.errorNumber;
+    f.message = result.status == CommitStatus::Conflict ? QStringLiteral("Update conflict in %1.").arg(m_alias.toUpper())
+                                                        : result.message;
+    f.procedure = QLatin1String(procedure);
+    failure::report(f);
+}
+
+bool Cursor::submitNow(int pos, const char *procedure)
+{
+    if (!m_pending.contains(pos))
+        return true;
+    BW_SCOPE();
+    const CommitResult result = commitPos(pos, false);
+    if (result.ok())
+        return true;
+    if (m_rows.isNew(pos)) {
+        m_rows.setGone(pos);
+        dropPending(pos);
+        rebuild(-1);
+        emit rowsReset();
+        emit recordMoved();
+    } else {
+        dropPending(pos);
+        emit rowUpdated(m_rows.recno(pos));
+    }
+    reportCommitFailure(result, procedure);
+    return false;
 }
 
 CommitResult Cursor::commit(bool allRows, bool force)

@@ -28,13 +28,7 @@ bool Cursor::leaveRow()
     const CommitResult result = commitPos(pos, false);
     if (result.ok())
         return true;
-    Failure f;
-    f.number = result.status == CommitStatus::Conflict ? err::UpdateConflict : result.errorNumber;
-    f.message = result.status == CommitStatus::Conflict
-        ? QStringLiteral("Update conflict in %1.").arg(m_alias.toUpper())
-        : result.message;
-    f.procedure = QStringLiteral("Cursor::leaveRow");
-    failure::report(f);
+    reportCommitFailure(result, "Cursor::leaveRow");
     return false;
 }
 

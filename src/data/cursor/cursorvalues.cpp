@@ -8,19 +8,9 @@
 #include "data/store/store.h"
 #include "data/values/fieldvalue.h"
 
-namespace bw {
+#include <algorithm>
 
-namespace {
-// An immediate write (unbuffered mode) that failed goes to the error handler.
-void reportWriteFailure(const CommitResult &result, const char *procedure)
-{
-    Failure failure;
-    failure.number = result.errorNumber;
-    failure.message = result.message;
-    failure.procedure = QLatin1String(procedure);
-    failure::report(failure);
-}
-} // namespace
+namespace bw {
 
 QVariant Cursor::value(int field) const
 {
@@ -108,7 +98,7 @@ bool Cursor::setValue(const QString &field, const QVariant &value)
     return setValue(f, value);
 }
 
-bool Cursor::setValue(int field, const QVariant &input)
+bool Cursor::setValue(int field, const QVariant &input, const QString &caption)
 {
     if (field < 0 || field >= fieldCount())
         return false;
@@ -118,7 +108,14 @@ bool Cursor::setValue(int field, const QVariant &input)
     const Field &f = m_def.fields[field];
     bool ok = true;
     const QVariant value = fieldvalue::normalize(f, input, &ok);
-    if (!ok) {
+    if (!ok || !fieldvalue::fits(f, value)) {
+        if (fieldvalue::tooLarge(f, input)) {
+            // A number that outgrew its field is the data's, not the
+            // caller's: the user is told, by the field's label when known.
+            prompt::messagebox(fieldvalue::refusal(f, input, caption.isEmpty() ? f.name.toUpper() : caption),
+                               QStringLiteral("Invalid Value"), Icon::Stop, Buttons::Ok);
+            return false;
+        }
         // Screens check what the user typed before they set it; a value of
         // the wrong type here is the caller's fault.
         BW_SCOPE();
@@ -138,34 +135,80 @@ bool Cursor::setValue(int field, const QVariant &input)
     if (std::find(m_tagFields.begin(), m_tagFields.end(), field) != m_tagFields.end() && m_ghost < 0)
         reposition(pos);
     emit valueChanged(field);
-    if (m_mode == 1 && m_pending.contains(pos)) {
-        BW_SCOPE();
-        const CommitResult result = commitPos(pos, true);
-        if (!result.ok()) {
-            dropPending(pos);
-            reportWriteFailure(result, "Cursor::setValue");
-            return false;
-        }
+    return m_mode != 1 || submitNow(pos, "Cursor::setValue");
+}
+
+bool Cursor::storedRow(StoredRow *row) const
+{
+    const int pos = currentPos();
+    Store *s = store();
+    return s && pos >= 0 && m_rows.rowid(pos) != 0 && s->readRow(m_def, m_rows.rowid(pos), row);
+}
+
+bool Cursor::stageFrom(const Cursor &work)
+{
+    const int pos = currentPos();
+    if (pos < 0 || m_rows.isNew(pos) || !work.hasRow())
+        return false;
+    Pending &p = pendingFor(pos);
+    bool sameRead = true;
+    bool reorder = false;
+    for (int f = 0; f < fieldCount(); ++f) {
+        const int w = work.fieldIndex(m_def.fields[f].name);
+        if (w < 0)
+            continue;
+        const QVariant read = fieldvalue::normalize(m_def.fields[f], work.oldValue(w));
+        sameRead = sameRead && fieldvalue::equal(m_def.fields[f], read, p.old[f]);
+        p.old[f] = read;
+        const bool changed = work.fieldState(w) == 2 || work.fieldState(w) == 4;
+        const QVariant proposed = changed ? fieldvalue::normalize(m_def.fields[f], work.value(w)) : read;
+        if (!fieldvalue::equal(m_def.fields[f], proposed, m_data.get(pos, f))
+            && std::find(m_tagFields.begin(), m_tagFields.end(), f) != m_tagFields.end())
+            reorder = true;
+        m_data.set(pos, f, proposed);
+        p.changed[f] = changed && !fieldvalue::equal(m_def.fields[f], proposed, read);
     }
+    // Read at another moment than this row: the version says nothing about
+    // what the user saw, so the commit compares the values.
+    if (!sameRead)
+        p.readVersion = -1;
+    if (!p.deletedChanged && !p.changed.contains(true))
+        dropPending(pos);
+    if (reorder && m_ghost < 0)
+        reposition(pos);
     return true;
 }
 
-bool Cursor::takeStoredValue(int field, const QVariant &input)
+void Cursor::rebase(const StoredRow &stored)
 {
     const int pos = currentPos();
-    if (field < 0 || field >= fieldCount() || pos < 0 || m_rows.isNew(pos))
-        return false;
-    const QVariant value = fieldvalue::normalize(m_def.fields[field], input);
+    if (pos < 0 || m_rows.isNew(pos) || stored.values.size() != fieldCount())
+        return;
     Pending &p = pendingFor(pos);
-    p.old[field] = value;
-    m_data.set(pos, field, value);
-    p.changed[field] = false;
-    if (!p.deletedChanged && !p.changed.contains(true))
+    QList<int> shown;
+    for (int f = 0; f < fieldCount(); ++f) {
+        const QVariant value = fieldvalue::normalize(m_def.fields[f], stored.values[f]);
+        if (!p.changed[f]) {
+            if (!fieldvalue::equal(m_def.fields[f], m_data.get(pos, f), value))
+                shown << f;
+            m_data.set(pos, f, value);
+        }
+        p.old[f] = value;
+        p.changed[f] = !fieldvalue::equal(m_def.fields[f], m_data.get(pos, f), value);
+    }
+    p.readVersion = stored.version;
+    if (!p.deletedChanged && !p.changed.contains(true)) {
+        // Nothing of this copy's is left to write: the row is as stored.
+        m_rows.setVersion(pos, stored.version);
         dropPending(pos);
-    if (std::find(m_tagFields.begin(), m_tagFields.end(), field) != m_tagFields.end() && m_ghost < 0)
+    }
+    const bool ordered = std::any_of(shown.cbegin(), shown.cend(), [this](int f) {
+        return std::find(m_tagFields.begin(), m_tagFields.end(), f) != m_tagFields.end();
+    });
+    if (ordered && m_ghost < 0)
         reposition(pos);
-    emit valueChanged(field);
-    return true;
+    for (int f : shown)
+        emit valueChanged(f);
 }
 
 int Cursor::fieldState(int field) const
@@ -215,19 +258,14 @@ bool Cursor::deleteRow()
         emit rowsReset();
     }
     emit rowUpdated(m_rows.recno(pos));
-    if (m_mode == 1) {
-        BW_SCOPE();
-        const CommitResult result = commitPos(pos, true);
-        if (!result.ok()) {
-            dropPending(pos);
-            reposition(pos);
-            m_ghost = -1;
-            const int index = indexOfPos(pos);
-            m_index = index >= 0 ? index : m_index;
-            emit rowsReset();
-            reportWriteFailure(result, "Cursor::deleteRow");
-            return false;
-        }
+    if (m_mode == 1 && !submitNow(pos, "Cursor::deleteRow")) {
+        // Not deleted: the row is back in its place.
+        reposition(pos);
+        m_ghost = -1;
+        const int index = indexOfPos(pos);
+        m_index = index >= 0 ? index : m_index;
+        emit rowsReset();
+        return false;
     }
     return true;
 }
@@ -249,15 +287,7 @@ bool Cursor::recall()
         m_index = index;
     emit rowsReset();
     emit recordMoved();
-    if (m_mode == 1 && m_pending.contains(pos)) {
-        const CommitResult result = commitPos(pos, true);
-        if (!result.ok()) {
-            dropPending(pos);
-            reportWriteFailure(result, "Cursor::recall");
-            return false;
-        }
-    }
-    return true;
+    return m_mode != 1 || submitNow(pos, "Cursor::recall");
 }
 
 bool Cursor::append()
@@ -275,7 +305,7 @@ bool Cursor::append()
                 key = s->reserveAutoKey(m_def);
                 if (key > 0)
                     return true;
-                f.number = s->lastErrorKind() == StoreError::Busy ? err::RecordInUse : err::TableNotAccessible;
+                f.number = s->lastErrorNumber();
                 f.message = s->lastError();
                 f.procedure = QStringLiteral("Cursor::append");
                 return false;
@@ -298,14 +328,7 @@ bool Cursor::append()
     placeNewRow(pos);
     emit rowsReset();
     emit recordMoved();
-    if (m_mode == 1) {
-        const CommitResult result = commitPos(pos, true);
-        if (!result.ok()) {
-            reportWriteFailure(result, "Cursor::append");
-            return false;
-        }
-    }
-    return true;
+    return m_mode != 1 || submitNow(pos, "Cursor::append");
 }
 
 bool Cursor::appendValues(const QVariantList &valuesIn)

@@ -39,11 +39,24 @@ bool safeselect(DataSession &ds, const QString &sql, const QString &alias, const
 // of the selected alias.
 bool dalmupdate(DataSession &ds);
 bool dalmupdate(DataSession &ds, bool allRows, bool force = false, const QString &alias = QString());
-// Field-by-field merge of the current row of pcalias() after a conflict.
-void HandleUpdateConflict(DataSession &ds);
+// Writes the current row of the working copy `work` (a free cursor of rows
+// of the table open as `table`, fields matched by name) back into that
+// table's row of the same `keyField`: only the fields changed in the
+// working row are written, a conflict is judged against the values the
+// working row was read with and resolved as dalmupdate resolves it. A
+// working row without a key appends a row and takes its key. Afterwards the
+// working row shows what is stored, with nothing pending; false (its
+// changes still pending) when the save failed or the row was deleted by
+// another user.
+bool writeback(DataSession &ds, const QString &work, const QString &table, const QString &keyField);
+// Field-by-field merge of the current row of `alias` after a conflict;
+// false when the merged or overwriting write then failed or the row was
+// deleted by another user (changes pending).
+bool HandleUpdateConflict(DataSession &ds, const QString &alias);
 // Appends an entry to RIFailures.log in the program folder.
 void LogRIFailure(bool suppressMessage = true, const QString &alias = QString());
-// The alias dalmupdate is committing.
+// The alias dalmupdate is committing (set for what runs during the commit;
+// the merge is handed its alias).
 QString &pcalias();
 
 } // namespace bw

@@ -164,11 +164,25 @@ void zapit(DataSession &ds, const QString &name)
     Cursor *c = ds.cursor(name);
     if (!c)
         return;
+    if (!c->isFree() && !c->isExclusive()) {
+        Failure f;
+        f.number = err::ExclusiveRequired;
+        f.message = QStringLiteral("File must be opened exclusively: %1.").arg(c->alias().toUpper());
+        f.procedure = QStringLiteral("zapit");
+        failure::report(f);
+        return;
+    }
     const QString remembered = ds.selectedAlias();
     const int mode = c->bufferMode();
     if (mode > 1)
         setbuff(ds, 1, c->alias());
-    c->zap();
+    if (!c->zap()) {
+        Failure f;
+        f.number = c->store() ? c->store()->lastErrorNumber() : err::TableNotAccessible;
+        f.message = c->store() ? c->store()->lastError() : QString();
+        f.procedure = QStringLiteral("zapit");
+        failure::report(f);
+    }
     c->setBufferMode(mode);
     ds.select(remembered);
 }
@@ -178,7 +192,7 @@ namespace {
 void reportSelectFailure(Store &store, const QString &error, const QString &sql)
 {
     Failure f;
-    f.number = store.lastErrorKind() == StoreError::Corrupt ? err::TableCorrupted : err::TableNotAccessible;
+    f.number = store.lastErrorNumber();
     f.message = error;
     f.source = sql;
     f.procedure = QStringLiteral("safeselect");

@@ -95,17 +95,16 @@ Cursor *DataSession::openTable(const QString &tableIn, const QString &aliasIn, b
     if (!missing.isEmpty())
         return refuse(err::TableCorrupted, QStringLiteral("Table %1 lacks the field(s) %2; run the structure check.")
                                                .arg(table.toUpper(), missing.join(QStringLiteral(", "))));
-    const bool locked = exclusive ? s->usage().acquireExclusive(table) : s->usage().acquire(table);
-    if (!locked)
-        return refuse(err::FileInUse, QStringLiteral("File is in use by another user: %1.").arg(table.toUpper()));
-    close(alias);
     auto *c = new Cursor(s, def, alias, this);
-    c->setExclusive(exclusive);
+    if (!c->takeUsage(exclusive)) {
+        delete c;
+        return refuse(err::FileInUse, QStringLiteral("File is in use by another user: %1.").arg(table.toUpper()));
+    }
+    close(alias);
     QString loadError;
     if (!c->load(&loadError)) {
         delete c;
-        return refuse(s->lastErrorKind() == StoreError::Corrupt ? err::TableCorrupted : err::TableNotAccessible,
-                      loadError);
+        return refuse(s->lastErrorNumber(), loadError);
     }
     return adopt(c);
 }

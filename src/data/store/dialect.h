@@ -27,6 +27,10 @@ public:
     virtual QString driverName() const = 0;
     // Starts a transaction that takes the write lock at once.
     virtual QString beginWrite() const = 0;
+    // A statement that, inside a write transaction, makes other copies
+    // changing the set of tables wait until it ends; empty when the write
+    // transaction itself does that.
+    virtual QString tableSetLock() const { return QString(); }
     // Appended to a SELECT that must lock the rows it reads.
     virtual QString forUpdate() const = 0;
     virtual QString rowIdColumn() const = 0;

@@ -10,6 +10,11 @@ class PgDialect : public Dialect {
 public:
     QString driverName() const override { return QStringLiteral("QPSQL"); }
     QString beginWrite() const override { return QStringLiteral("BEGIN"); }
+    // One lock per schema, apart from the two-key usage locks.
+    QString tableSetLock() const override
+    {
+        return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(current_schema() || '.bw_tables'))");
+    }
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     bool storesTypedColumns() const override { return true; }
     QString rowIdColumn() const override { return QStringLiteral("\"bw_rowid\" BIGSERIAL PRIMARY KEY"); }

@@ -27,13 +27,6 @@ struct SharedStore {
     std::unique_ptr<Store> store;
 };
 
-QHash<const Store *, int> &liveStores()
-{
-    // Never destroyed: stores held by other statics end after it.
-    static auto *instance = new QHash<const Store *, int>;
-    return *instance;
-}
-
 SharedStore &sharedState()
 {
     static SharedStore instance;
@@ -49,18 +42,26 @@ Store::Store(StoreSettings settings, const Schema &schema)
 {
     m_serial = g_connectionSerial.fetchAndAddRelaxed(1) + 1;
     m_connection = QStringLiteral("bw-store-%1").arg(m_serial);
-    liveStores().insert(this, m_serial);
+    m_handle = std::make_shared<Store *>(this);
 }
 
 Store::~Store()
 {
-    liveStores().remove(this);
+    m_handle.reset();
     close();
 }
 
-bool Store::alive(const Store *store, int serial)
+int Store::errorNumber(StoreError kind)
 {
-    return store && liveStores().value(store, 0) == serial;
+    switch (kind) {
+    case StoreError::Busy: return err::RecordInUse;
+    case StoreError::Constraint: return err::TriggerFailed;
+    case StoreError::Corrupt: return err::TableCorrupted;
+    case StoreError::None:
+    case StoreError::ReadOnly:
+    case StoreError::Other: break;
+    }
+    return err::TableNotAccessible;
 }
 
 Store *Store::shared()
@@ -73,11 +74,8 @@ Store *Store::shared()
     QString error;
     while (!store->open(&error)) {
         Failure f;
-        switch (store->lastErrorKind()) {
-        case StoreError::Corrupt: f.number = err::TableCorrupted; break;
-        case StoreError::Busy: f.number = err::FileInUse; break;
-        default: f.number = err::TableNotAccessible; break;
-        }
+        // A database busy while it is opened is one in exclusive use.
+        f.number = store->lastErrorKind() == StoreError::Busy ? err::FileInUse : store->lastErrorNumber();
         f.message = QStringLiteral("The database %1 could not be opened: %2").arg(settings.describe(), error);
         f.procedure = QStringLiteral("Store::shared");
         f.file = store->damagedFile();

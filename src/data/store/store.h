@@ -39,10 +39,9 @@ public:
     static void setSharedSettings(const StoreSettings &settings);
     static StoreSettings sharedSettings();
     static void closeShared();
-    // Whether `store` is still the live store it was when `serial` was read;
-    // cursors outliving a closed store test this before they touch it.
-    static bool alive(const Store *store, int serial);
-    int serial() const { return m_serial; }
+    // A handle that cursors keep instead of the store: it comes back empty
+    // once the store is gone, so that a cursor outliving it never touches it.
+    std::weak_ptr<Store *> handle() const { return m_handle; }
 
     bool open(QString *error = nullptr);
     bool isOpen() const { return m_open; }
@@ -57,6 +56,9 @@ public:
     // The file found damaged by the last failure: the database file of an
     // SQLite store whose last error was a damaged database; empty otherwise.
     QString damagedFile() const;
+    // The err:: number a store error is reported with: the one mapping.
+    static int errorNumber(StoreError kind);
+    int lastErrorNumber() const { return errorNumber(m_lastKind); }
 
     static QString rowsTable(const QString &table);
 
@@ -168,6 +170,7 @@ private:
     QList<std::shared_ptr<QSqlQuery>> m_retired;
     std::unique_ptr<IntegrityRules> m_rules;
     int m_serial = 0;
+    std::shared_ptr<Store *> m_handle;
 };
 
 } // namespace bw

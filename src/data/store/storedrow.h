@@ -34,10 +34,14 @@ struct RowWrite {
 // instead of building a local date-time for each.
 enum class Stamps { AsDateTime, AsNumbers };
 
-enum class WriteStatus { Ok, Conflict, Integrity, Busy, Failed };
+// How a write of one row (and a commit of buffered rows) came out: written;
+// another copy wrote the row since it was read; a rule or the field's width
+// refused it; the row was deleted or removed by another copy meanwhile (a
+// write never brings it back); the store was busy; the store failed.
+enum class CommitStatus { Ok, Conflict, Integrity, Gone, Busy, Failed };
 
 struct WriteOutcome {
-    WriteStatus status = WriteStatus::Ok;
+    CommitStatus status = CommitStatus::Ok;
     qint64 rowid = 0;
     qint64 version = 0;
     QString message;

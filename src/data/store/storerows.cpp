@@ -112,6 +112,9 @@ QString Store::validate(const TableDef &def, const RowWrite &row) const
             return QStringLiteral("The value of %1.%2 is longer than %3 characters.")
                 .arg(def.name.toUpper(), f.name.toUpper())
                 .arg(f.width);
+        if ((row.rowid == 0 || row.changed.value(i)) && !fieldvalue::fits(f, row.values.value(i)))
+            return QStringLiteral("The value of %1.%2 is larger than %3.")
+                .arg(def.name.toUpper(), f.name.toUpper(), fieldvalue::largestNumber(f));
     }
     return QString();
 }
@@ -121,7 +124,7 @@ WriteOutcome Store::writeRow(const TableDef &def, RowWrite &row, bool force)
     WriteOutcome outcome;
     for (int attempt = 0; attempt < kBusyAttempts; ++attempt) {
         outcome = writeRowOnce(def, row, force);
-        if (outcome.status != WriteStatus::Busy)
+        if (outcome.status != CommitStatus::Busy)
             break;
         QThread::msleep(50);
     }
@@ -177,7 +180,7 @@ int Store::guardedUpdate(const TableDef &def, const RowWrite &row, qint64 *versi
 WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
 {
     WriteOutcome outcome;
-    auto failed = [&](WriteStatus status, const QString &message, int number) {
+    auto failed = [&](CommitStatus status, const QString &message, int number) {
         rollbackWrite();
         outcome.status = status;
         outcome.message = message;
@@ -185,16 +188,14 @@ WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
         return outcome;
     };
     auto storeFailure = [&]() {
-        switch (m_lastKind) {
-        case StoreError::Busy: return failed(WriteStatus::Busy, m_lastError, err::RecordInUse);
-        case StoreError::Constraint: return failed(WriteStatus::Integrity, m_lastError, err::TriggerFailed);
-        case StoreError::Corrupt: return failed(WriteStatus::Failed, m_lastError, err::TableCorrupted);
-        default: return failed(WriteStatus::Failed, m_lastError, err::TableNotAccessible);
-        }
+        const CommitStatus status = m_lastKind == StoreError::Busy ? CommitStatus::Busy
+            : m_lastKind == StoreError::Constraint                 ? CommitStatus::Integrity
+                                                                   : CommitStatus::Failed;
+        return failed(status, m_lastError, lastErrorNumber());
     };
     const QString invalid = validate(def, row);
     if (!invalid.isEmpty()) {
-        outcome.status = WriteStatus::Integrity;
+        outcome.status = CommitStatus::Integrity;
         outcome.message = invalid;
         outcome.errorNumber = err::TriggerFailed;
         return outcome;
@@ -210,15 +211,12 @@ WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
         if (written == 1) {
             outcome.rowid = row.rowid;
             outcome.version = version;
-            outcome.status = WriteStatus::Ok;
+            outcome.status = CommitStatus::Ok;
             return outcome;
         }
     }
-    if (!beginWrite()) {
-        if (m_lastKind == StoreError::Busy)
-            return failed(WriteStatus::Busy, m_lastError, err::FileInUse);
+    if (!beginWrite())
         return storeFailure();
-    }
     const QString rows = Dialect::quoted(rowsTable(def.name));
     if (row.rowid != 0) {
         const CachedRun q = run(QStringLiteral("SELECT %1 FROM %2 WHERE bw_rowid = ?%3")
@@ -227,10 +225,16 @@ WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
         if (!q)
             return storeFailure();
         if (!q->next())
-            return failed(WriteStatus::Failed,
+            return failed(CommitStatus::Gone,
                           QStringLiteral("The row was removed from %1 by another user.").arg(def.name.toUpper()),
                           err::RecordNotInIndex);
         decodeRow(*q, def, &outcome.current);
+        // Another copy deleted the row: a change of it, forced or not, must
+        // not bring it back (its cascaded children are gone already).
+        if (outcome.current.deleted && !row.deleted && !row.deletedChanged)
+            return failed(CommitStatus::Gone,
+                          QStringLiteral("The row was deleted from %1 by another user.").arg(def.name.toUpper()),
+                          err::RecordNotInIndex);
     }
     if (row.rowid != 0 && !force && outcome.current.version != row.readVersion) {
         const StoredRow &current = outcome.current;
@@ -239,14 +243,14 @@ WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
             differs = !fieldvalue::equal(def.fields[i], current.values[i], row.oldValues.value(i));
         if (differs) {
             rollbackWrite();
-            outcome.status = WriteStatus::Conflict;
+            outcome.status = CommitStatus::Conflict;
             return outcome;
         }
     }
     QString refusal;
     if (!m_rules->check(def, row, outcome.current, &refusal)) {
         if (!refusal.isEmpty())
-            return failed(WriteStatus::Integrity, refusal, err::TriggerFailed);
+            return failed(CommitStatus::Integrity, refusal, err::TriggerFailed);
         return storeFailure();
     }
     const qint64 version = nextVersion(def.name);
@@ -268,8 +272,13 @@ WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
             return storeFailure();
         outcome.rowid = q->value(0).toLongLong();
     } else {
-        QStringList sets{QStringLiteral("bw_rowver = ?"), QStringLiteral("bw_deleted = ?")};
-        params << version << (row.deleted ? 1 : 0);
+        // The deleted mark is written only when this copy changed it.
+        QStringList sets{QStringLiteral("bw_rowver = ?")};
+        params << version;
+        if (row.deletedChanged) {
+            sets << QStringLiteral("bw_deleted = ?");
+            params << (row.deleted ? 1 : 0);
+        }
         for (int i = 0; i < def.fields.size(); ++i) {
             if (!row.changed.value(i))
                 continue;
@@ -285,7 +294,7 @@ WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
     if (!commitWrite())
         return storeFailure();
     outcome.version = version;
-    outcome.status = WriteStatus::Ok;
+    outcome.status = CommitStatus::Ok;
     return outcome;
 }
 

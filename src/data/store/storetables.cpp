@@ -94,16 +94,29 @@ bool Store::createView(const TableDef &def)
 
 bool Store::createTable(const TableDef &def)
 {
-    if (hasTable(def.name))
-        return createView(def);
     QStringList columns{m_dialect->rowIdColumn(), QStringLiteral("bw_rowver BIGINT NOT NULL DEFAULT 0"),
                         QStringLiteral("bw_deleted SMALLINT NOT NULL DEFAULT 0")};
     for (const Field &f : def.fields)
         columns << Dialect::quoted(f.name) + QLatin1Char(' ') + m_dialect->columnType(f);
     if (!beginWrite())
         return false;
-    forgetStatements();
+    // Another copy may be creating the same table at this moment: the lock
+    // lets one create it, and the others find it when they get the lock.
     QSqlQuery q(m_db);
+    const QString lock = m_dialect->tableSetLock();
+    if (!lock.isEmpty() && !exec(q, lock, {})) {
+        rollbackWrite();
+        return false;
+    }
+    m_tableCache.clear();
+    if (hasTable(def.name)) {
+        if (!createView(def)) {
+            rollbackWrite();
+            return false;
+        }
+        return commitWrite();
+    }
+    forgetStatements();
     bool ok = exec(q, QStringLiteral("CREATE TABLE %1 (%2)")
                           .arg(Dialect::quoted(rowsTable(def.name)), columns.join(QStringLiteral(", "))),
                    {})
@@ -182,11 +195,24 @@ bool Store::createIndexes(const TableDef &def)
         for (const KeyPart &p : tag.parts)
             parts << Dialect::quoted(p.field);
         covered << tag.parts.value(0).field;
-        const bool unique = tag.type == TagType::Candidate;
         if (!exec(q, QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-                         .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
+                         .arg(tag.isUniqueKey() ? QStringLiteral("UNIQUE ") : QString(),
                               Dialect::quoted(def.name + QStringLiteral("__") + tag.name), rows,
                               parts.join(QStringLiteral(", "))),
+                     {}))
+            return false;
+    }
+    // A parent that relations find by a code of its own (not its key) has
+    // one live row per code; rows may wait with an empty code.
+    QStringList codes;
+    for (const Relation &r : m_schema.childRelations(def.name)) {
+        const Field *f = def.field(r.parentField);
+        if (!f || f->type != FieldType::Text || codes.contains(r.parentField))
+            continue;
+        codes << r.parentField;
+        if (!exec(q, QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3) WHERE %3 <> '' AND bw_deleted = 0")
+                         .arg(Dialect::quoted(def.name + QStringLiteral("__code_") + r.parentField), rows,
+                              Dialect::quoted(r.parentField)),
                      {}))
             return false;
     }

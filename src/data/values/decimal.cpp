@@ -1,6 +1,7 @@
 #include "decimal.h"
 
 #include <cstdlib>
+#include <limits>
 
 namespace bw {
 
@@ -13,8 +14,22 @@ constexpr qint64 kPow10[] = {1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 100000
                              100000000000000LL, 1000000000000000LL, 10000000000000000LL,
                              100000000000000000LL, 1000000000000000000LL};
 
+// Minor units that fit: 18 digits, as many as parse() reads, so that every
+// value's text reads back and every value can be negated.
+constexpr Wide kMaxUnits = 999999999999999999LL;
+
+bool fits(Wide units)
+{
+    return units <= kMaxUnits && units >= -kMaxUnits;
+}
+
+Decimal make(Wide units, int scale)
+{
+    return fits(units) ? Decimal(qint64(units), scale) : Decimal::overflow();
+}
+
 // Divides with rounding half away from zero.
-qint64 divideRounded(Wide value, Wide divisor)
+Wide divideRounded(Wide value, Wide divisor)
 {
     const bool negative = (value < 0) != (divisor < 0);
     const Wide a = value < 0 ? -value : value;
@@ -22,9 +37,11 @@ qint64 divideRounded(Wide value, Wide divisor)
     Wide q = a / b;
     if ((a % b) * 2 >= b)
         ++q;
-    return qint64(negative ? -q : q);
+    return negative ? -q : q;
 }
 
+// The units at a scale at least the value's own; no more than 18 decimals
+// apart, so that the product stays within 128 bits.
 Wide scaledTo(const Decimal &d, int scale)
 {
     return Wide(d.units()) * kPow10[scale - d.scale()];
@@ -56,6 +73,7 @@ std::optional<Decimal> Decimal::parse(const QString &input)
         }
         if (!c.isDigit() || c.unicode() > '9')
             return std::nullopt;
+        ++digits;
         if (point) {
             if (scale == MaxScale) {
                 // Digits beyond the precision round the last kept one.
@@ -67,13 +85,15 @@ std::optional<Decimal> Decimal::parse(const QString &input)
             ++scale;
         }
         units = units * 10 + (c.unicode() - '0');
-        if (++digits > 18)
+        if (units > kMaxUnits)
             return std::nullopt;
     }
     if (digits == 0)
         return std::nullopt;
     if (roundUp)
         ++units;
+    if (units > kMaxUnits)
+        return std::nullopt;
     return Decimal(qint64(negative ? -units : units), scale);
 }
 
@@ -84,20 +104,26 @@ Decimal Decimal::fromString(const QString &text)
 
 Decimal Decimal::rounded(int decimals) const
 {
+    if (overflowed())
+        return *this;
     decimals = qBound(0, decimals, MaxScale);
     if (decimals >= m_scale)
-        return Decimal(qint64(scaledTo(*this, decimals)), decimals);
-    return Decimal(divideRounded(m_units, kPow10[m_scale - decimals]), decimals);
+        return make(scaledTo(*this, decimals), decimals);
+    return make(divideRounded(m_units, kPow10[m_scale - decimals]), decimals);
 }
 
 double Decimal::toDouble() const
 {
+    if (overflowed())
+        return std::numeric_limits<double>::quiet_NaN();
     return double(m_units) / double(kPow10[m_scale]);
 }
 
 QString Decimal::toString(int decimals) const
 {
     const Decimal value = decimals < 0 ? *this : rounded(decimals);
+    if (value.overflowed())
+        return QStringLiteral("*");
     const qint64 absolute = std::llabs(value.m_units);
     QString digits = QString::number(absolute);
     if (value.m_scale > 0) {
@@ -108,10 +134,17 @@ QString Decimal::toString(int decimals) const
     return value.m_units < 0 ? QLatin1Char('-') + digits : digits;
 }
 
+Decimal Decimal::operator-() const
+{
+    return overflowed() ? *this : Decimal(-m_units, m_scale);
+}
+
 Decimal Decimal::operator+(const Decimal &other) const
 {
+    if (overflowed() || other.overflowed())
+        return overflow();
     const int scale = qMax(m_scale, other.m_scale);
-    return Decimal(qint64(scaledTo(*this, scale) + scaledTo(other, scale)), scale);
+    return make(scaledTo(*this, scale) + scaledTo(other, scale), scale);
 }
 
 Decimal Decimal::operator-(const Decimal &other) const
@@ -121,18 +154,22 @@ Decimal Decimal::operator-(const Decimal &other) const
 
 Decimal Decimal::operator*(const Decimal &other) const
 {
+    if (overflowed() || other.overflowed())
+        return overflow();
     const Wide product = Wide(m_units) * other.m_units;
     const int scale = m_scale + other.m_scale;
     if (scale <= MaxScale)
-        return Decimal(qint64(product), scale);
-    return Decimal(divideRounded(product, kPow10[scale - MaxScale]), MaxScale);
+        return make(product, scale);
+    return make(divideRounded(product, kPow10[scale - MaxScale]), MaxScale);
 }
 
 Decimal Decimal::dividedBy(const Decimal &divisor, int decimals) const
 {
-    if (divisor.m_units == 0)
-        return Decimal(0, qBound(0, decimals, MaxScale));
+    if (overflowed() || divisor.overflowed())
+        return overflow();
     decimals = qBound(0, decimals, MaxScale);
+    if (divisor.m_units == 0)
+        return Decimal(0, decimals);
     // value / divisor = (u1 / 10^s1) / (u2 / 10^s2); result units at `decimals`.
     const int shift = decimals + divisor.m_scale - m_scale;
     Wide numerator = m_units;
@@ -141,11 +178,15 @@ Decimal Decimal::dividedBy(const Decimal &divisor, int decimals) const
         numerator *= kPow10[shift];
     else
         denominator *= kPow10[-shift];
-    return Decimal(divideRounded(numerator, denominator), decimals);
+    return make(divideRounded(numerator, denominator), decimals);
 }
 
 std::strong_ordering Decimal::operator<=>(const Decimal &other) const
 {
+    if (overflowed() || other.overflowed())
+        return overflowed() == other.overflowed() ? std::strong_ordering::equal
+                                                  : (overflowed() ? std::strong_ordering::greater
+                                                                  : std::strong_ordering::less);
     const int scale = qMax(m_scale, other.m_scale);
     const Wide a = scaledTo(*this, scale);
     const Wide b = scaledTo(other, scale);

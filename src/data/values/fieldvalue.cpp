@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -23,8 +24,11 @@ Decimal toDecimal(const QVariant &value, int decimals, bool *ok)
     *ok = true;
     if (!value.isValid() || value.isNull())
         return Decimal(0, decimals);
-    if (value.metaType() == QMetaType::fromType<Decimal>())
-        return value.value<Decimal>().rounded(decimals);
+    if (value.metaType() == QMetaType::fromType<Decimal>()) {
+        const Decimal d = value.value<Decimal>().rounded(decimals);
+        *ok = !d.overflowed();
+        return *ok ? d : Decimal(0, decimals);
+    }
     switch (value.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
@@ -40,15 +44,16 @@ Decimal toDecimal(const QVariant &value, int decimals, bool *ok)
             return Decimal(0, decimals);
         }
         // Through the decimal text, so that 0.1 stays 0.1.
-        return Decimal::fromString(QString::number(d, 'f', Decimal::MaxScale)).rounded(decimals);
+        const auto parsed = Decimal::parse(QString::number(d, 'f', Decimal::MaxScale));
+        const Decimal result = parsed ? parsed->rounded(decimals) : Decimal::overflow();
+        *ok = !result.overflowed();
+        return *ok ? result : Decimal(0, decimals);
     }
     default: {
         const auto parsed = Decimal::parse(value.toString());
-        if (!parsed) {
-            *ok = false;
-            return Decimal(0, decimals);
-        }
-        return parsed->rounded(decimals);
+        const Decimal result = parsed ? parsed->rounded(decimals) : Decimal::overflow();
+        *ok = !result.overflowed();
+        return *ok ? result : Decimal(0, decimals);
     }
     }
 }
@@ -226,6 +231,47 @@ QDateTime parseDateTime(const QString &input, bool *ok)
     return QDateTime();
 }
 
+bool fits(const Field &field, const QVariant &value)
+{
+    if (field.type != FieldType::Decimal || field.width <= 0)
+        return true;
+    const Decimal d = value.value<Decimal>();
+    return !d.overflowed() && d.toString(field.decimals).size() <= field.width;
+}
+
+QString largestNumber(const Field &field)
+{
+    const int whole = qMax(1, field.width - (field.decimals > 0 ? field.decimals + 1 : 0));
+    QString text(whole, QLatin1Char('9'));
+    if (field.decimals > 0)
+        text += QLatin1Char('.') + QString(field.decimals, QLatin1Char('9'));
+    return text;
+}
+
+bool tooLarge(const Field &field, const QVariant &input)
+{
+    bool ok = true;
+    const QVariant value = normalize(field, input, &ok);
+    if (ok)
+        return !fits(field, value);
+    if (field.type != FieldType::Decimal)
+        return false;
+    // A number beyond every number still reads as one.
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    return input.metaType() == QMetaType::fromType<Decimal>() || input.typeId() == QMetaType::Double
+        || number.match(input.toString()).hasMatch();
+}
+
+QString refusal(const Field &field, const QVariant &input, const QString &name)
+{
+    const QString text = input.metaType() == QMetaType::fromType<Decimal>() ? input.value<Decimal>().toString()
+                                                                            : input.toString();
+    if (tooLarge(field, input))
+        return QStringLiteral("\"%1\" does not fit %2: the largest number it takes is %3.")
+            .arg(text.trimmed(), name, largestNumber(field));
+    return QStringLiteral("\"%1\" is not a valid value for %2.").arg(text, name);
+}
+
 QVariant normalize(const Field &field, const QVariant &value, bool *okOut)
 {
     bool ok = true;
@@ -236,6 +282,7 @@ QVariant normalize(const Field &field, const QVariant &value, bool *okOut)
         if (empty) {
             result = QVariant::fromValue(qint64(0));
         } else if (value.metaType() == QMetaType::fromType<Decimal>()) {
+            ok = !value.value<Decimal>().overflowed();
             result = QVariant::fromValue(value.value<Decimal>().toInt());
         } else if (value.metaType().id() == QMetaType::Double) {
             result = QVariant::fromValue(qint64(std::llround(value.toDouble())));

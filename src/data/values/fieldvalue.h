@@ -16,6 +16,18 @@ namespace bw::fieldvalue {
 // a number); the result is then the field's blank.
 QVariant normalize(const Field &field, const QVariant &value, bool *ok = nullptr);
 
+// Whether a canonical value fits the field as it is stored: a number within
+// its width (sign and decimal point included) at its decimals. Other types
+// always fit here; text longer than its width is refused when written.
+bool fits(const Field &field, const QVariant &value);
+// The largest number a decimal field holds, as text ("99999.99" for 8, 2).
+QString largestNumber(const Field &field);
+// Whether an input the field refuses is a number too large for it, rather
+// than no value of the field's type at all.
+bool tooLarge(const Field &field, const QVariant &input);
+// What the user is told when the field, shown as `name`, refuses an input.
+QString refusal(const Field &field, const QVariant &input, const QString &name);
+
 // Equality and order of two canonical values of one field.
 bool equal(const Field &field, const QVariant &a, const QVariant &b);
 int compare(const Field &field, const QVariant &a, const QVariant &b, bool caseless = false);

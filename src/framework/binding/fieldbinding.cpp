@@ -81,19 +81,21 @@ void FieldBinding::store(bool final)
     const QVariant shown = controlvalue::get(m_control);
     bool ok = true;
     const QVariant normal = fieldvalue::normalize(c->field(field), shown, &ok);
+    const bool takes = ok && fieldvalue::fits(c->field(field), normal);
     // Only a real change makes the row pending.
-    if (ok && fieldvalue::equal(c->field(field), normal, c->value(field)))
+    if (takes && fieldvalue::equal(c->field(field), normal, c->value(field)))
         return;
-    // Half-typed text ("12.") waits for the end of the entry.
-    if (!ok && !final)
+    // Half-typed text ("12.", or a number still too long) waits for the end
+    // of the entry.
+    if (!takes && !final)
         return;
-    if (!ok) {
+    if (!takes) {
         // Told by the name the user sees beside the box, then back to it.
         QString caption = controlcaption(m_control);
         if (caption.isEmpty())
             caption = c->field(field).name.toUpper();
-        prompt::messagebox(QStringLiteral("\"%1\" is not a valid value for %2.").arg(shown.toString(), caption),
-                           QStringLiteral("Invalid Value"), Icon::Stop, Buttons::Ok);
+        prompt::messagebox(fieldvalue::refusal(c->field(field), shown, caption), QStringLiteral("Invalid Value"),
+                           Icon::Stop, Buttons::Ok);
         read();
         returnfocus(m_control);
         return;

@@ -62,7 +62,11 @@ SessionDetailsPage::SessionDetailsPage(frmsessions *form) : pgbw(form), m_form(f
     SessionWorkSet *work = &form->workset();
     auto *grid = new QGridLayout(this);
     int row = 0;
-    const auto label = [&](const QString &caption) { grid->addWidget(new lblbw(caption, this), row, 0); };
+    const auto label = [&](const QString &caption) {
+        auto *l = new lblbw(caption, this);
+        grid->addWidget(l, row, 0);
+        return l;
+    };
 
     label(QStringLiteral("Session Date:"));
     m_date = new cntdate(this);
@@ -141,8 +145,9 @@ SessionDetailsPage::SessionDetailsPage(frmsessions *form) : pgbw(form), m_form(f
     m_type->setCobjmode(QStringLiteral("M"));
     grid->addWidget(m_type, row++, 1);
 
-    label(QStringLiteral("Est. Duration:"));
+    QLabel *hoursLabel = label(QStringLiteral("Est. Duration:"));
     auto *hours = new txtbw(this);
+    hoursLabel->setBuddy(hours); // names the field in messages
     hours->setObjectName(QStringLiteral("txtHours"));
     hours->setControlsource(field("sess_qty"));
     hours->setLnegative(false);

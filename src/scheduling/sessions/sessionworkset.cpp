@@ -230,27 +230,9 @@ bool SessionWorkSet::savecurrent()
     BW_SCOPE();
     if (!hasCurrent())
         return true;
-    Cursor *w = work();
-    if (!dalmupdate(m_ds, false, false, kWork))
+    if (!table(kSession))
         return false;
-    Cursor *s = table(kSession);
-    if (!s)
-        return false;
-    const qint64 key = w->value(kPk).toLongLong();
-    if (!seekSession(key) && !s->append())
-        return false;
-    for (int f = 0; f < w->fieldCount(); ++f) {
-        const QString name = w->fieldName(f);
-        if (name != kPk)
-            s->setValue(name, w->value(f));
-    }
-    if (!dalmupdate(m_ds, false, false, kSession))
-        return false;
-    if (key == 0) {
-        w->setValue(kPk, s->value(kPk));
-        return dalmupdate(m_ds, false, false, kWork);
-    }
-    return true;
+    return writeback(m_ds, kWork, kSession, kPk);
 }
 
 bool SessionWorkSet::deletecurrent()

@@ -49,9 +49,10 @@ public:
     // opener) the client and date are given when known and AM/PM is "PM";
     // without it the row starts with no AM/PM choice.
     bool addsession(bool preset, qint64 artist = 0, const QDate &date = QDate());
-    // Commits the working row and copies it into session (appending a row
-    // there when it has none), then writes the new key back. False, with
-    // the working row pending, when a commit fails.
+    // Writes the working row's changes back into session (appending a row
+    // there when it has no key yet, whose key it then takes). False, with
+    // the working row pending, when the save failed or another user
+    // deleted the session.
     bool savecurrent();
     // Asks, deletes the session row and its working row, and moves to the
     // next row (after the last, the one before it). False when nothing was
