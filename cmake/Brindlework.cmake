@@ -62,7 +62,9 @@ function(bw_add_tests layer)
         if(ARG_DESKTOP)
             add_test(NAME ${layer}/${test_name}
                      COMMAND ${PROJECT_SOURCE_DIR}/scripts/desktop-session.sh $<TARGET_FILE:${target}>)
-            set_tests_properties(${layer}/${test_name} PROPERTIES LABELS desktop)
+            # Alone on the machine: a window manager starved by a full parallel run
+            # misses the moments these tests measure.
+            set_tests_properties(${layer}/${test_name} PROPERTIES LABELS desktop RUN_SERIAL TRUE)
         else()
             add_test(NAME ${layer}/${test_name} COMMAND ${target})
         endif()
