@@ -1,5 +1,6 @@
 #include "shell/app/commandline.h"
 #include "shell/app/components.h"
+#include "shell/app/maintjobs.h"
 #include "shell/app/shellrun.h"
 #include "shell/error/guardedapplication.h"
 #include "shell/shutdown/terminationsignals.h"
@@ -22,6 +23,8 @@ int main(int argc, char *argv[])
     case bw::CommandLine::Action::Error:
         std::fprintf(stderr, "%s\n%s", qPrintable(line.error), qPrintable(bw::CommandLine::helpText()));
         return 2;
+    case bw::CommandLine::Action::Job:
+        return bw::maintjobs::run(line.job, line.jobArguments, argc, argv);
     case bw::CommandLine::Action::Run:
         break;
     }

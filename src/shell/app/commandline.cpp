@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "components.h"
+#include "maintjobs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +11,14 @@ namespace bw {
 CommandLine CommandLine::parse(const QStringList &arguments)
 {
     CommandLine line;
-    for (const QString &arg : arguments) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &arg = arguments[i];
+        if (maintjobs::isOption(arg) && line.folder.isEmpty()) {
+            line.action = Action::Job;
+            line.job = arg;
+            line.jobArguments = arguments.mid(i + 1);
+            return line;
+        }
         if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
             line.action = Action::Help;
             return line;
@@ -48,7 +56,7 @@ QString CommandLine::helpText()
         "\n"
         "Options:\n"
         "  -h, --help     show this help and exit\n"
-        "  -v, --version  show the version and exit\n");
+        "  -v, --version  show the version and exit\n") + maintjobs::helpLines();
 }
 
 QString CommandLine::versionText()

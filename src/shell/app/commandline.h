@@ -7,9 +7,11 @@ namespace bw {
 
 // What the program was asked for on its command line.
 struct CommandLine {
-    enum class Action { Run, Help, Version, Error };
+    enum class Action { Run, Help, Version, Error, Job };
     Action action = Action::Run;
     QString folder; // working folder, empty for the current one
+    QString job;              // Job: the option, with its arguments
+    QStringList jobArguments;
     QString error;
 
     static CommandLine parse(const QStringList &arguments); // without the program name

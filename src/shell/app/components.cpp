@@ -1,4 +1,5 @@
 #include "components.h"
+#include "maintjobs.h"
 
 #include "shell/error/errorcase.h"
 #include "shell/error/errorhooks.h"
@@ -38,6 +39,7 @@ void connectServices()
 {
     actionhooks::add(menucommands::emailsettings, [] { output::openEmailSettings(); });
     actionhooks::add(menucommands::reportdesigner, [] { output::startReportDesigner(); });
+    maintjobs::connectMenuCommands();
     errorHooks().printErrorReport = output::printErrorReport;
     // The next use of the store opens the repaired file instead of the old one.
     errorHooks().reopenRepaired = [](const QString &) { Store::closeShared(); };
