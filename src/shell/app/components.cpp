@@ -17,6 +17,7 @@
 #include "clients/sesstype/frmsesstype.h"
 #include "maint/defaultrows/checkprepopulated.h"
 #include "maint/structure/tablesetup.h"
+#include "maint/update/updatesystem.h"
 #include "output/designer/reportdesigner.h"
 #include "output/email/emailcomponent.h"
 #include "output/engine/shippedlayouts.h"
@@ -49,6 +50,16 @@ void connectServices()
     defaultrows::registerInstallStep([](const Failure &problem) {
         if (!addtoerrorslog(ErrorCase::now(problem)))
             qWarning().noquote() << "errorlog.log could not be written:" << problem.message;
+    });
+    // What the update did is printed; what it could not do goes to the error log.
+    updatesystemstep::registerInstallStep([](const QString &line, bool problem) {
+        if (!problem) {
+            qInfo().noquote() << "updatesystem:" << line;
+            return;
+        }
+        const Failure failure{0, line, QStringLiteral("updatesystem"), QStringLiteral("updatesystem"), 0};
+        if (!addtoerrorslog(ErrorCase::now(failure)))
+            qWarning().noquote() << "errorlog.log could not be written:" << line;
     });
 }
 
