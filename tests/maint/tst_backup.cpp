@@ -321,7 +321,7 @@ void tst_backup::checkRestoresStructureAndKeepsRows()
     const Run check = program({QStringLiteral("--check"), work.folder});
     QVERIFY2(check.status == 0, qPrintable(check.err));
     QVERIFY(check.out.contains(QStringLiteral("Table ARTIST_WEB created")));
-    QVERIFY(check.out.contains(QStringLiteral("Indexes of ARTIST restored")));
+    QVERIFY(check.out.contains(QStringLiteral("Indexes of ARTIST rebuilt")));
     QVERIFY(check.out.contains(QStringLiteral("Integrity check: ok")));
     QVERIFY(check.out.contains(QStringLiteral("The database is in order.")));
     Store store(work.settings);

@@ -1,6 +1,6 @@
 #include "databasecheck.h"
 
-#include "maint/structure/tablesetup.h"
+#include "maint/structure/dbcmaint.h"
 
 #include "data/store/store.h"
 
@@ -16,12 +16,15 @@ void checkIntegrity(Store &store, DatabaseCheckReport &report)
             report.problems << QStringLiteral("The integrity check could not run: %1").arg(check.error);
             return;
         }
+        bool clean = true;
         for (const QVariantList &row : check.rows) {
             const QString line = row.value(0).toString();
-            if (line != QLatin1String("ok"))
+            if (line != QLatin1String("ok")) {
                 report.problems << QStringLiteral("Integrity check: %1").arg(line);
+                clean = false;
+            }
         }
-        if (report.ok())
+        if (clean)
             report.done << QStringLiteral("Integrity check: ok");
     }
     // Every table reads back, on either engine.
@@ -34,26 +37,16 @@ void checkIntegrity(Store &store, DatabaseCheckReport &report)
 
 } // namespace
 
-DatabaseCheckReport checkDatabase(Store &store)
+DatabaseCheckReport checkDatabase(Store &store, const QStringList &metadataPlaces)
 {
     DatabaseCheckReport report;
-    const TableSetupReport setup = setUpTables(store);
-    for (const QString &table : setup.createdTables)
-        report.done << QStringLiteral("Table %1 created").arg(table.toUpper());
-    for (const QString &field : setup.addedFields)
-        report.done << QStringLiteral("Field %1 added").arg(field.toUpper());
-    report.problems << setup.failures;
-    for (const TableDef &def : store.schema().tables()) {
-        if (!store.hasTable(def.name))
-            continue;
-        const bool had = def.tags.isEmpty() || store.hasIndexes(def.name);
-        if (!store.createIndexes(def))
-            report.problems << QStringLiteral("The indexes of %1 could not be restored: %2")
-                                   .arg(def.name.toUpper(), store.lastError());
-        else if (!had)
-            report.done << QStringLiteral("Indexes of %1 restored").arg(def.name.toUpper());
-    }
-    if (report.ok())
+    dbcmaint maint(store, metadataPlaces);
+    const bool checked = maint.checktablestructures();
+    report.done << maint.done();
+    report.problems << maint.problems();
+    if (!checked && maint.problems().isEmpty())
+        report.problems << QStringLiteral("The table structures could not be checked.");
+    if (checked)
         report.done << QStringLiteral("Table structures: in line with the program");
     checkIntegrity(store, report);
     return report;

@@ -46,7 +46,17 @@ public:
     Answer ask(const Message &message) override
     {
         err(message.title.isEmpty() ? message.text : message.title + QStringLiteral(": ") + message.text);
-        return defaultAnswer(message.buttons);
+        // Nobody is there to go and ask the other users: a question that
+        // can be declined is declined.
+        switch (message.buttons) {
+        case Buttons::OkCancel:
+        case Buttons::RetryCancel:
+        case Buttons::YesNoCancel: return Answer::Cancel;
+        case Buttons::YesNo: return Answer::No;
+        case Buttons::AbortRetryIgnore: return Answer::Abort;
+        case Buttons::Ok: break;
+        }
+        return Answer::Ok;
     }
     void notice(const QString &) override {}
 };
