@@ -16,6 +16,9 @@
 #include "framework/settings/inimgr.h"
 #include "maint/backup/databasebackup.h"
 #include "maint/check/databasecheck.h"
+#include "maint/import/dbfimport.h"
+#include "maint/structure/tablesetup.h"
+#include "maint/update/updatesystem.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -35,6 +38,7 @@ namespace {
 const QString Backup = QStringLiteral("--backup");
 const QString Restore = QStringLiteral("--restore");
 const QString Check = QStringLiteral("--check");
+const QString ImportDbf = QStringLiteral("--import-dbf");
 
 void out(const QString &line) { std::fprintf(stdout, "%s\n", qPrintable(line)); }
 void err(const QString &line) { std::fprintf(stderr, "%s\n", qPrintable(line)); }
@@ -175,6 +179,39 @@ int runCheck()
     return 0;
 }
 
+int runImport(const QString &source)
+{
+    Store store(Store::sharedSettings());
+    QString error;
+    if (!store.open(&error)) {
+        err(QStringLiteral("The database could not be opened: %1").arg(error));
+        return 1;
+    }
+    // The tables the import does not bring are made as at installation.
+    const TableSetupReport setup = setUpTables(store);
+    if (!setup.ok()) {
+        for (const QString &line : setup.failures)
+            err(line);
+        return 1;
+    }
+    // Without a display nobody can agree to adding to a database in use.
+    const ImportReport imported = importDbfFolder(store, source, [] { return false; });
+    for (const QString &line : imported.lines())
+        (imported.ok() ? out : err)(line);
+    if (!imported.problems.isEmpty())
+        return 1;
+    // The imported rows get the updates an older database gets.
+    const UpdateSystemReport updated = updatesystem(store);
+    for (const QString &line : updated.lines())
+        out(line);
+    if (!imported.ok() || !updated.ok()) {
+        err(QStringLiteral("The older data folder was imported with the problems listed."));
+        return 1;
+    }
+    out(QStringLiteral("The older data folder %1 has been imported.").arg(QDir::toNativeSeparators(source)));
+    return 0;
+}
+
 // Splits the job's arguments into the file and the working folder.
 bool splitArguments(const QString &option, const QStringList &arguments, QString *file, QString *folder,
                     QString *error)
@@ -189,8 +226,9 @@ bool splitArguments(const QString &option, const QStringList &arguments, QString
         *folder = arguments.value(0);
         return true;
     }
-    if (option == Restore && arguments.isEmpty()) {
-        *error = QStringLiteral("--restore needs the backup file to restore.");
+    if ((option == Restore || option == ImportDbf) && arguments.isEmpty()) {
+        *error = option == Restore ? QStringLiteral("--restore needs the backup file to restore.")
+                                   : QStringLiteral("--import-dbf needs the older data folder to import.");
         return false;
     }
     if (arguments.size() > 2)
@@ -212,7 +250,7 @@ bool splitArguments(const QString &option, const QStringList &arguments, QString
 
 bool isOption(const QString &argument)
 {
-    return argument == Backup || argument == Restore || argument == Check;
+    return argument == Backup || argument == Restore || argument == Check || argument == ImportDbf;
 }
 
 QString helpLines()
@@ -228,7 +266,11 @@ QString helpLines()
         "                 file in the backups folder) and exit\n"
         "  --check [folder]\n"
         "                 bring the table structures into line, run the integrity check,\n"
-        "                 print the findings and exit (0 only when all is well)\n");
+        "                 print the findings and exit (0 only when all is well)\n"
+        "  --import-dbf FOLDER [folder]\n"
+        "                 import the tables of an older data folder into an empty\n"
+        "                 database, print what was read, imported and refused per\n"
+        "                 table and exit\n");
 }
 
 QString backupFolder()
@@ -264,11 +306,21 @@ int run(const QString &option, const QStringList &arguments, int argc, char **ar
         prompt::install(nullptr);
         return 1;
     }
+    // A new working folder's data folder, as start-up makes it.
+    const StoreSettings settings = Store::sharedSettings();
+    if (settings.backend == StoreSettings::Backend::SQLite
+        && !QDir().mkpath(QFileInfo(settings.databaseFile()).absolutePath())) {
+        err(QStringLiteral("The data folder %1 cannot be created.").arg(settings.dataFolder));
+        prompt::install(nullptr);
+        return 1;
+    }
     int status = 1;
     if (option == Backup)
         status = runBackup(file);
     else if (option == Restore)
         status = runRestore(file);
+    else if (option == ImportDbf)
+        status = runImport(file);
     else
         status = runCheck();
     prompt::install(nullptr);
