@@ -2,6 +2,7 @@
 #include "maintjobs.h"
 
 #include "shell/error/errorcase.h"
+#include "shell/maint/frmdbcmaint.h"
 #include "shell/error/errorhooks.h"
 #include "shell/error/errorlogtext.h"
 
@@ -41,6 +42,7 @@ void connectServices()
     actionhooks::add(menucommands::emailsettings, [] { output::openEmailSettings(); });
     actionhooks::add(menucommands::reportdesigner, [] { output::startReportDesigner(); });
     maintjobs::connectMenuCommands();
+    actionhooks::add(menucommands::runmaint, runmaint);
     errorHooks().printErrorReport = output::printErrorReport;
     // The next use of the store opens the repaired file instead of the old one.
     errorHooks().reopenRepaired = [](const QString &) { Store::closeShared(); };
