@@ -331,6 +331,13 @@ bool dbcmaint::rebuildindexes(ReindexMode mode)
         else
             ok = false;
     }
+    if (m_vacuum) {
+        m_vacuum = false;
+        if (!m_store.execute(QStringLiteral("VACUUM"))) {
+            m_problems << QStringLiteral("The space of the removed rows could not be given back: %1").arg(m_store.lastError());
+            ok = false;
+        }
+    }
     if (!optimizlog::write(m_logFolder, times, &error)) {
         m_problems << error;
         ok = false;
@@ -362,10 +369,11 @@ bool dbcmaint::reindexTable(const QString &table, bool pack, bool askAboutSpace)
             note(QStringLiteral("Removing deleted records from %1--please wait...").arg(table));
             qint64 before = 0, after = 0, version = 0;
             m_store.tableState(table, &before, &version);
+            // SQLite gives the space back for the whole file at once, after the last table.
+            const bool sqlite = m_store.settings().backend == StoreSettings::Backend::SQLite;
             const bool packed = m_store.pack(table)
-                && m_store.execute(m_store.settings().backend == StoreSettings::Backend::SQLite
-                                       ? QStringLiteral("VACUUM")
-                                       : QStringLiteral("VACUUM FULL %1").arg(Store::rowsTable(table)));
+                && (sqlite || m_store.execute(QStringLiteral("VACUUM FULL %1").arg(Store::rowsTable(table))));
+            m_vacuum = m_vacuum || sqlite;
             m_store.tableState(table, &after, &version);
             if (!packed) {
                 m_problems << QStringLiteral("%1 could not be packed: %2").arg(table.toUpper(), m_store.lastError());

@@ -76,6 +76,7 @@ private:
     Chooser m_chooser;
     std::function<void(const QString &)> m_progress;
     QStringList m_held;
+    bool m_vacuum = false; // SQLite: rows were packed, the file is to shrink
     QStringList m_done;
     QStringList m_problems;
 };
