@@ -189,6 +189,9 @@ void tst_backup::backupAndRestore()
     QVERIFY(layout.open(QIODevice::WriteOnly));
     layout.write("<p>{{studio}}</p>");
     layout.close();
+    QFile empty(work.path(QStringLiteral("custom/empty.html")));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
 
     const QString file = work.path(QStringLiteral("nightly.db"));
     const Run backup = program({QStringLiteral("--backup"), file, work.folder});
@@ -196,6 +199,7 @@ void tst_backup::backupAndRestore()
     QVERIFY(backup.out.contains(QStringLiteral("The Database has been backed up to")));
     QVERIFY(backup.out.contains(QRegularExpression(QStringLiteral("artist\\s+3 rows"))));
     QVERIFY(backup.out.contains(QStringLiteral("custom/invoice.html saved")));
+    QVERIFY(backup.out.contains(QStringLiteral("custom/empty.html saved")));
     QVERIFY(backup::verify(file).ok);
 
     // Work goes on after the backup.

@@ -1,3 +1,4 @@
+#include "shell/app/maintjobs.h"
 #include "shell/maint/frmdbcmaint.h"
 #include "shell/maint/frmreindex.h"
 
@@ -6,6 +7,9 @@
 #include "data/schema/schema.h"
 #include "data/store/store.h"
 #include "data/values/fieldvalue.h"
+#include "framework/dialogs/scriptedfilechooser.h"
+#include "framework/launcher/actionhooks.h"
+#include "framework/launcher/menucommands.h"
 #include "maint/defaultrows/defaultrows.h"
 #include "maint/structure/tablesetup.h"
 
@@ -64,6 +68,7 @@ private slots:
     void checkTableStructuresSaysSo();
     void reindexChoiceCancelledShowsNothing();
     void reindexWithPackRemovesDeletedRows();
+    void backupAndRestoreFromTheMenu();
 
 private:
     QTemporaryDir m_dir;
@@ -151,6 +156,47 @@ void tst_maintscreens::reindexWithPackRemovesDeletedRows()
     QCOMPARE(prompter.asked()[0].title, QStringLiteral("Indexes Rebuilt"));
     QCOMPARE(storedArtists(), 2);
     QCOMPARE(liveArtists(), 2);
+}
+
+void tst_maintscreens::backupAndRestoreFromTheMenu()
+{
+    maintjobs::connectMenuCommands();
+    const QString backups = maintjobs::backupFolder();
+    QDir(backups).removeRecursively();
+    {
+        ScopedScriptedPrompter prompter;
+        QVERIFY(actionhooks::run(menucommands::MakeDBBackup));
+        QCOMPARE(prompter.asked().size(), 1);
+        QCOMPARE(prompter.asked()[0].text, QStringLiteral("The Database has been backed up."));
+        QCOMPARE(prompter.asked()[0].title, QStringLiteral("Backup Complete"));
+    }
+    const QStringList made = QDir(backups).entryList({"brindle-*.db"}, QDir::Files);
+    QCOMPARE(made.size(), 1);
+    const int before = storedArtists();
+    QVERIFY(Store::shared()->zap("artist"));
+    QCOMPARE(storedArtists(), 0);
+
+    // A No to the question changes nothing.
+    {
+        ScopedScriptedPrompter prompter;
+        ScopedScriptedFileChooser chooser;
+        chooser.queue(QDir(backups).filePath(made[0]));
+        prompter.queue(Answer::No);
+        QVERIFY(actionhooks::run(menucommands::RestoreDB));
+        QCOMPARE(prompter.asked().size(), 1);
+        QCOMPARE(prompter.asked()[0].title, QStringLiteral("Restore Database"));
+        QCOMPARE(storedArtists(), 0);
+    }
+    ScopedScriptedPrompter prompter;
+    ScopedScriptedFileChooser chooser;
+    chooser.queue(QDir(backups).filePath(made[0]));
+    prompter.queue(Answer::Yes);
+    QVERIFY(actionhooks::run(menucommands::RestoreDB));
+    QCOMPARE(prompter.asked().size(), 2);
+    QVERIFY2(prompter.asked()[1].text.startsWith("The Database has been restored."), qPrintable(prompter.asked()[1].text));
+    QCOMPARE(prompter.asked()[1].title, QStringLiteral("Restore Complete"));
+    QCOMPARE(storedArtists(), before);
+    QCOMPARE(QDir(backups).entryList({"brindle-replaced-*.db"}, QDir::Files).size(), 1);
 }
 
 QTEST_MAIN(tst_maintscreens)

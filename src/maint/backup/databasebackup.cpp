@@ -191,7 +191,7 @@ Outcome make(Store &source, const QString &file, const QList<SavedFile> &files)
         for (const SavedFile &f : files) {
             saved = saved
                 && target.execute(QStringLiteral("INSERT INTO %1 (name, content) VALUES (?, ?)").arg(QLatin1String(FilesTable)),
-                                  {f.name, f.content});
+                                  {f.name, f.content.isNull() ? QByteArray("") : f.content});
             if (saved)
                 out.lines << QStringLiteral("%1 saved").arg(f.name);
         }

@@ -74,6 +74,8 @@ QList<backup::SavedFile> filesToSave()
     QFile settings(settingsFile());
     if (settings.open(QIODevice::ReadOnly))
         files.append({Startup::settingsFileName(), settings.readAll()});
+    if (appFolders().custpath.isEmpty())
+        return files;
     const QDir custom(appFolders().custpath);
     QDirIterator it(custom.absolutePath(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -93,6 +95,8 @@ QStringList restoreMissingLayouts(const QString &file)
     QStringList lines;
     if (!backup::savedFiles(file, &files, &error))
         return {QStringLiteral("The layouts saved in the backup could not be read: %1").arg(error)};
+    if (appFolders().custpath.isEmpty())
+        return lines;
     const QDir custom(appFolders().custpath);
     for (const backup::SavedFile &f : files) {
         if (!f.name.startsWith(QLatin1String("custom/")))
