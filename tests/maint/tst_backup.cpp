@@ -3,6 +3,7 @@
 #include "data/schema/schema.h"
 #include "data/store/store.h"
 #include "data/values/fieldvalue.h"
+#include "maintfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,12 +15,6 @@
 using namespace bw;
 
 namespace {
-
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
 
 // A working folder with its settings file naming the engine, and the
 // store the test reads and writes it through.
@@ -69,27 +64,6 @@ private:
     QTemporaryDir m_dir;
     QString m_schema;
 };
-
-Run program(const QStringList &arguments)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(QDir::tempPath());
-    p.start(qEnvironmentVariable("BW_BINARY_DIR") + QStringLiteral("/src/shell/brindlework"), arguments);
-    Run run;
-    if (!p.waitForFinished(180000)) {
-        p.kill();
-        p.waitForFinished();
-        return run;
-    }
-    run.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return run;
-}
 
 const TableDef &artist() { return *Schema::brindle().table(QStringLiteral("artist")); }
 
@@ -157,7 +131,7 @@ bool tst_backup::prepare(Work &work)
 {
     if (!work.ready)
         return false;
-    const Run check = program({QStringLiteral("--check"), work.folder});
+    const test::JobRun check = test::runProgram({QStringLiteral("--check"), work.folder});
     if (check.status != 0) {
         qWarning().noquote() << check.out << check.err;
         return false;
@@ -172,16 +146,12 @@ bool tst_backup::prepare(Work &work)
 
 void tst_backup::backupAndRestore_data()
 {
-    QTest::addColumn<QString>("backend");
-    QTest::newRow("sqlite") << QStringLiteral("sqlite");
-    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+    test::addBackendRows();
 }
 
 void tst_backup::backupAndRestore()
 {
-    QFETCH(QString, backend);
-    if (backend == QLatin1String("postgresql") && qEnvironmentVariableIsEmpty("BW_TEST_PG"))
-        QSKIP("BW_TEST_PG is not set: no PostgreSQL server was started for this run");
+    BW_FETCH_BACKEND(backend)
     Work work(backend);
     QVERIFY(prepare(work));
     QDir().mkpath(work.path(QStringLiteral("custom")));
@@ -194,7 +164,7 @@ void tst_backup::backupAndRestore()
     empty.close();
 
     const QString file = work.path(QStringLiteral("nightly.db"));
-    const Run backup = program({QStringLiteral("--backup"), file, work.folder});
+    const test::JobRun backup = test::runProgram({QStringLiteral("--backup"), file, work.folder});
     QVERIFY2(backup.status == 0, qPrintable(backup.err));
     QVERIFY(backup.out.contains(QStringLiteral("The Database has been backed up to")));
     QVERIFY(backup.out.contains(QRegularExpression(QStringLiteral("artist\\s+3 rows"))));
@@ -211,7 +181,7 @@ void tst_backup::backupAndRestore()
     QCOMPARE(artists(work.settings).size(), 3);
     QVERIFY(QFile::remove(layout.fileName()));
 
-    const Run restore = program({QStringLiteral("--restore"), file, work.folder});
+    const test::JobRun restore = test::runProgram({QStringLiteral("--restore"), file, work.folder});
     QVERIFY2(restore.status == 0, qPrintable(restore.err + restore.out));
     QVERIFY(restore.out.contains(QStringLiteral("The Database has been restored from")));
     int deleted = 0;
@@ -241,7 +211,7 @@ void tst_backup::defaultBackupIsDatedInBackupsFolder()
 {
     Work work(QStringLiteral("sqlite"));
     QVERIFY(prepare(work));
-    const Run backup = program({QStringLiteral("--backup"), work.folder});
+    const test::JobRun backup = test::runProgram({QStringLiteral("--backup"), work.folder});
     QVERIFY2(backup.status == 0, qPrintable(backup.err));
     const QStringList files = QDir(work.path(QStringLiteral("backups"))).entryList({QStringLiteral("*.db")}, QDir::Files);
     QCOMPARE(files.size(), 1);
@@ -250,7 +220,7 @@ void tst_backup::defaultBackupIsDatedInBackupsFolder()
     QVERIFY(ini.open(QIODevice::ReadOnly));
     QVERIFY(ini.readAll().contains("BACKPATH="));
     // A second backup in the same second gets a name of its own.
-    QCOMPARE(program({QStringLiteral("--backup"), work.folder}).status, 0);
+    QCOMPARE(test::runProgram({QStringLiteral("--backup"), work.folder}).status, 0);
     QCOMPARE(QDir(work.path(QStringLiteral("backups"))).entryList({QStringLiteral("*.db")}, QDir::Files).size(), 2);
 }
 
@@ -261,17 +231,15 @@ void tst_backup::restoreRefusedWhileAnotherCopyHasTheDatabase_data()
 
 void tst_backup::restoreRefusedWhileAnotherCopyHasTheDatabase()
 {
-    QFETCH(QString, backend);
-    if (backend == QLatin1String("postgresql") && qEnvironmentVariableIsEmpty("BW_TEST_PG"))
-        QSKIP("BW_TEST_PG is not set: no PostgreSQL server was started for this run");
+    BW_FETCH_BACKEND(backend)
     Work work(backend);
     QVERIFY(prepare(work));
     const QString file = work.path(QStringLiteral("b.db"));
-    QCOMPARE(program({QStringLiteral("--backup"), file, work.folder}).status, 0);
+    QCOMPARE(test::runProgram({QStringLiteral("--backup"), file, work.folder}).status, 0);
     Store other(work.settings);
     QVERIFY(other.open());
     QVERIFY(other.insertRows(artist(), {artistRow(4, QStringLiteral("Still Working"))}, false));
-    const Run restore = program({QStringLiteral("--restore"), file, work.folder});
+    const test::JobRun restore = test::runProgram({QStringLiteral("--restore"), file, work.folder});
     QVERIFY(restore.status != 0);
     QVERIFY2(restore.err.contains(QStringLiteral("in use by another copy")), qPrintable(restore.err));
     QVERIFY(!restore.out.contains(QStringLiteral("restored from")));
@@ -287,7 +255,7 @@ void tst_backup::failuresSayWhatFailed()
     QFile blocker(work.path(QStringLiteral("blocked")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const Run backup = program({QStringLiteral("--backup"), work.path(QStringLiteral("blocked/b.db")), work.folder});
+    const test::JobRun backup = test::runProgram({QStringLiteral("--backup"), work.path(QStringLiteral("blocked/b.db")), work.folder});
     QVERIFY(backup.status != 0);
     QVERIFY2(backup.err.contains(QStringLiteral("could not be created")), qPrintable(backup.err));
     QVERIFY(!backup.out.contains(QStringLiteral("backed up")));
@@ -298,17 +266,17 @@ void tst_backup::failuresSayWhatFailed()
     QVERIFY(bad.open(QIODevice::WriteOnly));
     bad.write(QByteArray(8192, 'x'));
     bad.close();
-    const Run restore = program({QStringLiteral("--restore"), junk, work.folder});
+    const test::JobRun restore = test::runProgram({QStringLiteral("--restore"), junk, work.folder});
     QVERIFY(restore.status != 0);
     QVERIFY2(restore.err.contains(QStringLiteral("cannot be restored")), qPrintable(restore.err));
     QCOMPARE(artists(work.settings).size(), 2);
     QVERIFY(!QDir(work.path(QStringLiteral("backups"))).exists()
             || QDir(work.path(QStringLiteral("backups"))).entryList({QStringLiteral("brindle-replaced*")}).isEmpty());
 
-    const Run missing = program({QStringLiteral("--restore"), work.path(QStringLiteral("none.db")), work.folder});
+    const test::JobRun missing = test::runProgram({QStringLiteral("--restore"), work.path(QStringLiteral("none.db")), work.folder});
     QVERIFY(missing.status != 0);
     QVERIFY(missing.err.contains(QStringLiteral("does not exist")));
-    QCOMPARE(program({QStringLiteral("--restore")}).status, 2);
+    QCOMPARE(test::runProgram({QStringLiteral("--restore")}).status, 2);
 }
 
 void tst_backup::checkRestoresStructureAndKeepsRows()
@@ -322,7 +290,7 @@ void tst_backup::checkRestoresStructureAndKeepsRows()
         QVERIFY(store.dropIndexes(QStringLiteral("artist")));
         QVERIFY(!store.hasIndexes(QStringLiteral("artist")));
     }
-    const Run check = program({QStringLiteral("--check"), work.folder});
+    const test::JobRun check = test::runProgram({QStringLiteral("--check"), work.folder});
     QVERIFY2(check.status == 0, qPrintable(check.err));
     QVERIFY(check.out.contains(QStringLiteral("Table ARTIST_WEB created")));
     QVERIFY(check.out.contains(QStringLiteral("Indexes of ARTIST rebuilt")));
@@ -348,7 +316,7 @@ void tst_backup::checkFailsOnDamagedDatabase()
     QVERIFY(db.seek(4096));
     db.write(QByteArray(int(size - 4096), '\x5a'));
     db.close();
-    const Run check = program({QStringLiteral("--check"), work.folder});
+    const test::JobRun check = test::runProgram({QStringLiteral("--check"), work.folder});
     QVERIFY(check.status != 0);
     QVERIFY(!check.out.contains(QStringLiteral("The database is in order.")));
     QVERIFY(!check.err.isEmpty());
@@ -356,7 +324,7 @@ void tst_backup::checkFailsOnDamagedDatabase()
 
 void tst_backup::helpListsTheJobs()
 {
-    const Run help = program({QStringLiteral("--help")});
+    const test::JobRun help = test::runProgram({QStringLiteral("--help")});
     QCOMPARE(help.status, 0);
     for (const char *option : {"--backup [FILE] [folder]", "--restore FILE [folder]", "--check [folder]"})
         QVERIFY2(help.out.contains(QLatin1String(option)), option);

@@ -10,6 +10,7 @@
 #include "data/values/decimal.h"
 #include "data/values/fieldvalue.h"
 #include "support/tempworkdir.h"
+#include "maintfixture.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -24,75 +25,6 @@ QStringList shippedPlaces()
     return {defaultrows::shippedFolder(qEnvironmentVariable("BW_BINARY_DIR") + QStringLiteral("/src/shell"))
             + QStringLiteral("/metadata")};
 }
-
-QString python() { return QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3"); }
-
-class TestStore {
-public:
-    explicit TestStore(const QString &backend)
-    {
-        StoreSettings settings;
-        settings.dataFolder = dir.path();
-        if (backend == QLatin1String("postgresql")) {
-            static int serial = 0;
-            m_schema = QStringLiteral("bwmaint_%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial);
-            if (!admin(QStringLiteral("CREATE SCHEMA %1").arg(m_schema)))
-                return;
-            settings.backend = StoreSettings::Backend::PostgreSQL;
-            settings.conninfo = qEnvironmentVariable("BW_TEST_PG")
-                + QStringLiteral(" options='-c search_path=%1'").arg(m_schema);
-        }
-        store = std::make_unique<Store>(settings);
-        ready = store->open() && setUpTables(*store).ok();
-    }
-    ~TestStore()
-    {
-        store.reset();
-        if (!m_schema.isEmpty())
-            admin(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(m_schema));
-    }
-    bool insert(const QString &table, const QList<QVariantMap> &rows, const QList<bool> &deleted = {}) const
-    {
-        QList<StoredRow> stored;
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            StoredRow r;
-            r.deleted = deleted.value(i);
-            for (const Field &f : store->schema().table(table)->fields)
-                r.values << fieldvalue::normalize(f, rows[i].value(f.name));
-            stored << r;
-        }
-        return store->insertRows(*store->schema().table(table), stored);
-    }
-    // Every stored row (deleted ones too) as "deleted|field=value|...".
-    QStringList dump(const QString &table) const
-    {
-        const TableDef &def = *store->schema().table(table);
-        QStringList out;
-        store->loadPage(def, 0, 100000, [&](StoredRow &&r) {
-            QStringList parts{r.deleted ? "deleted" : "live"};
-            for (int i = 0; i < def.fields.size(); ++i)
-                parts << def.fields[i].name + '=' + fieldvalue::display(def.fields[i], r.values.value(i));
-            out << parts.join('|');
-        });
-        return out;
-    }
-    bool isPg() const { return !m_schema.isEmpty(); }
-
-    QTemporaryDir dir;
-    bool ready = false;
-    std::unique_ptr<Store> store;
-
-private:
-    static bool admin(const QString &sql)
-    {
-        StoreSettings a;
-        a.backend = StoreSettings::Backend::PostgreSQL;
-        a.conninfo = qEnvironmentVariable("BW_TEST_PG");
-        Store s(a);
-        return s.open() && s.execute(sql);
-    }
-    QString m_schema;
-};
 
 // Answers the question with OK after the other copy has let the table go.
 class ReleasingPrompter : public Prompter {
@@ -140,7 +72,7 @@ void tst_dbcmaint::shippedMetadataMatchesTheSchema()
     // Read by an outside reader: the long field names and the relation rows.
     bool ok = false;
     const QByteArray out = test::runTool(
-        python(),
+        test::python3(),
         {"-c", "import dbfread,sys\n"
                "rows=list(dbfread.DBF(sys.argv[1]))\n"
                "print(len(rows), sum(1 for r in rows if r['FIELD_NAME']=='phonetyp_fk'))\n"
@@ -156,17 +88,13 @@ void tst_dbcmaint::shippedMetadataMatchesTheSchema()
 
 void tst_dbcmaint::olderStructureKeepsEveryRow_data()
 {
-    QTest::addColumn<QString>("backend");
-    QTest::newRow("sqlite") << QStringLiteral("sqlite");
-    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+    test::addBackendRows();
 }
 
 void tst_dbcmaint::olderStructureKeepsEveryRow()
 {
-    QFETCH(QString, backend);
-    if (backend == QLatin1String("postgresql") && qEnvironmentVariableIsEmpty("BW_TEST_PG"))
-        QSKIP("BW_TEST_PG is not set: no PostgreSQL server was started for this run");
-    TestStore t(backend);
+    BW_FETCH_BACKEND(backend)
+    test::MaintStore t(backend);
     QVERIFY(t.ready);
     Store &store = *t.store;
     QVERIFY(t.insert("artist", {{{"artist_pk", 1}, {"artist_nme", "Ørjan Fält and the Long Name Band"}, {"perf_txt", "x"},
@@ -225,7 +153,7 @@ void tst_dbcmaint::olderStructureKeepsEveryRow()
 
 void tst_dbcmaint::tableInUseAsksAndCancelEndsWithFalse()
 {
-    TestStore t(QStringLiteral("sqlite"));
+    test::MaintStore t(QStringLiteral("sqlite"));
     QVERIFY(t.ready);
     Store other(t.store->settings());
     QVERIFY(other.open());
@@ -244,7 +172,7 @@ void tst_dbcmaint::tableInUseAsksAndCancelEndsWithFalse()
 
 void tst_dbcmaint::tableInUseAsksAndOkTriesAgain()
 {
-    TestStore t(QStringLiteral("sqlite"));
+    test::MaintStore t(QStringLiteral("sqlite"));
     QVERIFY(t.ready);
     Store other(t.store->settings());
     QVERIFY(other.open());
@@ -262,7 +190,7 @@ void tst_dbcmaint::tableInUseAsksAndOkTriesAgain()
 
 void tst_dbcmaint::reindexWithPackRemovesDeletedRowsAndLogsTimes()
 {
-    TestStore t(QStringLiteral("sqlite"));
+    test::MaintStore t(QStringLiteral("sqlite"));
     QVERIFY(t.ready);
     QVERIFY(t.insert("artist", {{{"artist_pk", 1}, {"artist_nme", "A"}}, {{"artist_pk", 2}, {"artist_nme", "B"}},
                                 {{"artist_pk", 3}, {"artist_nme", "C"}}, {{"artist_pk", 4}, {"artist_nme", "D"}}},
@@ -296,7 +224,7 @@ void tst_dbcmaint::reindexWithPackRemovesDeletedRowsAndLogsTimes()
     // The log, read by an outside reader: artist has its time, the others none yet.
     bool ok = false;
     const QByteArray out = test::runTool(
-        python(),
+        test::python3(),
         {"-c", "import dbfread,sys\n"
                "t=dbfread.DBF(sys.argv[1])\n"
                "print([f.length for f in t.fields if f.name=='FILENAME'][0])\n"
@@ -322,7 +250,7 @@ void tst_dbcmaint::reindexWithPackRemovesDeletedRowsAndLogsTimes()
 
 void tst_dbcmaint::reindexCancelledRunsNothing()
 {
-    TestStore t(QStringLiteral("sqlite"));
+    test::MaintStore t(QStringLiteral("sqlite"));
     QVERIFY(t.ready);
     QVERIFY(t.insert("artist", {{{"artist_pk", 1}}, {{"artist_pk", 2}}}, {false, true}));
     for (bool cancel : {true, false}) {
@@ -346,7 +274,7 @@ void tst_dbcmaint::reindexCancelledRunsNothing()
 
 void tst_dbcmaint::reindexRefusedWhileAnotherCopyHasATable()
 {
-    TestStore t(QStringLiteral("sqlite"));
+    test::MaintStore t(QStringLiteral("sqlite"));
     QVERIFY(t.ready);
     Store other(t.store->settings());
     QVERIFY(other.open());
@@ -364,7 +292,7 @@ void tst_dbcmaint::reindexRefusedWhileAnotherCopyHasATable()
 
 void tst_dbcmaint::reindexWithoutMetadataSaysSo()
 {
-    TestStore t(QStringLiteral("sqlite"));
+    test::MaintStore t(QStringLiteral("sqlite"));
     QVERIFY(t.ready);
     ScopedScriptedPrompter prompter;
     dbcmaint maint(*t.store, {t.dir.path()});
@@ -376,11 +304,11 @@ void tst_dbcmaint::reindexWithoutMetadataSaysSo()
 
 void tst_dbcmaint::olderLogWithNarrowNameIsWidened()
 {
-    TestStore t(QStringLiteral("sqlite"));
+    test::MaintStore t(QStringLiteral("sqlite"));
     QVERIFY(t.ready);
     bool ok = false;
     const QByteArray made = test::runTool(
-        python(),
+        test::python3(),
         {"-c", "import dbf,sys,datetime\n"
                "t=dbf.Table(sys.argv[1], 'filename C(20); lasttime T', dbf_type='vfp')\n"
                "t.open(dbf.READ_WRITE)\n"

@@ -2,6 +2,7 @@
 #include "data/store/store.h"
 #include "data/values/fieldvalue.h"
 #include "support/tempworkdir.h"
+#include "maintfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,30 +13,6 @@
 using namespace bw;
 
 namespace {
-
-struct Run {
-    int status = -1;
-    QString out, err;
-};
-
-Run program(const QStringList &arguments)
-{
-    QProcess p;
-    p.setWorkingDirectory(QDir::tempPath());
-    p.start(qEnvironmentVariable("BW_BINARY_DIR") + QStringLiteral("/src/shell/brindlework"), arguments);
-    Run run;
-    if (!p.waitForFinished(180000)) {
-        p.kill();
-        p.waitForFinished();
-        return run;
-    }
-    run.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return run;
-}
-
-QString python() { return QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3"); }
 
 // An older data folder written by an outside writer (python3-dbf), in the
 // older program's code page, with memos, a deleted record, an empty date
@@ -68,7 +45,7 @@ public:
     bool write(bool damaged)
     {
         bool ok = false;
-        const QByteArray out = test::runTool(python(), {"-c", kOlderFolder, dir.path()}, &ok);
+        const QByteArray out = test::runTool(test::python3(), {"-c", kOlderFolder, dir.path()}, &ok);
         if (!ok) {
             qWarning() << out;
             return false;
@@ -120,7 +97,7 @@ void tst_dbfimport::olderFolderImported()
     QVERIFY(older.write(false));
     StoreSettings settings;
     settings.dataFolder = work.filePath("data");
-    const Run run = program({"--import-dbf", older.dir.path(), work.path()});
+    const test::JobRun run = test::runProgram({"--import-dbf", older.dir.path(), work.path()});
     QVERIFY2(run.status == 0, qPrintable(run.out + run.err));
     QVERIFY(run.out.contains("ARTIST: 3 read, 2 imported, 1 deleted left out, 0 refused"));
     QVERIFY(run.out.contains("SESSION: 2 read, 2 imported, 0 deleted left out, 0 refused"));
@@ -162,7 +139,7 @@ void tst_dbfimport::damagedTableSkippedOthersImported()
     QTemporaryDir work;
     OlderFolder older;
     QVERIFY(older.write(true));
-    const Run run = program({"--import-dbf", older.dir.path(), work.path()});
+    const test::JobRun run = test::runProgram({"--import-dbf", older.dir.path(), work.path()});
     QVERIFY(run.status != 0);
     QVERIFY2(run.err.contains("INV_HDR: not imported, the file"), qPrintable(run.err));
     QVERIFY(run.err.contains("ARTIST: 3 read, 2 imported"));
@@ -177,14 +154,14 @@ void tst_dbfimport::refusedIntoDatabaseWithBusinessRows()
     QTemporaryDir work;
     OlderFolder older;
     QVERIFY(older.write(false));
-    QCOMPARE(program({"--import-dbf", older.dir.path(), work.path()}).status, 0);
-    const Run again = program({"--import-dbf", older.dir.path(), work.path()});
+    QCOMPARE(test::runProgram({"--import-dbf", older.dir.path(), work.path()}).status, 0);
+    const test::JobRun again = test::runProgram({"--import-dbf", older.dir.path(), work.path()});
     QVERIFY(again.status != 0);
     QVERIFY(again.err.contains("nothing was imported"));
     StoreSettings settings;
     settings.dataFolder = work.filePath("data");
     QCOMPARE(rows(settings, "artist", {"artist_nme"}).size(), 2);
-    QCOMPARE(program({"--import-dbf", work.filePath("none"), work.path()}).status, 1);
+    QCOMPARE(test::runProgram({"--import-dbf", work.filePath("none"), work.path()}).status, 1);
 }
 
 QTEST_GUILESS_MAIN(tst_dbfimport)

@@ -5,6 +5,7 @@
 #include "data/store/store.h"
 #include "data/values/decimal.h"
 #include "data/values/fieldvalue.h"
+#include "maintfixture.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -12,79 +13,6 @@
 using namespace bw;
 
 namespace {
-
-// A store with the tables of the program, on SQLite or in a fresh schema
-// of the PostgreSQL server named by BW_TEST_PG.
-class TestStore {
-public:
-    explicit TestStore(const QString &backend)
-    {
-        StoreSettings settings;
-        settings.dataFolder = m_dir.path();
-        if (backend == QLatin1String("postgresql")) {
-            static int serial = 0;
-            m_schema = QStringLiteral("bwupdate_%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial);
-            if (!admin(QStringLiteral("CREATE SCHEMA %1").arg(m_schema)))
-                return;
-            settings.backend = StoreSettings::Backend::PostgreSQL;
-            settings.conninfo = qEnvironmentVariable("BW_TEST_PG")
-                + QStringLiteral(" options='-c search_path=%1'").arg(m_schema);
-        }
-        store = std::make_unique<Store>(settings);
-        ready = store->open() && setUpTables(*store).ok();
-    }
-    ~TestStore()
-    {
-        store.reset();
-        if (!m_schema.isEmpty())
-            admin(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(m_schema));
-    }
-
-    StoredRow row(const QString &table, const QVariantMap &values) const
-    {
-        StoredRow r;
-        for (const Field &f : store->schema().table(table)->fields)
-            r.values << fieldvalue::normalize(f, values.value(f.name));
-        return r;
-    }
-    bool insert(const QString &table, const QList<QVariantMap> &rows) const
-    {
-        QList<StoredRow> stored;
-        for (const QVariantMap &values : rows)
-            stored << row(table, values);
-        return store->insertRows(*store->schema().table(table), stored);
-    }
-    // Live rows of `table` as field maps.
-    QList<QVariantMap> rows(const QString &table) const
-    {
-        const TableDef &def = *store->schema().table(table);
-        QList<QVariantMap> out;
-        store->loadRows(def, 0, [&](StoredRow &&r) {
-            if (r.deleted)
-                return;
-            QVariantMap m;
-            for (int i = 0; i < def.fields.size(); ++i)
-                m.insert(def.fields[i].name, r.values.value(i));
-            out << m;
-        });
-        return out;
-    }
-
-    bool ready = false;
-    std::unique_ptr<Store> store;
-
-private:
-    static bool admin(const QString &sql)
-    {
-        StoreSettings a;
-        a.backend = StoreSettings::Backend::PostgreSQL;
-        a.conninfo = qEnvironmentVariable("BW_TEST_PG");
-        Store s(a);
-        return s.open() && s.execute(sql);
-    }
-    QTemporaryDir m_dir;
-    QString m_schema;
-};
 
 QVariantMap session(qint64 key, const QVariant &date, const QString &time, const QString &ampm, const QString &qty,
                     bool bill)
@@ -139,19 +67,15 @@ void tst_updatesystem::sessionStart()
 
 void tst_updatesystem::backends()
 {
-    QTest::addColumn<QString>("backend");
-    QTest::newRow("sqlite") << QStringLiteral("sqlite");
-    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+    test::addBackendRows();
 }
 
 void tst_updatesystem::olderDataBroughtUpToDate_data() { backends(); }
 
 void tst_updatesystem::olderDataBroughtUpToDate()
 {
-    QFETCH(QString, backend);
-    if (backend == QLatin1String("postgresql") && qEnvironmentVariableIsEmpty("BW_TEST_PG"))
-        QSKIP("BW_TEST_PG is not set: no PostgreSQL server was started for this run");
-    TestStore t(backend);
+    BW_FETCH_BACKEND(backend)
+    test::MaintStore t(backend);
     QVERIFY(t.ready);
     QVERIFY(t.insert("artist", {{{"artist_pk", 1}, {"phone_num", "555-123-4567"}, {"altpho_num", "555-000-1111"}},
                                 {{"artist_pk", 2}, {"phone_num", "5559876543"}}}));
@@ -204,10 +128,8 @@ void tst_updatesystem::recordedTimesMakeTheEntriesBeforeTheColumnsGo_data() { ba
 
 void tst_updatesystem::recordedTimesMakeTheEntriesBeforeTheColumnsGo()
 {
-    QFETCH(QString, backend);
-    if (backend == QLatin1String("postgresql") && qEnvironmentVariableIsEmpty("BW_TEST_PG"))
-        QSKIP("BW_TEST_PG is not set: no PostgreSQL server was started for this run");
-    TestStore t(backend);
+    BW_FETCH_BACKEND(backend)
+    test::MaintStore t(backend);
     QVERIFY(t.ready);
     Store &store = *t.store;
     const TableDef &sessions = *store.schema().table("session");
@@ -242,7 +164,7 @@ void tst_updatesystem::recordedTimesMakeTheEntriesBeforeTheColumnsGo()
 
 void tst_updatesystem::refusedWhileAnotherCopyHasSessions()
 {
-    TestStore t(QStringLiteral("sqlite"));
+    test::MaintStore t(QStringLiteral("sqlite"));
     QVERIFY(t.ready);
     QVERIFY(t.insert("session", {session(30, QDate(2017, 1, 9), "11:00", "AM", "1", true)}));
     Store other(t.store->settings());

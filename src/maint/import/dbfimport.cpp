@@ -47,12 +47,7 @@ bool readTable(const TableDef &def, ImportTableReport &report, QList<StoredRow> 
         report.failed = QStringLiteral("the file is damaged: %1").arg(file.problems().join(QStringLiteral("; ")));
         return false;
     }
-    QHash<int, QString> columns;
-    for (int f = 0; f < def.fields.size(); ++f) {
-        const QString column = defaultrows::columnName(def.fields[f]);
-        if (file.fieldIndex(column) >= 0)
-            columns.insert(f, column);
-    }
+    const QHash<int, QString> columns = defaultrows::columnsIn(def, file);
     const int key = def.autoKeyIndex();
     if (columns.isEmpty() || (key >= 0 && !columns.contains(key))) {
         report.failed = QStringLiteral("the file is not the table %1: its fields do not match").arg(def.name.toUpper());
