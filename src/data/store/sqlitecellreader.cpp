@@ -136,6 +136,8 @@ struct Column {
 
 bool SqliteCellReader::handles(const QSqlDatabase &db) { return handleOf(db) != nullptr; }
 
+sqlite3 *SqliteCellReader::engineOf(const QSqlDatabase &db) { return handleOf(db); }
+
 bool SqliteCellReader::read(const QString &sql, const QVariantList &params, const SourceField &source, CellSink &sink)
 {
     m_error = QSqlError();

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+struct sqlite3;
+
 namespace bw {
 
 class Dialect;
@@ -23,6 +25,8 @@ public:
     // Whether `db` is a SQLite connection this reader can use: an open one
     // whose driver runs on the SQLite library linked here.
     static bool handles(const QSqlDatabase &db);
+    // The engine's connection behind `db`, or nullptr when it cannot be used.
+    static sqlite3 *engineOf(const QSqlDatabase &db);
 
     SqliteCellReader(const QSqlDatabase &db, const Dialect &dialect) : m_db(db), m_dialect(dialect) {}
     // Runs `sql` with `params` (storage values, bound as the driver binds

@@ -105,6 +105,10 @@ public:
 
     // Queries: positional `?` parameters only.
     QueryResult select(const QString &sql, const QVariantList &params = {});
+    // SQLite: the whole database as this connection sees it (inside an open
+    // read transaction, that snapshot) written into the new file `file` by
+    // the engine's online backup. False with lastError() otherwise.
+    bool backupInto(const QString &file);
     // The rows handed to `sink` value by value in packed form, each made
     // canonical for the field the sink asks it for: how large results
     // fill a cursor. The result holds the columns, no rows.

@@ -169,25 +169,34 @@ Outcome make(Store &source, const QString &file, const QList<SavedFile> &files)
         return out;
     }
     Counts expected;
+    const QString written = work.filePath(QLatin1String(StoreSettings::DatabaseFile));
     {
-        Store target(folderStore(work.path()));
         QString error;
-        if (!target.open(&error)) {
-            out.error = QStringLiteral("The backup file could not be created: %1").arg(error);
-            return out;
-        }
         if (!beginSnapshot(source)) {
             out.error = QStringLiteral("The database could not be read: %1").arg(source.lastError());
             return out;
         }
-        const bool copied = countRows(source, &expected, &error) && copyStore(source, target, &error);
+        bool copied = countRows(source, &expected, &error);
+        // SQLite copies its own pages in this snapshot; otherwise, or when
+        // the engine cannot be reached, the tables go across row by row.
+        const bool online = copied && source.settings().backend == StoreSettings::Backend::SQLite
+            && source.backupInto(written);
+        Store target(folderStore(work.path()));
+        if (copied && !target.open(&error)) {
+            endSnapshot(source);
+            out.error = QStringLiteral("The backup file could not be created: %1").arg(error);
+            return out;
+        }
+        if (copied && !online)
+            copied = copyStore(source, target, &error);
         endSnapshot(source);
         if (!copied) {
             out.error = QStringLiteral("The database could not be copied: %1").arg(error);
             return out;
         }
-        bool saved = target.execute(QStringLiteral("CREATE TABLE %1 (name TEXT PRIMARY KEY, content BLOB NOT NULL)")
-                                        .arg(QLatin1String(FilesTable)));
+        bool saved = target.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(FilesTable)))
+            && target.execute(QStringLiteral("CREATE TABLE %1 (name TEXT PRIMARY KEY, content BLOB NOT NULL)")
+                                  .arg(QLatin1String(FilesTable)));
         for (const SavedFile &f : files) {
             saved = saved
                 && target.execute(QStringLiteral("INSERT INTO %1 (name, content) VALUES (?, ?)").arg(QLatin1String(FilesTable)),
@@ -212,7 +221,6 @@ Outcome make(Store &source, const QString &file, const QList<SavedFile> &files)
         out.error = QStringLiteral("The backup failed its check: %1.").arg(mismatch);
         return out;
     }
-    const QString written = work.filePath(QLatin1String(StoreSettings::DatabaseFile));
     if (QFileInfo::exists(written + QStringLiteral("-wal"))) {
         out.error = QStringLiteral("The backup file was not closed completely; nothing was written.");
         return out;
@@ -364,6 +372,15 @@ Outcome restore(const StoreSettings &target, const QString &file, const QString 
     }
     if (sqlite) {
         const QString ready = work.filePath(QLatin1String(StoreSettings::DatabaseFile));
+        {
+            // The saved files stay in the backup, not in the database.
+            Store copy(folderStore(work.path()));
+            if (!copy.open(&error) || !copy.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(FilesTable)))) {
+                out.error = QStringLiteral("The backup %1 cannot be restored: %2. Nothing was changed.")
+                                .arg(native(file), error.isEmpty() ? copy.lastError() : error);
+                return out;
+            }
+        }
         if (!restoreSqlite(target, ready, keepFolder, when, out))
             return out;
     } else {

@@ -37,10 +37,11 @@ struct Outcome {
 QString datedFile(const QString &folder, const QString &stem, const QDateTime &when);
 
 // Writes a consistent snapshot of `source` into `file` (which must not
-// exist yet): every table read in one read transaction (repeatable read on
-// PostgreSQL) while other copies go on working, compared value by value
-// with what was written, then the finished file checked again (integrity
-// check, rows per table) before it gets its name.
+// exist yet) while other copies go on working: in one read transaction
+// (repeatable read on PostgreSQL) the rows per table are counted and the
+// database copied, by SQLite's online backup or, on PostgreSQL, table by
+// table compared value by value; the finished file is checked again
+// (integrity check, the same rows per table) before it gets its name.
 Outcome make(Store &source, const QString &file, const QList<SavedFile> &files);
 
 // Integrity check and rows per table of a backup file.
