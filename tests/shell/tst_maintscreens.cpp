@@ -13,6 +13,8 @@
 #include "maint/defaultrows/defaultrows.h"
 #include "maint/structure/tablesetup.h"
 
+#include "support/tempworkdir.h"
+
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -71,6 +73,8 @@ private slots:
     void backupAndRestoreFromTheMenu();
 
 private:
+    // The backups folder is found below the current folder.
+    test::TempWorkDir m_work;
     QTemporaryDir m_dir;
 };
 
