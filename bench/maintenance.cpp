@@ -135,7 +135,7 @@ bool run(const QString &name, const StoreSettings &settings, const bench::Size &
     ok = fresh.open(&error);
     {
         const double ms = timed([&] { imported = importDbfFolder(fresh, older, {}); });
-        line("import older data folder", ms, copyMs, ok && imported.ok());
+        line("import older folder (SQLite)", ms, copyMs, ok && imported.ok());
     }
     for (const QString &l : imported.lines())
         std::printf("    %s\n", qPrintable(l));
