@@ -1,3 +1,6 @@
+#include "maint/import/dbfimport.h"
+#include "maint/update/updatesystem.h"
+
 #include "data/schema/schema.h"
 #include "data/store/store.h"
 #include "data/values/fieldvalue.h"
@@ -80,6 +83,12 @@ QMap<qint64, QStringList> rows(const StoreSettings &settings, const QString &tab
     return out;
 }
 
+bool hasBusinessRowsOf(Store &store)
+{
+    QString error;
+    return hasBusinessRows(store, &error);
+}
+
 } // namespace
 
 class tst_dbfimport : public QObject {
@@ -88,6 +97,8 @@ private slots:
     void olderFolderImported();
     void damagedTableSkippedOthersImported();
     void refusedIntoDatabaseWithBusinessRows();
+    void importedOnEitherEngine_data();
+    void importedOnEitherEngine();
 };
 
 void tst_dbfimport::olderFolderImported()
@@ -162,6 +173,41 @@ void tst_dbfimport::refusedIntoDatabaseWithBusinessRows()
     settings.dataFolder = work.filePath("data");
     QCOMPARE(rows(settings, "artist", {"artist_nme"}).size(), 2);
     QCOMPARE(test::runProgram({"--import-dbf", work.filePath("none"), work.path()}).status, 1);
+}
+
+void tst_dbfimport::importedOnEitherEngine_data() { test::addBackendRows(); }
+
+void tst_dbfimport::importedOnEitherEngine()
+{
+    BW_FETCH_BACKEND(backend)
+    test::MaintStore t(backend);
+    QVERIFY(t.ready);
+    OlderFolder older;
+    QVERIFY(older.write(true));
+    // The lookup table's own rows give way to the folder's.
+    QVERIFY(t.insert("sess_type", {{{"sesstyp_pk", 1}, {"sestyp_dsc", "Shipped"}}}));
+    QVERIFY(!hasBusinessRowsOf(*t.store));
+    const ImportReport report = importDbfFolder(*t.store, older.dir.path(), {});
+    QVERIFY(!report.ok()); // the damaged file
+    QVERIFY(report.problems.isEmpty());
+    QCOMPARE(t.rows("artist").size(), 2);
+    QCOMPARE(t.rows("phone").value(0).value("phonetyp_fk").toLongLong(), 2);
+    QCOMPARE(t.rows("inv_hdr").size(), 0);
+    QCOMPARE(t.rows("sess_type").size(), 1); // not in the folder: kept
+    QVERIFY(updatesystem(*t.store).ok());
+    QCOMPARE(t.rows("sess_time").size(), 1);
+    // Into a database with business rows only with consent.
+    int asked = 0;
+    const ImportReport refused = importDbfFolder(*t.store, older.dir.path(), [&] { ++asked; return false; });
+    QCOMPARE(asked, 1);
+    QCOMPARE(refused.problems.size(), 1);
+    QCOMPARE(t.rows("artist").size(), 2);
+    // With consent, a record whose key is already given is refused, and the row of that key stays.
+    const ImportReport again = importDbfFolder(*t.store, older.dir.path(), [] { return true; });
+    QVERIFY(!again.ok());
+    QVERIFY(again.lines().contains("  ARTIST record 1: its key 1 is already in the database"));
+    QCOMPARE(t.rows("artist").size(), 2);
+    QCOMPARE(t.rows("session").size(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_dbfimport)

@@ -36,7 +36,7 @@ QString findFile(const QDir &dir, const QString &table)
 
 // The records of `file` as rows of `def`; false when the file cannot be
 // used at all.
-bool readTable(const TableDef &def, ImportTableReport &report, QList<StoredRow> *rows)
+bool readTable(const TableDef &def, const QSet<qint64> &stored, ImportTableReport &report, QList<StoredRow> *rows)
 {
     const DbfTable file = DbfTable::open(report.file);
     if (!file.isOpen()) {
@@ -82,6 +82,8 @@ bool readTable(const TableDef &def, ImportTableReport &report, QList<StoredRow> 
             const qint64 k = row.values.value(key).toLongLong();
             if (k <= 0)
                 problem = QStringLiteral("it has no key");
+            else if (stored.contains(k))
+                problem = QStringLiteral("its key %1 is already in the database").arg(k);
             else if (keys.contains(k))
                 problem = QStringLiteral("its key %1 is taken by an earlier record").arg(k);
             keys.insert(k);
@@ -237,8 +239,22 @@ ImportReport importDbfFolder(Store &store, const QString &folder, const std::fun
         table.file = findFile(dir, def->name);
         if (progress)
             progress(QStringLiteral("Importing %1--please wait...").arg(def->name.toUpper()));
+        // Keys already given stay with their rows: links to them must not change.
+        QSet<qint64> stored;
+        const int key = def->autoKeyIndex();
+        if (key >= 0 && isBusinessTable(def->name) && store.hasTable(def->name)) {
+            const QueryResult keys = store.select(
+                QStringLiteral("SELECT %1 FROM %2").arg(def->fields[key].name, Store::rowsTable(def->name)));
+            if (!keys.ok) {
+                table.failed = keys.error;
+                report.tables << table;
+                continue;
+            }
+            for (const QVariantList &row : keys.rows)
+                stored.insert(row.value(0).toLongLong());
+        }
         QList<StoredRow> rows;
-        if (readTable(*def, table, &rows))
+        if (readTable(*def, stored, table, &rows))
             storeTable(store, *def, rows, table);
         if (table.failed.isEmpty())
             raiseKeyTable(store, *def, report);
