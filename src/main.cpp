@@ -1,6 +1,7 @@
 #include "shell/app/commandline.h"
 #include "shell/app/components.h"
 #include "shell/app/exportjob.h"
+#include "shell/app/maintjobs.h"
 #include "shell/app/shellrun.h"
 #include "shell/error/guardedapplication.h"
 #include "shell/shutdown/terminationsignals.h"
@@ -23,6 +24,8 @@ int main(int argc, char *argv[])
     case bw::CommandLine::Action::Error:
         std::fprintf(stderr, "%s\n%s", qPrintable(line.error), qPrintable(bw::CommandLine::helpText()));
         return 2;
+    case bw::CommandLine::Action::Job:
+        return bw::maintjobs::run(line.job, line.jobArguments, argc, argv);
     case bw::CommandLine::Action::Run:
     case bw::CommandLine::Action::ExportPdf:
     case bw::CommandLine::Action::ExportXls:

@@ -137,6 +137,8 @@ struct Column {
 
 bool SqliteCellReader::handles(const QSqlDatabase &db) { return handleOf(db) != nullptr; }
 
+sqlite3 *SqliteCellReader::engineOf(const QSqlDatabase &db) { return handleOf(db); }
+
 bool SqliteCellReader::origin(const QSqlQuery &query, int column, ColumnOrigin *origin)
 {
     // The statement handle means something only to the engine linked here.

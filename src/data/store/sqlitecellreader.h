@@ -8,6 +8,8 @@
 
 #include <functional>
 
+struct sqlite3;
+
 namespace bw {
 
 class Dialect;
@@ -29,6 +31,8 @@ public:
     // ran reads, as the engine tells it; false (nothing set) when the
     // query is not one of this engine's or the column is computed.
     static bool origin(const QSqlQuery &query, int column, ColumnOrigin *origin);
+    // The engine's connection behind `db`, or nullptr when it cannot be used.
+    static sqlite3 *engineOf(const QSqlDatabase &db);
 
     SqliteCellReader(const QSqlDatabase &db, const Dialect &dialect) : m_db(db), m_dialect(dialect) {}
     // Runs `sql` with `params` (storage values, bound as the driver binds

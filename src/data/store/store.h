@@ -111,6 +111,10 @@ public:
     // when that name has one type in the schema (give aggregates their
     // field's name), else by its values.
     QueryResult select(const QString &sql, const QVariantList &params = {}, const QList<Field> &declared = {});
+    // SQLite: the whole database as this connection sees it (inside an open
+    // read transaction, that snapshot) written into the new file `file` by
+    // the engine's online backup. False with lastError() otherwise.
+    bool backupInto(const QString &file);
     // The rows handed to `sink` value by value in packed form, each made
     // canonical for the field the sink asks it for: how every cursor is
     // filled. The result holds the columns, no rows.

@@ -73,6 +73,16 @@ bool UsageLocks::holdDatabase()
     return m_backend->lockShared(DatabaseSlot);
 }
 
+bool UsageLocks::holdDatabaseExclusively()
+{
+    return m_backend->lockExclusive(DatabaseSlot);
+}
+
+void UsageLocks::releaseDatabaseExclusively()
+{
+    m_backend->unlockExclusive(DatabaseSlot);
+}
+
 bool UsageLocks::canUseExclusively(const QString &table)
 {
     if (!acquireExclusive(table))

@@ -28,6 +28,12 @@ public:
     // it open (taken when the store opens, gone when it closes); false
     // while another copy holds it exclusively.
     bool holdDatabase();
+    // The database as a whole exclusively (a restore): false at once while
+    // another copy has it open. On PostgreSQL this copy's own shared hold
+    // does not stand in the way; an SQLite file is held so through
+    // ExclusiveDatabase, with this copy's store closed.
+    bool holdDatabaseExclusively();
+    void releaseDatabaseExclusively();
     // The lock slot of the database as a whole; tables have slots from 1.
     static constexpr quint32 DatabaseSlot = 0;
 

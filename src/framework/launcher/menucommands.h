@@ -7,6 +7,7 @@ namespace bw::menucommands {
 // Names under which the providers of menu commands register them with
 // actionhooks::add().
 inline constexpr QLatin1String MakeDBBackup("MakeDBBackup");
+inline constexpr QLatin1String RestoreDB("RestoreDB");
 inline constexpr QLatin1String runmaint("runmaint");
 inline constexpr QLatin1String emailsettings("frmemailsettings");
 inline constexpr QLatin1String reportdesigner("reportdesigner");

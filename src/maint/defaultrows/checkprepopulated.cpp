@@ -30,12 +30,7 @@ bool readFile(const TableDef &def, const QString &path, QList<StoredRow> *rows, 
         return false;
     }
     // Columns by their dBase names; a field the file lacks gets its blank.
-    QHash<int, QString> columns;
-    for (int f = 0; f < def.fields.size(); ++f) {
-        const QString column = defaultrows::columnName(def.fields[f]);
-        if (file.fieldIndex(column) >= 0)
-            columns.insert(f, column);
-    }
+    const QHash<int, QString> columns = defaultrows::columnsIn(def, file);
     if (columns.isEmpty()) {
         *why = QStringLiteral("it has none of the fields of %1").arg(def.name);
         return false;

@@ -1,5 +1,6 @@
 #include "defaultrows.h"
 
+#include "data/dbf/dbftable.h"
 #include "data/schema/field.h"
 #include "data/schema/tabledef.h"
 #include "data/values/fieldvalue.h"
@@ -47,6 +48,17 @@ DbfFields dbfFields(const TableDef &def)
         }
     }
     return fields;
+}
+
+QHash<int, QString> columnsIn(const TableDef &def, const DbfTable &file)
+{
+    QHash<int, QString> columns;
+    for (int f = 0; f < def.fields.size(); ++f) {
+        const QString column = columnName(def.fields[f]);
+        if (file.fieldIndex(column) >= 0)
+            columns.insert(f, column);
+    }
+    return columns;
 }
 
 bool checkedValue(const Field &field, const QVariant &value, QVariant *result, QString *problem)

@@ -2,12 +2,14 @@
 
 #include "data/dbf/dbffield.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 namespace bw {
 
+class DbfTable;
 struct Field;
 struct TableDef;
 
@@ -25,6 +27,8 @@ QString fileName(const QString &table);
 // cut to the ten characters a dBase column name holds.
 DbfFields dbfFields(const TableDef &def);
 QString columnName(const Field &field);
+// The fields of `def` that `file` holds, by field index, with their column names.
+QHash<int, QString> columnsIn(const TableDef &def, const DbfTable &file);
 
 // The value as `field` keeps it, or false with `problem` saying why it is
 // refused: not of the field's type, or text longer than the field.

@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "components.h"
+#include "maintjobs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,6 +30,12 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     };
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &arg = arguments.at(i);
+        if (maintjobs::isOption(arg) && line.folder.isEmpty()) {
+            line.action = Action::Job;
+            line.job = arg;
+            line.jobArguments = arguments.mid(i + 1);
+            return line;
+        }
         if (arg == QLatin1String("--export-pdf") || arg == QLatin1String("--export-xls")) {
             if (line.action == Action::ExportPdf || line.action == Action::ExportXls)
                 return refuse(QStringLiteral("Only one export may be asked for."));
@@ -106,7 +113,7 @@ QString CommandLine::helpText()
         "                 only rows dated from / to DATE (YYYY-MM-DD)\n"
         "\n"
         "Layouts for --export-pdf and --export-xls: sessionlist (the sessions, by date).\n"
-        "The exit status is 0 only when the file was written.\n");
+        "The exit status is 0 only when the file was written.\n") + maintjobs::helpLines();
 }
 
 QString CommandLine::versionText()

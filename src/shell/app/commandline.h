@@ -8,9 +8,11 @@ namespace bw {
 
 // What the program was asked for on its command line.
 struct CommandLine {
-    enum class Action { Run, Help, Version, Error, ExportPdf, ExportXls };
+    enum class Action { Run, Help, Version, Error, ExportPdf, ExportXls, Job };
     Action action = Action::Run;
     QString folder; // as given; empty when none was
+    QString job;              // Job: the option, with its arguments
+    QStringList jobArguments;
     QString error;
     // --export-pdf / --export-xls LAYOUT FILE [--from DATE] [--to DATE]
     QString layout;

@@ -1,6 +1,8 @@
 #include "components.h"
+#include "maintjobs.h"
 
 #include "shell/error/errorcase.h"
+#include "shell/maint/frmdbcmaint.h"
 #include "shell/error/errorhooks.h"
 #include "shell/error/errorlogtext.h"
 
@@ -16,6 +18,7 @@
 #include "clients/sesstype/frmsesstype.h"
 #include "maint/defaultrows/checkprepopulated.h"
 #include "maint/structure/tablesetup.h"
+#include "maint/update/updatesystem.h"
 #include "output/designer/reportdesigner.h"
 #include "output/email/emailcomponent.h"
 #include "output/engine/shippedlayouts.h"
@@ -38,6 +41,8 @@ void connectServices()
 {
     actionhooks::add(menucommands::emailsettings, [] { output::openEmailSettings(); });
     actionhooks::add(menucommands::reportdesigner, [] { output::startReportDesigner(); });
+    maintjobs::connectMenuCommands();
+    actionhooks::add(menucommands::runmaint, runmaint);
     errorHooks().printErrorReport = output::printErrorReport;
     // The next use of the store opens the repaired file instead of the old one.
     errorHooks().reopenRepaired = [](const QString &) { Store::closeShared(); };
@@ -47,6 +52,16 @@ void connectServices()
     defaultrows::registerInstallStep([](const Failure &problem) {
         if (!addtoerrorslog(ErrorCase::now(problem)))
             qWarning().noquote() << "errorlog.log could not be written:" << problem.message;
+    });
+    // What the update did is printed; what it could not do goes to the error log.
+    updatesystemstep::registerInstallStep([](const QString &line, bool problem) {
+        if (!problem) {
+            qInfo().noquote() << "updatesystem:" << line;
+            return;
+        }
+        const Failure failure{0, line, QStringLiteral("updatesystem"), QStringLiteral("updatesystem"), 0};
+        if (!addtoerrorslog(ErrorCase::now(failure)))
+            qWarning().noquote() << "errorlog.log could not be written:" << line;
     });
 }
 

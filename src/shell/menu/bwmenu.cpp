@@ -49,6 +49,7 @@ void bwmenu(QMainWindow *window, DesktopArea *desktop)
     file->setObjectName(QStringLiteral("mnuFile"));
     hook(file, QStringLiteral("&Backup Database"), QStringLiteral("mnuBackup"),
          menucommands::MakeDBBackup);
+    hook(file, QStringLiteral("&Restore Database"), QStringLiteral("mnuRestore"), menucommands::RestoreDB);
     hook(file, QStringLiteral("&Database File Maintenance"), QStringLiteral("mnuMaintenance"),
          menucommands::runmaint);
     file->addSeparator();

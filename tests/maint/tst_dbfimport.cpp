@@ -1,0 +1,214 @@
+#include "maint/import/dbfimport.h"
+#include "maint/update/updatesystem.h"
+
+#include "data/schema/schema.h"
+#include "data/store/store.h"
+#include "data/values/fieldvalue.h"
+#include "support/tempworkdir.h"
+#include "maintfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace bw;
+
+namespace {
+
+// An older data folder written by an outside writer (python3-dbf), in the
+// older program's code page, with memos, a deleted record, an empty date
+// and a field name cut to ten characters.
+const char *kOlderFolder = R"(
+import dbf, sys, datetime, os
+folder = sys.argv[1]
+def table(name, spec, rows, deleted=()):
+    t = dbf.Table(os.path.join(folder, name), spec, dbf_type='vfp', codepage='cp1252')
+    t.open(dbf.READ_WRITE)
+    for i, row in enumerate(rows):
+        t.append(row)
+        if i in deleted:
+            dbf.delete(t[-1])
+    t.close()
+table('ARTIST.DBF', 'artist_pk I; artist_nme C(30); phone_num C(20); altpho_num C(20); artist_txt M',
+      [(1, 'Ørjan Fält', '555-123-4567', '', 'Plays the nyckelharpa\r\nand sings'),
+       (2, 'The Quiet', '5550001111', '555-000-2222', ''),
+       (3, 'Deleted Band', '', '', 'gone')], deleted=(2,))
+table('session.dbf', 'session_pk I; artist_fk I; sess_dte D; sess_tme C(5); ampm_cde C(2); sess_qty N(8,2); '
+      'sess_txt M; bill_flg L',
+      [(10, 1, datetime.date(2015, 3, 2), '9:30', 'AM', 3, 'Tracking – day one', True),
+       (11, 2, None, '10:00', 'AM', 2, '', False)])
+table('phone.dbf', 'phone_pk I; phone_num C(20); phonetyp_f I', [(5, '555-987-6543', 2)])
+table('tblnextkeys.dbf', 'ctable C(15); ilastkey I', [('ARTIST', 1), ('SESSION', 10)])
+)";
+
+class OlderFolder {
+public:
+    bool write(bool damaged)
+    {
+        bool ok = false;
+        const QByteArray out = test::runTool(test::python3(), {"-c", kOlderFolder, dir.path()}, &ok);
+        if (!ok) {
+            qWarning() << out;
+            return false;
+        }
+        if (damaged) {
+            // An invoice table cut off inside its header.
+            QFile file(dir.filePath("inv_hdr.dbf"));
+            if (!file.open(QIODevice::WriteOnly))
+                return false;
+            file.write(QByteArray("\x30\x7d\x0c\x16\x05\x00\x00\x00", 8));
+        }
+        return true;
+    }
+    QTemporaryDir dir;
+};
+
+QMap<qint64, QStringList> rows(const StoreSettings &settings, const QString &table, const QStringList &fields)
+{
+    Store store(settings);
+    QMap<qint64, QStringList> out;
+    if (!store.open())
+        return out;
+    const TableDef &def = *store.schema().table(table);
+    store.loadRows(def, 0, [&](StoredRow &&r) {
+        if (r.deleted)
+            return;
+        QStringList values;
+        for (const QString &f : fields)
+            values << fieldvalue::display(def.fields[def.fieldIndex(f)], r.values.value(def.fieldIndex(f)));
+        out.insert(r.values.value(def.autoKeyIndex() >= 0 ? def.autoKeyIndex() : 0).toLongLong(), values);
+    });
+    return out;
+}
+
+bool hasBusinessRowsOf(Store &store)
+{
+    QString error;
+    return hasBusinessRows(store, &error);
+}
+
+} // namespace
+
+class tst_dbfimport : public QObject {
+    Q_OBJECT
+private slots:
+    void olderFolderImported();
+    void damagedTableSkippedOthersImported();
+    void refusedIntoDatabaseWithBusinessRows();
+    void importedOnEitherEngine_data();
+    void importedOnEitherEngine();
+};
+
+void tst_dbfimport::olderFolderImported()
+{
+    QTemporaryDir work;
+    OlderFolder older;
+    QVERIFY(older.write(false));
+    StoreSettings settings;
+    settings.dataFolder = work.filePath("data");
+    const test::JobRun run = test::runProgram({"--import-dbf", older.dir.path(), work.path()});
+    QVERIFY2(run.status == 0, qPrintable(run.out + run.err));
+    QVERIFY(run.out.contains("ARTIST: 3 read, 2 imported, 1 deleted left out, 0 refused"));
+    QVERIFY(run.out.contains("SESSION: 2 read, 2 imported, 0 deleted left out, 0 refused"));
+    QVERIFY(run.out.contains("Sessions without a time entry because they have no date: 1"));
+
+    const QMap<qint64, QStringList> artists = rows(settings, "artist", {"artist_nme", "phone_num", "altpho_num", "artist_txt"});
+    QCOMPARE(artists.size(), 2);
+    // Text converted from the code page; memos as stored; hyphens gone.
+    QCOMPARE(artists.value(1), QStringList({"Ørjan Fält", "5551234567", "", "Plays the nyckelharpa\r\nand sings"}));
+    QCOMPARE(artists.value(2), QStringList({"The Quiet", "5550001111", "5550002222", ""}));
+    const QMap<qint64, QStringList> sessions = rows(settings, "session", {"artist_fk", "sess_dte", "sess_txt", "bill_flg"});
+    QCOMPARE(sessions.value(10).value(0), QStringLiteral("1"));
+    QCOMPARE(sessions.value(10).value(2), QStringLiteral("Tracking – day one"));
+    QVERIFY(sessions.value(11).value(1).isEmpty()); // the empty date stays empty
+    const QMap<qint64, QStringList> phones = rows(settings, "phone", {"phone_num", "phonetyp_fk"});
+    QCOMPARE(phones.value(5), QStringList({"555-987-6543", "2"}));
+
+    // The session with a date got its time entry, read with its one-digit hour.
+    Store store(settings);
+    QVERIFY(store.open());
+    const QueryResult entries = store.select("SELECT session_fk, start_dte, end_dte, bill_flg FROM sess_time");
+    QVERIFY(entries.ok);
+    QCOMPARE(entries.rows.size(), 1);
+    QCOMPARE(entries.rows[0].value(0).toLongLong(), 10);
+    QCOMPARE(entries.rows[0].value(1).toDateTime(), QDateTime(QDate(2015, 3, 2), QTime(9, 30)));
+    QCOMPARE(entries.rows[0].value(2).toDateTime(), QDateTime(QDate(2015, 3, 2), QTime(12, 30)));
+    // New keys continue above the imported ones, in both counters.
+    QVERIFY(store.reserveAutoKey(*store.schema().table("artist")) > 2);
+    QVERIFY(store.reserveAutoKey(*store.schema().table("session")) > 11);
+    const QueryResult keys = store.select("SELECT ctable, ilastkey FROM tblnextkeys ORDER BY ctable");
+    QVERIFY(keys.ok);
+    QCOMPARE(keys.rows.size(), 2);
+    QCOMPARE(keys.rows[0].value(1).toLongLong(), 2);  // ARTIST: highest imported key
+    QCOMPARE(keys.rows[1].value(1).toLongLong(), 11); // SESSION
+}
+
+void tst_dbfimport::damagedTableSkippedOthersImported()
+{
+    QTemporaryDir work;
+    OlderFolder older;
+    QVERIFY(older.write(true));
+    const test::JobRun run = test::runProgram({"--import-dbf", older.dir.path(), work.path()});
+    QVERIFY(run.status != 0);
+    QVERIFY2(run.err.contains("INV_HDR: not imported, the file"), qPrintable(run.err));
+    QVERIFY(run.err.contains("ARTIST: 3 read, 2 imported"));
+    StoreSettings settings;
+    settings.dataFolder = work.filePath("data");
+    QCOMPARE(rows(settings, "artist", {"artist_nme"}).size(), 2);
+    QCOMPARE(rows(settings, "inv_hdr", {"inv_dte"}).size(), 0);
+}
+
+void tst_dbfimport::refusedIntoDatabaseWithBusinessRows()
+{
+    QTemporaryDir work;
+    OlderFolder older;
+    QVERIFY(older.write(false));
+    QCOMPARE(test::runProgram({"--import-dbf", older.dir.path(), work.path()}).status, 0);
+    const test::JobRun again = test::runProgram({"--import-dbf", older.dir.path(), work.path()});
+    QVERIFY(again.status != 0);
+    QVERIFY(again.err.contains("nothing was imported"));
+    StoreSettings settings;
+    settings.dataFolder = work.filePath("data");
+    QCOMPARE(rows(settings, "artist", {"artist_nme"}).size(), 2);
+    QCOMPARE(test::runProgram({"--import-dbf", work.filePath("none"), work.path()}).status, 1);
+}
+
+void tst_dbfimport::importedOnEitherEngine_data() { test::addBackendRows(); }
+
+void tst_dbfimport::importedOnEitherEngine()
+{
+    BW_FETCH_BACKEND(backend)
+    test::MaintStore t(backend);
+    QVERIFY(t.ready);
+    OlderFolder older;
+    QVERIFY(older.write(true));
+    // The lookup table's own rows give way to the folder's.
+    QVERIFY(t.insert("sess_type", {{{"sesstyp_pk", 1}, {"sestyp_dsc", "Shipped"}}}));
+    QVERIFY(!hasBusinessRowsOf(*t.store));
+    const ImportReport report = importDbfFolder(*t.store, older.dir.path(), {});
+    QVERIFY(!report.ok()); // the damaged file
+    QVERIFY(report.problems.isEmpty());
+    QCOMPARE(t.rows("artist").size(), 2);
+    QCOMPARE(t.rows("phone").value(0).value("phonetyp_fk").toLongLong(), 2);
+    QCOMPARE(t.rows("inv_hdr").size(), 0);
+    QCOMPARE(t.rows("sess_type").size(), 1); // not in the folder: kept
+    QVERIFY(updatesystem(*t.store).ok());
+    QCOMPARE(t.rows("sess_time").size(), 1);
+    // Into a database with business rows only with consent.
+    int asked = 0;
+    const ImportReport refused = importDbfFolder(*t.store, older.dir.path(), [&] { ++asked; return false; });
+    QCOMPARE(asked, 1);
+    QCOMPARE(refused.problems.size(), 1);
+    QCOMPARE(t.rows("artist").size(), 2);
+    // With consent, a record whose key is already given is refused, and the row of that key stays.
+    const ImportReport again = importDbfFolder(*t.store, older.dir.path(), [] { return true; });
+    QVERIFY(!again.ok());
+    QVERIFY(again.lines().contains("  ARTIST record 1: its key 1 is already in the database"));
+    QCOMPARE(t.rows("artist").size(), 2);
+    QCOMPARE(t.rows("session").size(), 2);
+}
+
+QTEST_GUILESS_MAIN(tst_dbfimport)
+#include "tst_dbfimport.moc"
