@@ -12,6 +12,7 @@
 #include "data/core/appfolders.h"
 #include "data/dbf/dbftable.h"
 #include "data/store/store.h"
+#include "data/store/storedpages.h"
 #include "data/values/decimal.h"
 #include "maint/backup/databasebackup.h"
 #include "maint/check/databasecheck.h"
@@ -53,7 +54,7 @@ bool writeOlderFolder(Store &store, const QString &folder)
         if (!file.isOpen())
             return false;
         bool ok = true;
-        store.loadRows(def, 0, [&](StoredRow &&row) {
+        eachStoredRow(store, def, [&](StoredRow &&row) {
             QVariantMap values;
             for (int f = 0; f < def.fields.size(); ++f) {
                 const QVariant &v = row.values.value(f);

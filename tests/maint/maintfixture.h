@@ -7,6 +7,7 @@
 
 #include "data/schema/schema.h"
 #include "data/store/store.h"
+#include "data/store/storedpages.h"
 #include "data/values/fieldvalue.h"
 
 #include <QCoreApplication>
@@ -66,7 +67,7 @@ public:
     {
         const TableDef &def = *store->schema().table(table);
         QList<QVariantMap> out;
-        store->loadRows(def, 0, [&](StoredRow &&r) {
+        eachStoredRow(*store, def, [&](StoredRow &&r) {
             if (r.deleted)
                 return;
             QVariantMap m;

@@ -3,6 +3,7 @@
 
 #include "data/schema/schema.h"
 #include "data/store/store.h"
+#include "data/store/storedpages.h"
 #include "data/values/fieldvalue.h"
 #include "support/tempworkdir.h"
 #include "maintfixture.h"
@@ -72,7 +73,7 @@ QMap<qint64, QStringList> rows(const StoreSettings &settings, const QString &tab
     if (!store.open())
         return out;
     const TableDef &def = *store.schema().table(table);
-    store.loadRows(def, 0, [&](StoredRow &&r) {
+    eachStoredRow(store, def, [&](StoredRow &&r) {
         if (r.deleted)
             return;
         QStringList values;

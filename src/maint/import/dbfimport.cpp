@@ -6,6 +6,7 @@
 #include "data/dbf/dbftable.h"
 #include "data/schema/schema.h"
 #include "data/store/store.h"
+#include "data/store/storedpages.h"
 
 #include <QDir>
 #include <QHash>
@@ -140,7 +141,7 @@ void raiseKeyTable(Store &store, const TableDef &def, ImportReport &report)
     const int nameField = keys.fieldIndex(QStringLiteral("ctable"));
     const int lastField = keys.fieldIndex(QStringLiteral("ilastkey"));
     QList<StoredRow> rows;
-    store.loadRows(keys, 0, [&](StoredRow &&r) { rows << std::move(r); });
+    eachStoredRow(store, keys, [&](StoredRow &&r) { rows << std::move(r); });
     for (const StoredRow &r : rows) {
         if (r.deleted || r.values.value(nameField).toString().trimmed().compare(def.name, Qt::CaseInsensitive) != 0
             || r.values.value(lastField).toLongLong() >= highest)
@@ -153,7 +154,7 @@ void raiseKeyTable(Store &store, const TableDef &def, ImportReport &report)
         w.values[lastField] = highest;
         w.changed = QList<bool>(r.values.size(), false);
         w.changed[lastField] = true;
-        if (store.writeRow(keys, w, true).status != WriteStatus::Ok)
+        if (store.writeRow(keys, w, true).status != CommitStatus::Ok)
             report.problems << QStringLiteral("The key table could not be moved past the keys of %1.").arg(def.name.toUpper());
     }
 }

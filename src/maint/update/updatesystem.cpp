@@ -4,6 +4,7 @@
 #include "data/core/failure.h"
 #include "data/core/installsteps.h"
 #include "data/store/store.h"
+#include "data/store/storedpages.h"
 #include "data/values/decimal.h"
 #include "data/values/fieldvalue.h"
 
@@ -34,7 +35,7 @@ void removeHyphens(Store &store, UpdateSystemReport &report)
             if (def->fieldIndex(QLatin1String(field)) >= 0)
                 columns << def->fieldIndex(QLatin1String(field));
         QList<RowWrite> writes;
-        const bool read = store.loadRows(*def, 0, [&](StoredRow &&row) {
+        const bool read = eachStoredRow(store, *def, [&](StoredRow &&row) {
             RowWrite w;
             for (int c : columns) {
                 const QString text = row.values.value(c).toString();
@@ -59,7 +60,7 @@ void removeHyphens(Store &store, UpdateSystemReport &report)
         }
         for (RowWrite &w : writes) {
             const WriteOutcome written = store.writeRow(*def, w, true);
-            if (written.status == WriteStatus::Ok)
+            if (written.status == CommitStatus::Ok)
                 report.phoneNumbersChanged += int(w.changed.count(true));
             else
                 report.failures << QStringLiteral("%1 row %2: the phone number could not be written: %3")
@@ -178,7 +179,7 @@ void makeTimeEntries(Store &store, const QHash<qint64, Recorded> &recorded, Upda
         bool recordedTimes;
     };
     QList<Entry> entries;
-    const bool read = store.loadRows(sessions, 0, [&](StoredRow &&row) {
+    const bool read = eachStoredRow(store, sessions, [&](StoredRow &&row) {
         if (row.deleted)
             return;
         const qint64 session = row.values.value(key).toLongLong();
