@@ -31,12 +31,20 @@ const QHash<QString, QString> &pending()
         {QStringLiteral("cmdClients"), QStringLiteral("the clients screen frmclients")},
         {QStringLiteral("cmdContacts"), QStringLiteral("the contacts screen frmcontacts")},
         {QStringLiteral("cmdInvSummary"), QStringLiteral("the invoice list frminvoicelist")},
-        {QStringLiteral("mnuBackup"), QStringLiteral("the database backup MakeDBBackup")},
-        {QStringLiteral("mnuMaintenance"), QStringLiteral("the maintenance screen runmaint")},
         {QStringLiteral("mnuStudioInfo"), QStringLiteral("the studio information screen frmstudioinfo")},
         {QStringLiteral("mnuContents"), QStringLiteral("the help runthehelp")},
         {QStringLiteral("mnuReleaseNotes"), QStringLiteral("the release notes frmreleasenotes")},
         {QStringLiteral("mnuAbout"), QStringLiteral("the About screen frmabout")},
+    };
+    return list;
+}
+
+// Entries whose work ends in a message of their own on success: any other
+// message they show is a failure.
+const QHash<QString, QString> &ownMessage()
+{
+    static const QHash<QString, QString> list = {
+        {QStringLiteral("mnuBackup"), QStringLiteral("Backup Complete")},
     };
     return list;
 }
@@ -113,7 +121,8 @@ void tst_menuwalk::everyEntryOpensQuietly()
             continue;
         }
         for (const Message &m : asked)
-            failures << QStringLiteral("%1 (%2): \"%3\" - %4").arg(name, entry->text(), m.title, m.text);
+            if (m.title != ownMessage().value(name))
+                failures << QStringLiteral("%1 (%2): \"%3\" - %4").arg(name, entry->text(), m.title, m.text);
     }
     closer.stop();
     for (auto it = pending().cbegin(); it != pending().cend(); ++it)
