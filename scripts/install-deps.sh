@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libgl1-mesa-dev
     libkainjow-mustache-dev libcurl4-openssl-dev libgmime-3.0-dev qtkeychain-qt6-dev
-    fonts-dejavu-core iso-codes
+    fonts-dejavu-core iso-codes qt6-tools-dev qt6-documentation-tools
 )
 if [ "${1:-}" = "--tests" ]; then
     packages+=(

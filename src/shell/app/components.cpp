@@ -3,6 +3,7 @@
 #include "shell/error/errorcase.h"
 #include "shell/error/errorhooks.h"
 #include "shell/error/errorlogtext.h"
+#include "shell/help/runthehelp.h"
 
 #include "data/core/appfolders.h"
 #include "data/core/prompt.h"
@@ -55,6 +56,7 @@ void registerScreens()
     registerschedulingscreens();
     registerinvitemdialog();
     registersesstypedialog();
+    help::registerhelp();
 }
 
 bool connectDatabase()

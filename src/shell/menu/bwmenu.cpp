@@ -89,6 +89,14 @@ void bwmenu(QMainWindow *window, DesktopArea *desktop)
     contents->setShortcutContext(Qt::ApplicationShortcut);
     QObject::connect(contents, &QAction::triggered, help,
                      [] { actionhooks::run(menucommands::runthehelp); });
+    // Not an entry of the menu: the page of the screen the user works in.
+    QAction *screen = new QAction(QStringLiteral("Help on This Screen"), help);
+    screen->setObjectName(QStringLiteral("mnuScreenHelp"));
+    screen->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    screen->setShortcutContext(Qt::ApplicationShortcut);
+    window->addAction(screen);
+    QObject::connect(screen, &QAction::triggered, help,
+                     [] { actionhooks::run(menucommands::screenhelp); });
     help->addSeparator();
     hook(help, QStringLiteral("Release &Notes"), QStringLiteral("mnuReleaseNotes"),
          menucommands::releasenotes);
