@@ -103,11 +103,13 @@ frmhelp *window()
 QStringList activescreens()
 {
     QStringList names;
+    QWidget *active = QApplication::activeModalWidget();
+    if (!active)
+        active = QApplication::activeWindow();
+    // The focus counts only inside the active window.
     QWidget *start = QApplication::focusWidget();
-    if (!start)
-        start = QApplication::activeModalWidget();
-    if (!start)
-        start = QApplication::activeWindow();
+    if (!start || start->window() != active)
+        start = active;
     for (QWidget *w = start; w; w = w->parentWidget()) {
         if (auto *sub = qobject_cast<QMdiSubWindow *>(w); sub && sub->widget())
             names.append(sub->widget()->objectName());

@@ -87,6 +87,8 @@ void bwmenu(QMainWindow *window, DesktopArea *desktop)
     QAction *contents = entry(help, QStringLiteral("&Contents"), QStringLiteral("mnuContents"));
     contents->setShortcut(QKeySequence(Qt::Key_F1));
     contents->setShortcutContext(Qt::ApplicationShortcut);
+    // Its key works also while the menu bar has never been opened.
+    window->addAction(contents);
     QObject::connect(contents, &QAction::triggered, help,
                      [] { actionhooks::run(menucommands::runthehelp); });
     // Not an entry of the menu: the page of the screen the user works in.
