@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHelpContentWidget>
+#include <QHelpContentModel>
 #include <QHelpEngine>
 #include <QHelpIndexWidget>
 #include <QHelpLink>
@@ -104,6 +105,12 @@ frmhelp::frmhelp(QHelpEngine *engine, QWidget *owner)
     setWindowTitle(QStringLiteral("Brindlework Help"));
     setWindowIcon(picture(QStringLiteral("lightbulb.ico")));
     resize(980, 680);
+    if (owner) {
+        // Over the window it helps with.
+        QRect place(QPoint(), size());
+        place.moveCenter(owner->window()->geometry().center());
+        move(place.topLeft());
+    }
 
     m_tabs = new QTabWidget;
     m_tabs->setObjectName(QStringLiteral("pgfhelp"));
@@ -145,6 +152,8 @@ frmhelp::frmhelp(QHelpEngine *engine, QWidget *owner)
     layout->addWidget(splitter);
 
     connect(contents, &QHelpContentWidget::linkActivated, this, &frmhelp::showpage);
+    connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, contents,
+            [contents] { contents->expandToDepth(1); });
     connect(m_indexFilter, &QLineEdit::textChanged, keywords,
             [keywords](const QString &text) { keywords->filterIndices(text); });
     connect(m_indexFilter, &QLineEdit::returnPressed, keywords, &QHelpIndexWidget::activateCurrentItem);
