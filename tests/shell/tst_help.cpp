@@ -12,6 +12,7 @@
 #include "framework/launcher/launcher.h"
 #include "maint/defaultrows/defaultrows.h"
 #include "support/tempworkdir.h"
+#include "support/urlcatcher.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -24,7 +25,6 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QSignalSpy>
@@ -34,15 +34,6 @@
 
 using namespace bw;
 using bw::test::TempWorkDir;
-
-// Receives the addresses the desktop would open.
-class Opener : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 // The Help menu: the user guide's help collection as the build and the
 // installation ship it, the help window with its contents, index and
@@ -91,7 +82,7 @@ private:
     std::unique_ptr<TempWorkDir> m_dir;
     std::unique_ptr<ScopedScriptedPrompter> m_prompter;
     std::unique_ptr<ShellRun> m_run;
-    Opener m_opener;
+    test::UrlCatcher m_opener;
 };
 
 QString tst_help::buildProgramFolder() const
@@ -102,12 +93,12 @@ QString tst_help::buildProgramFolder() const
 void tst_help::initTestCase()
 {
     help::registerhelp();
-    QProcess install;
-    install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start(QStringLiteral(BW_CMAKE_COMMAND),
-                  {"--install", qEnvironmentVariable("BW_BINARY_DIR"), "--prefix", m_prefix.path()});
-    QVERIFY(install.waitForFinished(120000));
-    QVERIFY2(install.exitCode() == 0, install.readAll().constData());
+    // Installed as a package would be, into a prefix of its own.
+    bool installed = false;
+    const QByteArray output = test::runTool(QStringLiteral(BW_CMAKE_COMMAND),
+                                            {"--install", qEnvironmentVariable("BW_BINARY_DIR"), "--prefix", m_prefix.path()},
+                                            &installed);
+    QVERIFY2(installed, output.constData());
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_opener, "open");
 }
 

@@ -121,6 +121,21 @@ QWidget *screen(const QString &name)
     return w;
 }
 
+// A dialog of a lookup combo on the current row of the source's table.
+template <typename Dialog>
+bool dialogshot(QWidget *main, const QString &source, const QString &name)
+{
+    const QString table = source.section(QLatin1Char('.'), 0, 0);
+    DataSession ds;
+    usetable(ds, table);
+    setbuff(ds, 5, table);
+    Dialog dialog(&ds, source, main);
+    dialog.show();
+    const bool ok = save(&dialog, name);
+    dialog.hide();
+    return ok;
+}
+
 void closeall(frmmain *main)
 {
     main->desktop()->closeAllSubWindows();
@@ -173,28 +188,9 @@ int main(int argc, char *argv[])
     }
     closeall(main);
 
-    {
-        DataSession ds;
-        usetable(ds, QStringLiteral("sess_type"));
-        setbuff(ds, 5, QStringLiteral("sess_type"));
-        frmsesstype type(&ds, QStringLiteral("sess_type.sestyp_dsc"), main);
-        type.show();
-        ok &= save(&type, QStringLiteral("sessiontypes"));
-        type.hide();
-        frmlookup lookup(&ds, QStringLiteral("sess_type.sestyp_dsc"), main);
-        lookup.show();
-        ok &= save(&lookup, QStringLiteral("lookup"));
-        lookup.hide();
-    }
-    {
-        DataSession ds;
-        usetable(ds, QStringLiteral("inv_item"));
-        setbuff(ds, 5, QStringLiteral("inv_item"));
-        frminvitem item(&ds, QStringLiteral("inv_item.item_dsc"), main);
-        item.show();
-        ok &= save(&item, QStringLiteral("invoiceitem"));
-        item.hide();
-    }
+    ok &= dialogshot<frmsesstype>(main, QStringLiteral("sess_type.sestyp_dsc"), QStringLiteral("sessiontypes"));
+    ok &= dialogshot<frmlookup>(main, QStringLiteral("sess_type.sestyp_dsc"), QStringLiteral("lookup"));
+    ok &= dialogshot<frminvitem>(main, QStringLiteral("inv_item.item_dsc"), QStringLiteral("invoiceitem"));
     {
         output::frmemailsettings settings(main);
         settings.show();
