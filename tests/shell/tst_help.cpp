@@ -52,6 +52,7 @@ private slots:
     void noFocusedWindow();
     void f1OpensContents();
     void shiftF1OpensActiveScreensPage();
+    void helpKeysInAModalDialog();
     void everyScreenHasItsPage_data();
     void everyScreenHasItsPage();
     void indexAndSearch();
@@ -270,6 +271,30 @@ void tst_help::shiftF1OpensActiveScreensPage()
     QVERIFY2(help::activescreens().startsWith(QStringLiteral("frmreleasenotes")), qPrintable(help::activescreens().join(",")));
     QTest::keyClick(m_run->mainWindow()->windowHandle(), Qt::Key_F1, Qt::ShiftModifier);
     QCOMPARE(openedHelp()->currentpage().fileName(), QStringLiteral("help.html"));
+    QVERIFY(m_prompter->asked().isEmpty());
+}
+
+void tst_help::helpKeysInAModalDialog()
+{
+    // A modal dialog blocks the main window's shortcuts; the keys still
+    // reach the help, which opens over the dialog and stays usable.
+    m_dir = std::make_unique<TempWorkDir>();
+    helpInCurrentFolder();
+    startShell();
+    action("mnuAbout")->trigger();
+    auto *about = qobject_cast<frmabout *>(Launcher::instance().screen("frmabout"));
+    QVERIFY(about);
+    about->activateWindow();
+    QTRY_COMPARE(QApplication::activeModalWidget(), about);
+    QTest::keyClick(about->windowHandle(), Qt::Key_F1, Qt::ShiftModifier);
+    QTRY_VERIFY(openedHelp() && openedHelp()->isVisible());
+    QCOMPARE(openedHelp()->currentpage().fileName(), QStringLiteral("help.html"));
+    // A window of the modal dialog's own, so the dialog does not block it.
+    QCOMPARE(openedHelp()->parentWidget(), about);
+    about->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), about);
+    QTest::keyClick(about->windowHandle(), Qt::Key_F1);
+    QCOMPARE(openedHelp()->currentpage().fileName(), QStringLiteral("index.html"));
     QVERIFY(m_prompter->asked().isEmpty());
 }
 

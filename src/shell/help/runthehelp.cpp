@@ -11,6 +11,7 @@
 #include "framework/launcher/menucommands.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -20,6 +21,33 @@ namespace bw {
 namespace {
 
 QPointer<frmhelp> s_window;
+
+// A modal dialog blocks the main window's keys: F1 and Shift+F1 in it are
+// taken here, and the help window opens over the dialog.
+class ModalHelpKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() != Qt::Key_F1 || (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier))
+            return false;
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!modal || !widget || widget->window() != modal || key->isAutoRepeat())
+            return false;
+        if (modifiers == Qt::ShiftModifier)
+            screenhelp();
+        else
+            runthehelp();
+        return true;
+    }
+};
 
 // The help window over the focused window; nullptr after telling why not.
 frmhelp *helpover(const QString &file, QWidget *owner)
@@ -135,6 +163,11 @@ void registerhelp()
     actionhooks::add(menucommands::runthehelp, [] { runthehelp(); });
     actionhooks::add(menucommands::screenhelp, [] { screenhelp(); });
     actionhooks::add(menucommands::releasenotes, [] { frmreleasenotes::openanother(); });
+    static QPointer<ModalHelpKeys> keys;
+    if (!keys && qApp) {
+        keys = new ModalHelpKeys(qApp);
+        qApp->installEventFilter(keys);
+    }
     Launcher::instance().registerScreen(QStringLiteral("frmabout"), [](Failure &) -> QWidget * {
         QMdiArea *host = Launcher::instance().host();
         return new frmabout(host ? host->window() : QApplication::activeWindow());
