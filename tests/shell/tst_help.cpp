@@ -179,8 +179,14 @@ void tst_help::foundBesideProgram()
     window->showcontents();
     QCOMPARE(window->currentpage().fileName(), QStringLiteral("index.html"));
     QVERIFY(window->browser()->toPlainText().contains("Brindlework User Guide"));
-    // The shipped collection is left as it is; the window reads a copy.
-    QVERIFY(window->collectionfile() != collection);
+    // The shipped collection is left as it is; the window reads a copy,
+    // which goes with the window.
+    const QString copy = window->collectionfile();
+    QVERIFY(copy != collection);
+    QVERIFY(QFileInfo::exists(copy));
+    window.reset();
+    QVERIFY(!QFileInfo::exists(copy));
+    QVERIFY(QFileInfo::exists(collection));
 }
 
 void tst_help::currentFolderFirst()

@@ -4,6 +4,7 @@
 #include "framework/pictures/pictures.h"
 #include "framework/shellopen/shellexec.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHelpContentWidget>
@@ -34,7 +35,10 @@ QString workingCopyPath(const QString &collection)
     for (const QString &base : {folders::temp(), QStandardPaths::writableLocation(QStandardPaths::CacheLocation)}) {
         if (base.isEmpty())
             continue;
-        const QString folder = QDir(base).filePath(QStringLiteral("brwhelp"));
+        // One folder per running copy: copies sharing a working folder do
+        // not write each other's search index.
+        const QString folder =
+            QDir(base).filePath(QStringLiteral("brwhelp-%1").arg(QCoreApplication::applicationPid()));
         if (QDir().mkpath(folder) && QFileInfo(folder).isWritable())
             return QDir(folder).filePath(name);
     }
@@ -152,6 +156,10 @@ frmhelp::frmhelp(QHelpEngine *engine, QWidget *owner)
     layout->addWidget(splitter);
 
     connect(contents, &QHelpContentWidget::linkActivated, this, &frmhelp::showpage);
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab == 1)
+            m_indexFilter->setFocus();
+    });
     connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, contents,
             [contents] { contents->expandToDepth(1); });
     connect(m_indexFilter, &QLineEdit::textChanged, keywords,
@@ -179,7 +187,15 @@ frmhelp::frmhelp(QHelpEngine *engine, QWidget *owner)
         searchEngine->reindexDocumentation();
 }
 
-frmhelp::~frmhelp() = default;
+frmhelp::~frmhelp()
+{
+    const QString file = m_engine->collectionFile();
+    const bool copy = !m_engine->isReadOnly();
+    delete m_engine;
+    // The working copy and its search index go with the window.
+    if (copy)
+        QDir(QFileInfo(file).absolutePath()).removeRecursively();
+}
 
 QString frmhelp::collectionfile() const
 {
