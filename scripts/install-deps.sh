@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libgl1-mesa-dev
     libkainjow-mustache-dev libcurl4-openssl-dev libgmime-3.0-dev qtkeychain-qt6-dev
-    libxcb1-dev libxcb-xinput-dev iso-codes
+    libxcb1-dev libxcb-xinput-dev iso-codes qt6-tools-dev qt6-documentation-tools
     # Fonts for the scripts clients write in: Latin, Greek, Cyrillic, Arabic,
     # Hebrew, Indic and others (Noto core), Chinese, Japanese, Korean (CJK).
     fonts-dejavu-core fonts-noto-core fonts-noto-cjk

@@ -4,21 +4,13 @@
 #include "data/core/prompt.h"
 
 #include "tempworkdir.h"
+#include "urlcatcher.h"
 
 #include <QDesktopServices>
 #include <QtTest>
 
 using namespace bw;
 using bw::test::TempWorkDir;
-
-// Receives the addresses the desktop would open.
-class Opener : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 class tst_shellexec : public QObject {
     Q_OBJECT
@@ -36,7 +28,7 @@ private slots:
     void notices();
 
 private:
-    Opener m_opener;
+    test::UrlCatcher m_opener;
 };
 
 void tst_shellexec::init()

@@ -12,6 +12,7 @@ inline constexpr QLatin1String runmaint("runmaint");
 inline constexpr QLatin1String emailsettings("frmemailsettings");
 inline constexpr QLatin1String reportdesigner("reportdesigner");
 inline constexpr QLatin1String runthehelp("runthehelp");
+inline constexpr QLatin1String screenhelp("screenhelp");
 inline constexpr QLatin1String releasenotes("frmreleasenotes");
 
 } // namespace bw::menucommands

@@ -5,6 +5,7 @@
 #include "shell/maint/frmdbcmaint.h"
 #include "shell/error/errorhooks.h"
 #include "shell/error/errorlogtext.h"
+#include "shell/help/runthehelp.h"
 
 #include "data/core/appfolders.h"
 #include "data/core/prompt.h"
@@ -70,6 +71,7 @@ void registerScreens()
     registerschedulingscreens();
     registerinvitemdialog();
     registersesstypedialog();
+    help::registerhelp();
 }
 
 bool connectDatabase()

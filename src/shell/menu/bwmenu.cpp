@@ -88,8 +88,18 @@ void bwmenu(QMainWindow *window, DesktopArea *desktop)
     QAction *contents = entry(help, QStringLiteral("&Contents"), QStringLiteral("mnuContents"));
     contents->setShortcut(QKeySequence(Qt::Key_F1));
     contents->setShortcutContext(Qt::ApplicationShortcut);
+    // Its key works also while the menu bar has never been opened.
+    window->addAction(contents);
     QObject::connect(contents, &QAction::triggered, help,
                      [] { actionhooks::run(menucommands::runthehelp); });
+    // Not an entry of the menu: the page of the screen the user works in.
+    QAction *screen = new QAction(QStringLiteral("Help on This Screen"), help);
+    screen->setObjectName(QStringLiteral("mnuScreenHelp"));
+    screen->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    screen->setShortcutContext(Qt::ApplicationShortcut);
+    window->addAction(screen);
+    QObject::connect(screen, &QAction::triggered, help,
+                     [] { actionhooks::run(menucommands::screenhelp); });
     help->addSeparator();
     hook(help, QStringLiteral("Release &Notes"), QStringLiteral("mnuReleaseNotes"),
          menucommands::releasenotes);
