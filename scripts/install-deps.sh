@@ -12,7 +12,7 @@ packages=(
 if [ "${1:-}" = "--tests" ]; then
     packages+=(
         postgresql postgresql-client
-        python3 python3-dbf python3-dbfread python3-xlrd python3-aiosmtpd
+        python3 python3-dbf python3-dbfread python3-xlrd python3-aiosmtpd python3-icalendar
         poppler-utils libreoffice-calc xdg-utils xvfb xauth xdotool clang
     )
 fi

@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "components.h"
+#include "exportjobs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,7 +49,8 @@ QString CommandLine::helpText()
         "\n"
         "Options:\n"
         "  -h, --help     show this help and exit\n"
-        "  -v, --version  show the version and exit\n");
+        "  -v, --version  show the version and exit\n")
+        + exportjobs::helpLines();
 }
 
 QString CommandLine::versionText()

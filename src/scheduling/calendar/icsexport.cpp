@@ -1,0 +1,150 @@
+#include "icsexport.h"
+
+#include "icalendar.h"
+
+#include "data/core/callstack.h"
+#include "data/core/safereplace.h"
+#include "data/store/store.h"
+#include "framework/app/appvalues.h"
+#include "framework/settings/inimgr.h"
+#include "scheduling/sessions/sessionspan.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace bw::icsexport {
+
+namespace {
+
+const QString kFolderKey = QStringLiteral("ICSFOLDER");
+const QString kFeedName = QStringLiteral("brindlework.ics");
+
+QString section()
+{
+    const QString sec = app::pcsec();
+    return sec.isEmpty() ? QStringLiteral("BRINDLE") : sec;
+}
+
+QString summary(const QString &client, const QString &type)
+{
+    if (client.isEmpty())
+        return type;
+    if (type.isEmpty())
+        return client;
+    return client + QStringLiteral(" \u2013 ") + type;
+}
+
+QString description(const QString &dsc, const QString &pre, const QString &post)
+{
+    QStringList parts;
+    if (!dsc.trimmed().isEmpty())
+        parts << dsc.trimmed();
+    if (!pre.trimmed().isEmpty())
+        parts << QStringLiteral("Pre-Session Notes:\n") + pre.trimmed();
+    if (!post.trimmed().isEmpty())
+        parts << QStringLiteral("Post-Session Notes:\n") + post.trimmed();
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+} // namespace
+
+QString query(bool bounded)
+{
+    QString sql = QStringLiteral(
+        "SELECT s.session_pk, s.sess_dte, s.sess_tme, s.ampm_cde, s.sess_qty, s.sess_dsc, s.sess_txt, s.post_txt, "
+        "s.tentat_flg, s.cancel_flg, a.artist_nme, t.sestyp_dsc FROM session s "
+        "LEFT JOIN artist a ON a.artist_pk = s.artist_fk LEFT JOIN sess_type t ON t.sesstyp_pk = s.sesstyp_fk "
+        "WHERE s.sess_dte >= ?");
+    if (bounded)
+        sql += QStringLiteral(" AND s.sess_dte <= ?");
+    return sql;
+}
+
+bool exportics(Store &store, const QString &file, const QDate &from, const QDate &to, QString *error)
+{
+    BW_SCOPE();
+    if (!from.isValid()) {
+        if (error)
+            *error = QStringLiteral("The first day of the calendar is not a date.");
+        return false;
+    }
+    if (to.isValid() && to < from) {
+        if (error)
+            *error = QStringLiteral("The last day of the calendar comes before its first day.");
+        return false;
+    }
+    QVariantList params{from};
+    if (to.isValid())
+        params << to;
+    const QueryResult result = store.select(query(to.isValid()), params);
+    if (!result.ok) {
+        if (error)
+            *error = QStringLiteral("The sessions could not be read: %1").arg(result.error);
+        return false;
+    }
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    QList<icalendar::Event> events;
+    events.reserve(result.rows.size());
+    for (const QVariantList &row : result.rows) {
+        const SessionSpan span = SessionSpan::of(row.value(0).toLongLong(), row.value(1).toDate(),
+                                                 row.value(2).toString(), row.value(3).toString(), row.value(4));
+        if (!span.valid())
+            continue; // a session without a readable start has no place in a calendar
+        icalendar::Event e;
+        e.key = span.key;
+        // The session's clock time is the studio's wall clock.
+        e.start = QDateTime(span.start.date(), span.start.time(), zone);
+        e.end = e.start.addSecs(span.start.secsTo(span.end));
+        e.description = description(row.value(5).toString(), row.value(6).toString(), row.value(7).toString());
+        e.tentative = row.value(8).toBool();
+        e.cancelled = row.value(9).toBool();
+        e.summary = summary(row.value(10).toString().trimmed(), row.value(11).toString().trimmed());
+        events.append(std::move(e));
+    }
+    std::stable_sort(events.begin(), events.end(), [](const icalendar::Event &a, const icalendar::Event &b) {
+        return a.start < b.start || (a.start == b.start && a.key < b.key);
+    });
+    QString why;
+    if (!safereplace::write(file, icalendar::document(events, zone, QDateTime::currentDateTimeUtc()), &why)) {
+        if (error)
+            *error = QStringLiteral("The calendar file \"%1\" could not be written: %2").arg(file, why);
+        return false;
+    }
+    return true;
+}
+
+QString feedfolder()
+{
+    const QString value = app::oini() ? app::oini()->GetValue(section(), kFolderKey)
+                                      : IniMgr(QStringLiteral("brindle.ini")).GetValue(section(), kFolderKey);
+    return value.trimmed();
+}
+
+void setfeedfolder(const QString &folder)
+{
+    if (IniMgr *ini = app::oini())
+        ini->SetValue(section(), kFolderKey, folder);
+    else
+        IniMgr(QStringLiteral("brindle.ini")).SetValue(section(), kFolderKey, folder);
+}
+
+QString feedfile()
+{
+    const QString folder = feedfolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(kFeedName);
+}
+
+bool updatefeed(Store &store, QString *error)
+{
+    const QString file = feedfile();
+    if (file.isEmpty())
+        return true;
+    if (!QFileInfo(feedfolder()).isDir()) {
+        if (error)
+            *error = QStringLiteral("The calendar feed's folder \"%1\" does not exist.").arg(feedfolder());
+        return false;
+    }
+    return exportics(store, file, QDate::currentDate(), QDate(), error);
+}
+
+} // namespace bw::icsexport
