@@ -30,7 +30,7 @@ namespace {
 QList<QStringList> pythonRows(const QString &file, const QString &delimiter = QStringLiteral(","))
 {
     QProcess p;
-    p.start(QStringLiteral("python3"),
+    p.start(QStringLiteral("/usr/bin/python3"),
             {QStringLiteral("-c"),
              QStringLiteral("import csv, json, sys\n"
                             "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"

@@ -49,11 +49,12 @@ void timezone(QByteArray &out, const QTimeZone &zone, const QDateTime &first, co
     // up to the last event.
     const QDateTime from = first.toUTC().addDays(-1);
     const QDateTime to = last.toUTC().addDays(1);
-    const QTimeZone::OffsetData start = zone.offsetData(from);
-    observance(out, from, start.offsetFromUtc, start.offsetFromUtc, start.daylightTimeOffset != 0,
-               start.abbreviation);
+    // offsetData() is not valid for every kind of zone (a fixed one has no
+    // data): the plain questions are.
+    const int initial = zone.offsetFromUtc(from);
+    observance(out, from, initial, initial, zone.isDaylightTime(from), zone.abbreviation(from));
     if (zone.hasTransitions()) {
-        int previous = start.offsetFromUtc;
+        int previous = initial;
         for (const QTimeZone::OffsetData &t : zone.transitions(from, to)) {
             if (t.atUtc <= from)
                 continue;
