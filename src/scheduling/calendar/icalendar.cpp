@@ -10,7 +10,9 @@ namespace {
 
 QString localStamp(const QDateTime &when, const QTimeZone &zone)
 {
-    return when.toTimeZone(zone).toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
+    // Events are made in the zone already: no conversion per event.
+    const QDateTime local = when.timeSpec() == Qt::TimeZone && when.timeZone() == zone ? when : when.toTimeZone(zone);
+    return local.toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
 }
 
 QString offsetText(int seconds)
