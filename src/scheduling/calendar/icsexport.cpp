@@ -5,8 +5,7 @@
 #include "data/core/callstack.h"
 #include "data/core/safereplace.h"
 #include "data/store/store.h"
-#include "framework/app/appvalues.h"
-#include "framework/settings/inimgr.h"
+#include "scheduling/common/studiosetting.h"
 #include "scheduling/sessions/sessionspan.h"
 
 #include <QDir>
@@ -18,12 +17,6 @@ namespace {
 
 const QString kFolderKey = QStringLiteral("ICSFOLDER");
 const QString kFeedName = QStringLiteral("brindlework.ics");
-
-QString section()
-{
-    const QString sec = app::pcsec();
-    return sec.isEmpty() ? QStringLiteral("BRINDLE") : sec;
-}
 
 QString summary(const QString &client, const QString &type)
 {
@@ -115,17 +108,12 @@ bool exportics(Store &store, const QString &file, const QDate &from, const QDate
 
 QString feedfolder()
 {
-    const QString value = app::oini() ? app::oini()->GetValue(section(), kFolderKey)
-                                      : IniMgr(QStringLiteral("brindle.ini")).GetValue(section(), kFolderKey);
-    return value.trimmed();
+    return studiosetting::value(kFolderKey).trimmed();
 }
 
 void setfeedfolder(const QString &folder)
 {
-    if (IniMgr *ini = app::oini())
-        ini->SetValue(section(), kFolderKey, folder);
-    else
-        IniMgr(QStringLiteral("brindle.ini")).SetValue(section(), kFolderKey, folder);
+    studiosetting::setValue(kFolderKey, folder);
 }
 
 QString feedfile()

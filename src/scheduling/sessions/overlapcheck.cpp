@@ -2,8 +2,7 @@
 
 #include "data/core/callstack.h"
 #include "data/store/store.h"
-#include "framework/app/appvalues.h"
-#include "framework/settings/inimgr.h"
+#include "scheduling/common/studiosetting.h"
 
 #include <QLocale>
 
@@ -14,12 +13,6 @@ namespace bw::overlapcheck {
 namespace {
 
 const QString kKey = QStringLiteral("OVERLAPWARNING");
-
-QString section()
-{
-    const QString sec = app::pcsec();
-    return sec.isEmpty() ? QStringLiteral("BRINDLE") : sec;
-}
 
 QString textform(const QDateTime &when)
 {
@@ -68,18 +61,12 @@ QString message(const SessionSpan &other)
 
 bool enabled()
 {
-    const QString value = app::oini() ? app::oini()->GetValue(section(), kKey)
-                                      : IniMgr(QStringLiteral("brindle.ini")).GetValue(section(), kKey);
-    return value.trimmed() != QLatin1String("0");
+    return studiosetting::value(kKey).trimmed() != QLatin1String("0");
 }
 
 void setEnabled(bool on)
 {
-    const QString value = on ? QStringLiteral("1") : QStringLiteral("0");
-    if (IniMgr *ini = app::oini())
-        ini->SetValue(section(), kKey, value);
-    else
-        IniMgr(QStringLiteral("brindle.ini")).SetValue(section(), kKey, value);
+    studiosetting::setValue(kKey, on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 } // namespace bw::overlapcheck
