@@ -146,6 +146,7 @@ private slots:
     void csvOfTable();
     void csvRefusesUnknownTable_data();
     void csvRefusesUnknownTable();
+    void helpListsExports();
 };
 
 void tst_calendarfeed::escaping_data()
@@ -599,6 +600,17 @@ void tst_calendarfeed::csvRefusesUnknownTable()
     QVERIFY2(r.err.contains("is not a table of the database"), r.err.constData());
     QVERIFY(!QFile::exists(file));
     QCOMPARE(data.count(QStringLiteral("artist")), 1);
+}
+
+void tst_calendarfeed::helpListsExports()
+{
+    QFETCH_GLOBAL(QString, backendName);
+    if (backendName != QLatin1String("sqlite"))
+        QSKIP("no database involved");
+    const Run r = run({QStringLiteral("--help")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.contains("--export-ics FILE [--from YYYY-MM-DD] [--to YYYY-MM-DD] [folder]"));
+    QVERIFY(r.out.contains("--export-csv TABLE FILE [folder]"));
 }
 
 QTEST_GUILESS_MAIN(tst_calendarfeed)
