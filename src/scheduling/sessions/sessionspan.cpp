@@ -24,7 +24,11 @@ SessionSpan SessionSpan::of(qint64 key, const QDate &date, const QString &time, 
     SessionSpan span;
     span.key = key;
     span.client = client;
-    span.start = sessionclock::start(date, time, ampm);
+    // Wall-clock time, held without a zone: comparing many spans then
+    // costs no time-zone lookups.
+    const QTime at = sessionclock::timeofday(time, ampm);
+    if (date.isValid() && at.isValid())
+        span.start = QDateTime(date, at, Qt::UTC);
     if (span.start.isValid())
         span.end = span.start.addSecs(lengthSeconds(hours));
     return span;

@@ -13,6 +13,7 @@ namespace bw {
 // A session as a span of time: from its start (date, 12-hour time text and
 // AM/PM read together) for its estimated length in hours. A session without
 // a length (0, empty or negative) is an instant: it holds only its start.
+// Times are the studio's wall clock (held as UTC, so without zone lookups).
 struct SessionSpan {
     qint64 key = 0;
     QDateTime start;
