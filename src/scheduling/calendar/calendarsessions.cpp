@@ -63,18 +63,21 @@ bool CalendarSessions::load(DataSession &ds, bool upcomingOnly)
     const int fTentative = c->fieldIndex(QStringLiteral("tentat_flg"));
     const int fCancel = c->fieldIndex(QStringLiteral("cancel_flg"));
     const int fHours = c->fieldIndex(QStringLiteral("sess_qty"));
-    QList<SessionSpan> spans;
+    std::vector<sessionoverlap::Interval> spans;
+    std::vector<qint64> spanKeys;
+
     const int rows = c->count();
     m_entries.reserve(size_t(rows));
+    spans.reserve(size_t(rows));
+    spanKeys.reserve(size_t(rows));
     for (int i = 0; i < rows; ++i) {
         const QDate date = c->valueAt(i, fDate).toDate();
         if (!date.isValid())
             continue;
         const QString time = c->valueAt(i, fTime).toString();
         const QString ampm = c->valueAt(i, fAmpm).toString();
-        QDateTime when = sessionclock::start(date, time, ampm);
-        if (!when.isValid())
-            when = QDateTime(date, QTime(0, 0));
+        const QTime at = sessionclock::timeofday(time, ampm);
+        const QDateTime when(date, at.isValid() ? at : QTime(0, 0));
         Entry e;
         e.key = c->valueAt(i, fPk).toLongLong();
         e.when = when;
@@ -84,15 +87,24 @@ bool CalendarSessions::load(DataSession &ds, bool upcomingOnly)
             e.picture = cancelled;
         } else {
             e.picture = typePictures.value(c->valueAt(i, fType).toLongLong(), normal);
-            spans.append(SessionSpan::of(e.key, date, time, ampm, c->valueAt(i, fHours)));
+            if (at.isValid()) {
+                spans.push_back(
+                    sessionoverlap::interval(date, at, SessionSpan::lengthSeconds(c->valueAt(i, fHours))));
+                spanKeys.push_back(e.key);
+            }
         }
         m_entries.push_back(std::move(e));
     }
     std::stable_sort(m_entries.begin(), m_entries.end(),
                      [](const Entry &a, const Entry &b) { return a.when < b.when; });
-    const QSet<qint64> overlapping = sessionoverlap::overlapping(std::move(spans));
-    for (Entry &e : m_entries)
-        e.overlapping = overlapping.contains(e.key);
+    const std::vector<bool> found = sessionoverlap::overlapping(spans);
+    QSet<qint64> overlapping;
+    for (size_t i = 0; i < found.size(); ++i)
+        if (found[i])
+            overlapping.insert(spanKeys[i]);
+    if (!overlapping.isEmpty())
+        for (Entry &e : m_entries)
+            e.overlapping = overlapping.contains(e.key);
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 namespace bw {
 
 // A session as a span of time: from its start (date, 12-hour time text and
@@ -31,6 +33,18 @@ struct SessionSpan {
 };
 
 namespace sessionoverlap {
+
+// A span in seconds of the wall clock, [start, end); end == start is an instant.
+struct Interval {
+    qint64 start = 0;
+    qint64 end = 0;
+};
+// The interval of a date, a time of day and a length in seconds (negative: none).
+Interval interval(const QDate &date, const QTime &time, qint64 lengthSeconds);
+
+bool overlaps(const Interval &a, const Interval &b);
+// For each interval whether it overlaps another of the list; any order.
+std::vector<bool> overlapping(const std::vector<Interval> &intervals);
 
 // Spans are half open, [start, end): a session that ends when another
 // starts does not overlap it. An instant overlaps a span that holds it
