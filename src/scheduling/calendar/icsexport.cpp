@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <vector>
+
 namespace bw::icsexport {
 
 namespace {
@@ -76,27 +79,39 @@ bool exportics(Store &store, const QString &file, const QDate &from, const QDate
         return false;
     }
     const QTimeZone zone = QTimeZone::systemTimeZone();
+    // Start order on the wall clock first: cheap to compare, and the same
+    // order as in the zone.
+    struct Start {
+        SessionSpan span;
+        qsizetype row;
+    };
+    std::vector<Start> starts;
+    starts.reserve(size_t(result.rows.size()));
+    for (qsizetype i = 0; i < result.rows.size(); ++i) {
+        const QVariantList &row = result.rows.at(i);
+        SessionSpan span = SessionSpan::of(row.value(0).toLongLong(), row.value(1).toDate(), row.value(2).toString(),
+                                           row.value(3).toString(), row.value(4));
+        if (span.valid()) // a session without a readable start has no place in a calendar
+            starts.push_back({std::move(span), i});
+    }
+    std::sort(starts.begin(), starts.end(), [](const Start &a, const Start &b) {
+        return a.span.start < b.span.start || (a.span.start == b.span.start && a.span.key < b.span.key);
+    });
     QList<icalendar::Event> events;
-    events.reserve(result.rows.size());
-    for (const QVariantList &row : result.rows) {
-        const SessionSpan span = SessionSpan::of(row.value(0).toLongLong(), row.value(1).toDate(),
-                                                 row.value(2).toString(), row.value(3).toString(), row.value(4));
-        if (!span.valid())
-            continue; // a session without a readable start has no place in a calendar
+    events.reserve(qsizetype(starts.size()));
+    for (const Start &s : starts) {
+        const QVariantList &row = result.rows.at(s.row);
         icalendar::Event e;
-        e.key = span.key;
+        e.key = s.span.key;
         // The session's clock time is the studio's wall clock.
-        e.start = QDateTime(span.start.date(), span.start.time(), zone);
-        e.end = e.start.addSecs(span.start.secsTo(span.end));
+        e.start = QDateTime(s.span.start.date(), s.span.start.time(), zone);
+        e.end = e.start.addSecs(s.span.start.secsTo(s.span.end));
         e.description = description(row.value(5).toString(), row.value(6).toString(), row.value(7).toString());
         e.tentative = row.value(8).toBool();
         e.cancelled = row.value(9).toBool();
         e.summary = summary(row.value(10).toString().trimmed(), row.value(11).toString().trimmed());
         events.append(std::move(e));
     }
-    std::stable_sort(events.begin(), events.end(), [](const icalendar::Event &a, const icalendar::Event &b) {
-        return a.start < b.start || (a.start == b.start && a.key < b.key);
-    });
     QString why;
     if (!safereplace::write(file, icalendar::document(events, zone, QDateTime::currentDateTimeUtc()), &why)) {
         if (error)
