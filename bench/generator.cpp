@@ -1,10 +1,12 @@
 #include "generator.h"
 
+#include "data/session/datasession.h"
 #include "data/store/store.h"
 #include "data/values/decimal.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include <cstdio>
@@ -104,6 +106,29 @@ QList<QPair<QString, bw::StoreSettings>> backends(const QString &folder)
     s.conninfo = pg;
     list << qMakePair(QStringLiteral("PostgreSQL"), s);
     return list;
+}
+
+int eachBackend(const QString &folder, const Size &size, const std::function<void(bw::Store &store)> &figures)
+{
+    for (const auto &[name, settings] : backends(folder)) {
+        std::printf("%s\n", qPrintable(name));
+        bw::Store::setSharedSettings(settings);
+        bw::Store *store = bw::Store::shared();
+        if (!store) {
+            std::fprintf(stderr, "%s: the store could not be opened\n", qPrintable(name));
+            return 1;
+        }
+        QString error;
+        QElapsedTimer timer;
+        timer.start();
+        if (!generate(*store, size, &error))
+            std::fprintf(stderr, "generator: %s\n", qPrintable(error));
+        std::printf("  %-46s %10.1f ms\n", "generate data", double(timer.nsecsElapsed()) / 1e6);
+        figures(*store);
+        bw::DataSession::main().closeAll();
+        bw::Store::closeShared();
+    }
+    return 0;
 }
 
 } // namespace bench

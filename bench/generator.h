@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+
 namespace bw {
 class Store;
 }
@@ -24,5 +26,10 @@ bool generate(bw::Store &store, const Size &size, QString *error);
 // The backends to measure: SQLite in `folder`, and PostgreSQL when
 // BW_BENCH_PG names an empty database (said on standard output otherwise).
 QList<QPair<QString, bw::StoreSettings>> backends(const QString &folder);
+
+// For each backend: its shared store opened, filled with data of that size
+// (the time printed), `figures` run on it, the store closed again. 1 when
+// a store cannot be opened, else 0.
+int eachBackend(const QString &folder, const Size &size, const std::function<void(bw::Store &store)> &figures);
 
 } // namespace bench

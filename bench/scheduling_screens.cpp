@@ -174,23 +174,5 @@ int main(int argc, char **argv)
     appFolders().progpath = dir.path();
     ScopedScriptedPrompter prompter;
     pastsessions::setShown(true);
-    for (const auto &[name, settings] : bench::backends(dir.path())) {
-        std::printf("%s\n", qPrintable(name));
-        Store::setSharedSettings(settings);
-        Store *store = Store::shared();
-        if (!store) {
-            std::fprintf(stderr, "%s: the store could not be opened\n", qPrintable(name));
-            return 1;
-        }
-        QString error;
-        const double generated = timed([&] {
-            if (!bench::generate(*store, size, &error))
-                std::fprintf(stderr, "generator: %s\n", qPrintable(error));
-        });
-        row("generate data", generated, -1);
-        figures(*store, size);
-        DataSession::main().closeAll();
-        Store::closeShared();
-    }
-    return 0;
+    return bench::eachBackend(dir.path(), size, [&](Store &store) { figures(store, size); });
 }

@@ -15,7 +15,7 @@ packages=(
 if [ "${1:-}" = "--tests" ]; then
     packages+=(
         postgresql postgresql-client
-        python3 python3-dbf python3-dbfread python3-xlrd python3-aiosmtpd
+        python3 python3-dbf python3-dbfread python3-xlrd python3-aiosmtpd python3-icalendar
         poppler-utils libreoffice-calc xdg-utils xvfb xauth clang
         # The off-screen platform most tests run on (X11's comes with Qt's GUI library).
         qt6-qpa-plugins

@@ -2,6 +2,7 @@
 #include "shell/app/components.h"
 #include "shell/app/exportjob.h"
 #include "shell/app/maintjobs.h"
+#include "shell/app/exportjobs.h"
 #include "shell/app/shellrun.h"
 #include "shell/error/guardedapplication.h"
 #include "shell/shutdown/terminationsignals.h"
@@ -13,6 +14,8 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (int code = 0; bw::exportjobs::run(arguments, &code))
+        return code;
     const bw::CommandLine line = bw::CommandLine::parse(arguments);
     switch (line.action) {
     case bw::CommandLine::Action::Help:

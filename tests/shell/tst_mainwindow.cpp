@@ -148,7 +148,7 @@ void tst_mainwindow::menuBar()
             list << (a->isSeparator() ? QStringLiteral("-") : a->text());
         return list;
     };
-    QCOMPARE(texts(menus.at(0)->menu()), QStringList({"&Backup Database", "&Restore Database", "&Database File Maintenance", "-", "E&xit"}));
+    QCOMPARE(texts(menus.at(0)->menu()), QStringList({"&Backup Database", "&Restore Database", "&Database File Maintenance", "Export &Calendar...", "-", "E&xit"}));
     QCOMPARE(texts(menus.at(1)->menu()), QStringList({"Studio Info", "Configure E-mail Settings", "Report Designer"}));
     QCOMPARE(texts(menus.at(2)->menu()), QStringList({"Ca&scade", "&Arrange All", "-", "-", "C&ycle"}));
     QCOMPARE(texts(menus.at(3)->menu()), QStringList({"&Contents", "-", "Release &Notes", "&About"}));

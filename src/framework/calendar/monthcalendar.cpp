@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QPolygonF>
 #include <QTimer>
 #include <QToolButton>
 
@@ -207,7 +208,10 @@ bool MonthCalendar::event(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const Hit hit = hitAt(help->pos());
-        if (hit.item >= 0) {
+        const QDate markDay = m_grid.dateAt(help->pos());
+        if (markDay.isValid() && dayMarkRect(markDay).contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), m_marks.value(markDay), this, dayMarkRect(markDay));
+        } else if (hit.item >= 0) {
             const CalendarItem &item = m_items.at(hit.item);
             const QString tip = item.kind.isEmpty() ? item.caption : item.caption + u'\n' + item.kind;
             QToolTip::showText(help->globalPos(), tip, this, m_grid.cellRect(hit.day));
@@ -316,6 +320,24 @@ void MonthCalendar::paintDay(QPainter &painter, const QDate &day)
     }
     if (!inMonth)
         return;
+    const QRect mark = dayMarkRect(day);
+    if (!mark.isNull()) {
+        // A small warning triangle left of the day number.
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(200, 40, 40));
+        const QPolygonF triangle({QPointF(mark.left() + mark.width() / 2.0, mark.top()),
+                                  QPointF(mark.right(), mark.bottom()), QPointF(mark.left(), mark.bottom())});
+        painter.drawPolygon(triangle);
+        painter.setPen(Qt::white);
+        QFont small = painter.font();
+        small.setBold(true);
+        small.setPixelSize(qMax(6, mark.height() - 4));
+        painter.setFont(small);
+        painter.drawText(mark.adjusted(0, 2, 0, 0), Qt::AlignCenter, QStringLiteral("!"));
+        painter.restore();
+    }
 
     painter.setPen(palette().color(QPalette::Text));
     const QList<int> positions = m_items.on(day);
@@ -328,6 +350,30 @@ void MonthCalendar::paintDay(QPainter &painter, const QDate &day)
         painter.drawText(more, Qt::AlignLeft | Qt::AlignVCenter,
                          tr("%n more...", nullptr, int(positions.size()) - shown));
     }
+}
+
+void MonthCalendar::setDayMark(const QDate &day, const QString &tip)
+{
+    if (tip.isEmpty())
+        m_marks.remove(day);
+    else
+        m_marks.insert(day, tip);
+    update();
+}
+
+void MonthCalendar::clearDayMarks()
+{
+    m_marks.clear();
+    update();
+}
+
+QRect MonthCalendar::dayMarkRect(const QDate &day) const
+{
+    if (!m_marks.contains(day) || !m_grid.inMonth(day))
+        return QRect();
+    const QRect cell = m_grid.cellRect(day);
+    const int size = qMax(8, fontMetrics().height() - 2);
+    return QRect(cell.left() + 3, cell.top() + 2, size, size);
 }
 
 MonthCalendar::Hit MonthCalendar::hitAt(const QPoint &pos) const

@@ -3,6 +3,7 @@
 #include "calendaritems.h"
 #include "monthgrid.h"
 
+#include <QHash>
 #include <QWidget>
 
 class QLabel;
@@ -32,6 +33,13 @@ public:
     int itemCount() const { return m_items.count(); }
     const CalendarItems &items() const { return m_items; }
     QList<CalendarItem> itemsOn(const QDate &day) const;
+    // A small mark in a day's cell beside its number, its text the tool
+    // tip; the items keep their look. An empty text removes the mark.
+    void setDayMark(const QDate &day, const QString &tip);
+    void clearDayMarks();
+    QString dayMark(const QDate &day) const { return m_marks.value(day); }
+    // Where a day's mark is drawn; null without one or outside the month.
+    QRect dayMarkRect(const QDate &day) const;
 
     int year() const { return m_grid.year(); }
     int month() const { return m_grid.month(); }
@@ -91,6 +99,7 @@ private:
     void paintDay(QPainter &painter, const QDate &day);
 
     CalendarItems m_items;
+    QHash<QDate, QString> m_marks;
     MonthGrid m_grid;
     Qt::DayOfWeek m_firstDay;
     QDate m_selected;

@@ -106,6 +106,14 @@ QVariant CursorModel::data(const QModelIndex &index, int role) const
     return text(column.source(*m_cursor, row));
 }
 
+QVariant CursorModel::value(int row, int column) const
+{
+    if (!m_cursor || column < 0 || size_t(column) >= m_columns.size() || row < 0 || row >= m_cursor->count())
+        return QVariant();
+    const auto &source = m_columns[size_t(column)].source;
+    return source ? source(*m_cursor, row) : QVariant();
+}
+
 QVariant CursorModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)

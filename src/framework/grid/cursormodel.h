@@ -39,6 +39,8 @@ public:
     // The shown text of a value: decimals with their digits, dates
     // month/day/year, true/false as Yes/No.
     static QString text(const QVariant &value);
+    // The value a cell shows, before it is made text (for exports).
+    QVariant value(int row, int column) const;
 
 private:
     void rowchanged(int recno);

@@ -1,5 +1,7 @@
 #include "gengrid.h"
 
+#include "csvexport.h"
+
 #include "dalm_header.h"
 #include "listitems.h"
 
@@ -51,6 +53,7 @@ gengrid::gengrid(QWidget *parent)
     setPalette(p);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &gengrid::rowpicked);
     connect(m_model, &QAbstractItemModel::modelReset, this, &gengrid::follow);
+    csvexport::attachmenu(this);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (dalm_header *h = sortheader(column))
             h->click();

@@ -8,6 +8,7 @@
 #include "data/store/store.h"
 #include "framework/calendar/colouralternation.h"
 #include "scheduling/common/sessionclock.h"
+#include "scheduling/sessions/sessionspan.h"
 
 #include <algorithm>
 
@@ -18,7 +19,7 @@ QString CalendarSessions::query(bool upcomingOnly)
     // The columns an item is made of: the calendar holds every session, so
     // the rest of the session and client rows stays in the database.
     QString sql = QStringLiteral("SELECT s.session_pk, s.sess_dte, s.sess_tme, s.ampm_cde, s.sesstyp_fk, s.tentat_flg, "
-                                 "s.cancel_flg, a.artist_nme FROM session s JOIN artist a ON a.artist_pk = s.artist_fk");
+                                 "s.cancel_flg, s.sess_qty, a.artist_nme FROM session s JOIN artist a ON a.artist_pk = s.artist_fk");
     if (upcomingOnly)
         sql += QStringLiteral(" WHERE s.sess_dte >= ?");
     return sql;
@@ -61,31 +62,65 @@ bool CalendarSessions::load(DataSession &ds, bool upcomingOnly)
     const int fName = c->fieldIndex(QStringLiteral("artist_nme"));
     const int fTentative = c->fieldIndex(QStringLiteral("tentat_flg"));
     const int fCancel = c->fieldIndex(QStringLiteral("cancel_flg"));
+    const int fHours = c->fieldIndex(QStringLiteral("sess_qty"));
+    std::vector<sessionoverlap::Interval> spans;
+    std::vector<qint64> spanKeys;
+
     const int rows = c->count();
     m_entries.reserve(size_t(rows));
+    spans.reserve(size_t(rows));
+    spanKeys.reserve(size_t(rows));
     for (int i = 0; i < rows; ++i) {
         const QDate date = c->valueAt(i, fDate).toDate();
         if (!date.isValid())
             continue;
         const QString time = c->valueAt(i, fTime).toString();
         const QString ampm = c->valueAt(i, fAmpm).toString();
-        QDateTime when = sessionclock::start(date, time, ampm);
-        if (!when.isValid())
-            when = QDateTime(date, QTime(0, 0));
+        const QTime at = sessionclock::timeofday(time, ampm);
+        const QDateTime when(date, at.isValid() ? at : QTime(0, 0));
         Entry e;
         e.key = c->valueAt(i, fPk).toLongLong();
         e.when = when;
         e.caption = sessionclock::caption(time, ampm, c->valueAt(i, fName).toString());
         e.tentative = c->valueAt(i, fTentative).toBool();
-        if (c->valueAt(i, fCancel).toBool())
+        if (c->valueAt(i, fCancel).toBool()) {
             e.picture = cancelled;
-        else
+        } else {
             e.picture = typePictures.value(c->valueAt(i, fType).toLongLong(), normal);
+            if (at.isValid()) {
+                spans.push_back(
+                    sessionoverlap::interval(date, at, SessionSpan::lengthSeconds(c->valueAt(i, fHours))));
+                spanKeys.push_back(e.key);
+            }
+        }
         m_entries.push_back(std::move(e));
     }
     std::stable_sort(m_entries.begin(), m_entries.end(),
                      [](const Entry &a, const Entry &b) { return a.when < b.when; });
+    const std::vector<bool> found = sessionoverlap::overlapping(spans);
+    QSet<qint64> overlapping;
+    for (size_t i = 0; i < found.size(); ++i)
+        if (found[i])
+            overlapping.insert(spanKeys[i]);
+    if (!overlapping.isEmpty())
+        for (Entry &e : m_entries)
+            e.overlapping = overlapping.contains(e.key);
     return true;
+}
+
+QHash<QDate, QString> CalendarSessions::overlapmarks(const QDate &first, const QDate &last) const
+{
+    QHash<QDate, QStringList> captions;
+    const QDateTime from(first, QTime(0, 0));
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), from,
+                               [](const Entry &e, const QDateTime &t) { return e.when < t; });
+    for (; it != m_entries.end() && it->when.date() <= last; ++it)
+        if (it->overlapping)
+            captions[it->when.date()] << it->caption;
+    QHash<QDate, QString> marks;
+    for (auto c = captions.cbegin(); c != captions.cend(); ++c)
+        marks.insert(c.key(), QStringLiteral("Overlapping sessions:\n") + c.value().join(u'\n'));
+    return marks;
 }
 
 QList<CalendarItem> CalendarSessions::items(const QDate &first, const QDate &last, const QColor &titleBar) const

@@ -26,6 +26,7 @@ public:
         QString caption;
         QString picture;
         bool tentative = false;
+        bool overlapping = false; // overlaps another session that is not cancelled
     };
 
     // Rebuilds tmpSess in `ds` (sess_type open there gives the pictures):
@@ -41,6 +42,10 @@ public:
     // start order with the title-bar colour's pair or the tentative pair;
     // actions are left for the screen to fill.
     QList<CalendarItem> items(const QDate &first, const QDate &last, const QColor &titleBar) const;
+
+    // Days from `first` to `last` with sessions that overlap, each with the
+    // tool tip of its mark: the captions of that day's overlapping sessions.
+    QHash<QDate, QString> overlapmarks(const QDate &first, const QDate &last) const;
 
 private:
     std::vector<Entry> m_entries;

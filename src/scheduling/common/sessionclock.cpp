@@ -14,15 +14,20 @@ int hour24(int hour12, const QString &ampm)
     return hour12;
 }
 
-QDateTime start(const QDate &date, const QString &time, const QString &ampm)
+QTime timeofday(const QString &time, const QString &ampm)
 {
-    if (!date.isValid())
-        return {};
     static const QRegularExpression clock(QStringLiteral("^\\s*(\\d{1,2}):(\\d{2})\\s*$"));
     const QRegularExpressionMatch m = clock.match(time);
     if (!m.hasMatch())
         return {};
-    const QTime at(hour24(m.captured(1).toInt(), ampm), m.captured(2).toInt(), 0);
+    return QTime(hour24(m.captured(1).toInt(), ampm), m.captured(2).toInt(), 0);
+}
+
+QDateTime start(const QDate &date, const QString &time, const QString &ampm)
+{
+    if (!date.isValid())
+        return {};
+    const QTime at = timeofday(time, ampm);
     if (!at.isValid())
         return {};
     return QDateTime(date, at);

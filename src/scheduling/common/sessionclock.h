@@ -12,6 +12,9 @@ int hour24(int hour12, const QString &ampm);
 // 12-hour clock and "AM" or "PM". Invalid when the date is empty or the
 // time is not a time of day.
 QDateTime start(const QDate &date, const QString &time, const QString &ampm);
+// The time of day of the hh:mm text and AM/PM code; invalid when the text
+// is not a time of day.
+QTime timeofday(const QString &time, const QString &ampm);
 // The time as the session list shows it: trimmed text and code, no space (07:30PM).
 QString listtime(const QString &time, const QString &ampm);
 // The caption of a calendar item: "07:30 PM The Band".

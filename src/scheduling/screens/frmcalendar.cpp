@@ -15,6 +15,8 @@
 #include "scheduling/calendar/mnudaterightclick.h"
 #include "scheduling/common/ensuretables.h"
 #include "scheduling/common/pastsessions.h"
+#include "scheduling/sessions/overlapcheck.h"
+#include "scheduling/sessions/sessionchanges.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -104,6 +106,13 @@ void frmcalendar::showitems()
     QList<CalendarItem> items =
         m_sessions.items(m_calendar->grid().firstShown(), m_calendar->grid().lastShown(), m_titleBar);
     m_calendar->reserveItems(int(items.size()));
+    m_calendar->clearDayMarks();
+    if (overlapcheck::enabled()) {
+        const QHash<QDate, QString> marks =
+            m_sessions.overlapmarks(m_calendar->grid().firstShown(), m_calendar->grid().lastShown());
+        for (auto it = marks.cbegin(); it != marks.cend(); ++it)
+            m_calendar->setDayMark(it.key(), it.value());
+    }
     QPointer<frmcalendar> self(this);
     for (CalendarItem &item : items) {
         const qint64 key = item.key;
@@ -190,6 +199,8 @@ void frmcalendar::deletesession(qint64 session)
         return;
     }
     context::set(QStringLiteral("plChangesMade"), true);
+    if (Store *store = ds.store())
+        sessionchanges::afterdelete(*store);
 }
 
 void frmcalendar::dayrightclick(const QDate &day)

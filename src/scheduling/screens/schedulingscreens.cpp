@@ -1,6 +1,7 @@
 #include "schedulingscreens.h"
 
 #include "frmcalendar.h"
+#include "frmexportcalendar.h"
 #include "frmsessions.h"
 
 #include "data/core/failure.h"
@@ -32,6 +33,9 @@ void registerschedulingscreens()
                             [](Failure &failure) { return create<frmsessions>("frmsessions", failure); });
     launcher.registerScreen(QStringLiteral("frmcalendar"),
                             [](Failure &failure) { return create<frmcalendar>("frmcalendar", failure); });
+    launcher.registerScreen(QStringLiteral("frmexportcalendar"), [](Failure &failure) {
+        return create<frmexportcalendar>("frmexportcalendar", failure);
+    });
 }
 
 } // namespace bw

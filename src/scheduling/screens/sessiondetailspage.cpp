@@ -1,5 +1,8 @@
 #include "sessiondetailspage.h"
 
+#include "data/session/datasession.h"
+#include "scheduling/sessions/sessionchanges.h"
+
 #include "clientcombo.h"
 #include "frmsessions.h"
 #include "projectcombo.h"
@@ -303,6 +306,8 @@ bool SessionDetailsPage::dosave()
     }
     m_earlier->remember();
     context::set(QStringLiteral("plChangesMade"), true);
+    if (Store *store = work.datasession().store())
+        sessionchanges::aftersave(*store, *work.work());
     if (!m_form->runsasdialog())
         if (QWidget *calendar = Launcher::instance().screen(QStringLiteral("frmcalendar")))
             calendar->setProperty("lactivatefired", false);

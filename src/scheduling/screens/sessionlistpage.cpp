@@ -1,5 +1,8 @@
 #include "sessionlistpage.h"
 
+#include "data/session/datasession.h"
+#include "scheduling/sessions/sessionchanges.h"
+
 #include "frmsessions.h"
 #include "listbuttons.h"
 #include "timeentriespage.h"
@@ -67,8 +70,11 @@ void SessionListPage::doedit()
 
 void SessionListPage::dodelete()
 {
-    if (m_form->workset().deletecurrent())
+    if (m_form->workset().deletecurrent()) {
         m_grid->setgrid();
+        if (Store *store = m_form->workset().datasession().store())
+            sessionchanges::afterdelete(*store);
+    }
     refresh();
 }
 

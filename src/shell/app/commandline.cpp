@@ -2,6 +2,7 @@
 
 #include "components.h"
 #include "maintjobs.h"
+#include "exportjobs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -113,7 +114,8 @@ QString CommandLine::helpText()
         "                 only rows dated from / to DATE (YYYY-MM-DD)\n"
         "\n"
         "Layouts for --export-pdf and --export-xls: sessionlist (the sessions, by date).\n"
-        "The exit status is 0 only when the file was written.\n") + maintjobs::helpLines();
+        "The exit status is 0 only when the file was written.\n") + maintjobs::helpLines()
+        + exportjobs::helpLines();
 }
 
 QString CommandLine::versionText()

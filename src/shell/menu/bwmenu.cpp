@@ -52,6 +52,8 @@ void bwmenu(QMainWindow *window, DesktopArea *desktop)
     hook(file, QStringLiteral("&Restore Database"), QStringLiteral("mnuRestore"), menucommands::RestoreDB);
     hook(file, QStringLiteral("&Database File Maintenance"), QStringLiteral("mnuMaintenance"),
          menucommands::runmaint);
+    launch(file, QStringLiteral("Export &Calendar..."), QStringLiteral("mnuExportCalendar"),
+           QStringLiteral("frmexportcalendar"));
     file->addSeparator();
     QObject::connect(entry(file, QStringLiteral("E&xit"), QStringLiteral("mnuExit")),
                      &QAction::triggered, file, [] { closeallforms(); });
