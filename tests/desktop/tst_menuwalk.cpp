@@ -32,9 +32,7 @@ const QHash<QString, QString> &pending()
         {QStringLiteral("cmdContacts"), QStringLiteral("the contacts screen frmcontacts")},
         {QStringLiteral("cmdInvSummary"), QStringLiteral("the invoice list frminvoicelist")},
         {QStringLiteral("mnuStudioInfo"), QStringLiteral("the studio information screen frmstudioinfo")},
-        {QStringLiteral("mnuContents"), QStringLiteral("the help runthehelp")},
-        {QStringLiteral("mnuReleaseNotes"), QStringLiteral("the release notes frmreleasenotes")},
-        {QStringLiteral("mnuAbout"), QStringLiteral("the About screen frmabout")},
+        {QStringLiteral("mnuContents"), QStringLiteral("the help collection, which is found beside the installed program, not beside this test")},
     };
     return list;
 }

@@ -96,7 +96,9 @@ QString tst_restart::start(QProcess &p, const QString &folder) const
                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString &candidate : found) {
             const QString type = tool(QStringLiteral("xprop"), {QStringLiteral("-id"), candidate, QStringLiteral("_NET_WM_WINDOW_TYPE")});
-            if (type.contains(QLatin1String("_NET_WM_WINDOW_TYPE_NORMAL")) && !type.contains(QLatin1String("_SPLASH")))
+            // Not the splash screen, nor a transient notice (a tool tip).
+            if (type.contains(QLatin1String("_NET_WM_WINDOW_TYPE_NORMAL")) && !type.contains(QLatin1String("_SPLASH"))
+                && !type.contains(QLatin1String("_TOOLTIP")))
                 window = candidate;
         }
         if (window.isEmpty())

@@ -113,6 +113,15 @@ void tst_screens::everyScreenFits()
     }
     QWidget *opened = doform(screen);
     QVERIFY2(opened, qPrintable(program.prompter().asked().value(0).text));
+    if (opened->isWindow()) {
+        // A screen that is always a window of its own (About): it fits as a
+        // dialog does, whatever the main window's state.
+        DesktopProgram::settle(500);
+        const QStringList faults = faultsOfDialog(opened);
+        opened->close();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        return;
+    }
     auto *sub = qobject_cast<QMdiSubWindow *>(Launcher::windowOf(opened));
     QVERIFY(sub);
     DesktopProgram::settle(500);

@@ -106,8 +106,16 @@ void tst_windows::arrangeKeepsScreensInside()
         QVERIFY(program.showMainAtDefaultSize());
     const QRect before = main->frameGeometry();
     const QRect desk = main->screen()->availableGeometry();
-    for (const QString &name : Launcher::instance().registeredScreens())
-        QVERIFY(doform(name));
+    // Screens that are windows of their own (About) take no part in arranging.
+    qsizetype children = 0;
+    for (const QString &name : Launcher::instance().registeredScreens()) {
+        QWidget *opened = doform(name);
+        QVERIFY(opened);
+        if (opened->isWindow())
+            opened->close();
+        else
+            ++children;
+    }
     DesktopProgram::settle(500);
     menuEntry(program, entry)->trigger();
     DesktopProgram::settle(800);
@@ -115,7 +123,7 @@ void tst_windows::arrangeKeepsScreensInside()
     QCOMPARE(main->frameGeometry(), before);
     QVERIFY2(desk.contains(main->frameGeometry()), qPrintable(rectText(main->frameGeometry())));
     const QList<QMdiSubWindow *> windows = program.desktop()->subWindowList();
-    QCOMPARE(windows.size(), Launcher::instance().registeredScreens().size());
+    QCOMPARE(windows.size(), children);
     for (QMdiSubWindow *sub : windows) {
         const QStringList faults = faultsOf(sub);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));

@@ -129,6 +129,14 @@ void tst_dialogs::newNoticeReplacesOld()
     QCOMPARE(TransientNotice::current(), second.data());
     QTest::keyClick(second.data(), Qt::Key_Escape);
     QTRY_VERIFY(!second);
+    // Work that announced itself takes its notice away when it is done.
+    WidgetPrompter prompter;
+    prompter.notice(QStringLiteral("Checking for default values"));
+    QPointer<TransientNotice> shown = TransientNotice::current();
+    QVERIFY(shown);
+    prompter.clearnotice();
+    QVERIFY(!TransientNotice::current());
+    QTRY_VERIFY(!shown);
 }
 
 void tst_dialogs::widgetPrompterNotice()

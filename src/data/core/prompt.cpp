@@ -83,6 +83,11 @@ void notice(const QString &text)
     current().notice(text);
 }
 
+void clearnotice()
+{
+    current().clearnotice();
+}
+
 } // namespace prompt
 
 ScopedScriptedPrompter::ScopedScriptedPrompter()

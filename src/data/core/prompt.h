@@ -28,6 +28,8 @@ public:
     virtual Answer ask(const Message &message) = 0;
     // Transient notice: shown without blocking, gone at the next key press or click.
     virtual void notice(const QString &text) = 0;
+    // Takes away a notice still shown, when the work it announced is done.
+    virtual void clearnotice() {}
 };
 
 // The answer a box gives when the user just presses Enter.
@@ -64,6 +66,7 @@ Prompter *installed();
 Answer messagebox(const QString &text, const QString &title,
                   Icon icon = Icon::None, Buttons buttons = Buttons::Ok);
 void notice(const QString &text);
+void clearnotice();
 } // namespace prompt
 
 // Installs a scripted prompter for the lifetime of the object.

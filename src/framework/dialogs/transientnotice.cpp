@@ -45,6 +45,12 @@ TransientNotice *TransientNotice::current()
     return g_current.data();
 }
 
+void TransientNotice::clear()
+{
+    if (g_current)
+        g_current->dismiss();
+}
+
 void TransientNotice::dismiss()
 {
     qApp->removeEventFilter(this);

@@ -13,6 +13,8 @@ public:
     static TransientNotice *display(const QString &text);
     // The notice now shown, or nullptr.
     static TransientNotice *current();
+    // Takes the notice now shown away.
+    static void clear();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

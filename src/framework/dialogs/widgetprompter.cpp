@@ -114,4 +114,9 @@ void WidgetPrompter::notice(const QString &text)
     TransientNotice::display(text);
 }
 
+void WidgetPrompter::clearnotice()
+{
+    TransientNotice::clear();
+}
+
 } // namespace bw

@@ -13,6 +13,7 @@ class WidgetPrompter : public Prompter {
 public:
     Answer ask(const Message &message) override;
     void notice(const QString &text) override;
+    void clearnotice() override;
 
     // The box ask() shows, not yet shown; the caller owns it.
     static QMessageBox *buildBox(const Message &message, QWidget *parent = nullptr);

@@ -131,6 +131,7 @@ PrepopulateReport checkprepopulated(Store &store, const QStringList &places)
         }
         checkTable(store, *def, places, report);
     }
+    prompt::clearnotice();
     return report;
 }
 
