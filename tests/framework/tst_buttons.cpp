@@ -6,7 +6,7 @@
 #include "framework/base/pgbw.h"
 #include "framework/base/pgfbw.h"
 #include "framework/base/txtbw.h"
-#include "framework/buttons/genbuttons.h"
+#include "framework/buttons/cmdbase.h"
 #include "framework/pictures/pictures.h"
 
 #include <QSignalSpy>
@@ -105,12 +105,12 @@ void TestButtons::defaultactions()
     // Buttons in a plain container still reach the page.
     auto *bar = new QWidget(&page);
     layout->addWidget(bar);
-    auto *add = new cmdadd(bar);
-    auto *fresh = new cmdnew(bar);
-    auto *del = new cmddelete(bar);
-    auto *save = new cmdsave(bar);
-    auto *undo = new cmdundo(bar);
-    auto *edit = new cmdedit(bar);
+    auto *add = new cmdbase(ButtonRole::Add, bar);
+    auto *fresh = new cmdbase(ButtonRole::New, bar);
+    auto *del = new cmdbase(ButtonRole::Delete, bar);
+    auto *save = new cmdbase(ButtonRole::Save, bar);
+    auto *undo = new cmdbase(ButtonRole::Undo, bar);
+    auto *edit = new cmdbase(ButtonRole::Edit, bar);
     add->click();
     fresh->click();
     del->click();
@@ -126,7 +126,7 @@ void TestButtons::defaultactions()
 void TestButtons::savenewafterrefusedsave()
 {
     CountingPage page;
-    auto *savenew = new cmdsavenew(&page);
+    auto *savenew = new cmdbase(ButtonRole::SaveNew, &page);
     page.saveresult = false;
     savenew->click();
     QCOMPARE(page.saves, 1);
@@ -139,7 +139,7 @@ void TestButtons::savenewafterrefusedsave()
 void TestButtons::savenewwithoutdonew()
 {
     SaveOnly holder;
-    auto *savenew = new cmdsavenew(&holder);
+    auto *savenew = new cmdbase(ButtonRole::SaveNew, &holder);
     savenew->click();
     QCOMPARE(holder.saves, 1);
 }
@@ -152,7 +152,7 @@ void TestButtons::escapepressesexit()
     auto *layout = new QVBoxLayout(form);
     auto *text = new txtbw(form);
     layout->addWidget(text);
-    layout->addWidget(new cmdexit(form));
+    layout->addWidget(new cmdbase(ButtonRole::Exit, form));
     QSignalSpy destroyed(form, &QObject::destroyed);
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form));

@@ -7,7 +7,7 @@
 #include "framework/base/pgfbw.h"
 #include "framework/base/txtbw.h"
 #include "framework/buttons/cntnav.h"
-#include "framework/buttons/genbuttons.h"
+#include "framework/buttons/cmdbase.h"
 #include "framework/context/contextvalues.h"
 #include "framework/controls/cboampm.h"
 #include "framework/controls/cntdate.h"

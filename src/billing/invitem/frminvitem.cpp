@@ -8,9 +8,9 @@
 #include "framework/base/chkbw.h"
 #include "framework/base/lblbw.h"
 #include "framework/base/txtbw.h"
-#include "framework/buttons/genbuttons.h"
+#include "framework/buttons/cmdbase.h"
 #include "framework/context/contextvalues.h"
-#include "framework/lookup/lookupdialogs.h"
+#include "framework/launcher/launcher.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -61,12 +61,12 @@ frminvitem::frminvitem(DataSession *callerSession, const QString &, QWidget *par
     grid->addWidget(m_credit, 3, 1, 1, 2);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_ok = new cmdok(this);
+    m_ok = new cmdbase(ButtonRole::Ok, this);
     m_ok->setObjectName(QStringLiteral("cmdOK"));
     m_ok->setDefault(true);
-    m_savenew = new cmdsavenew(this);
+    m_savenew = new cmdbase(ButtonRole::SaveNew, this);
     m_savenew->setObjectName(QStringLiteral("cmdSaveNew"));
-    m_cancel = new cmdcancel(this);
+    m_cancel = new cmdbase(ButtonRole::Cancel, this);
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     buttons->addWidget(m_ok);
     buttons->addWidget(m_savenew);
@@ -97,7 +97,7 @@ bool frminvitem::dosave()
     ds.select(selected);
     if (!committed)
         return false;
-    context::set(QStringLiteral("plOK"), true);
+    context::set(cv::plOK, true);
     return true;
 }
 
@@ -146,7 +146,7 @@ void frminvitem::closeEvent(QCloseEvent *event)
 
 void registerinvitemdialog()
 {
-    lookupdialogs::registerdialog(QStringLiteral("frminvitem"),
+    Launcher::instance().registerLookupDialog(QStringLiteral("frminvitem"),
                                   [](DataSession *session, const QString &source, QWidget *parent) -> xfrm * {
                                       return new frminvitem(session, source, parent);
                                   });

@@ -2,7 +2,7 @@
 
 #include "framework/base/lblbw.h"
 #include "framework/base/txtbw.h"
-#include "framework/lookup/lookupdialogs.h"
+#include "framework/launcher/launcher.h"
 
 #include <QGridLayout>
 
@@ -37,7 +37,7 @@ frmsesstype::frmsesstype(DataSession *callerSession, const QString &source, QWid
 
 void registersesstypedialog()
 {
-    lookupdialogs::registerdialog(QStringLiteral("frmsesstype"),
+    Launcher::instance().registerLookupDialog(QStringLiteral("frmsesstype"),
                                   [](DataSession *session, const QString &source, QWidget *parent) -> xfrm * {
                                       return new frmsesstype(session, source, parent);
                                   });

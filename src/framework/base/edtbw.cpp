@@ -10,6 +10,7 @@ namespace bw {
 edtbw::edtbw(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    connect(this, &QPlainTextEdit::textChanged, this, &edtbw::valueChanged);
 }
 
 QString edtbw::controlsource() const

@@ -10,6 +10,7 @@ namespace bw {
 // with the looks of the text box, and a bound field.
 class edtbw : public QPlainTextEdit, public Refreshing {
     Q_OBJECT
+    Q_PROPERTY(QString value READ toPlainText WRITE setPlainText NOTIFY valueChanged USER true)
     Q_PROPERTY(QString cobjmode READ cobjmode WRITE setCobjmode)
     Q_PROPERTY(QString controlsource READ controlsource WRITE setControlsource)
 public:
@@ -22,6 +23,9 @@ public:
 
     void refresh();
     void refreshself() override;
+
+signals:
+    void valueChanged();
 
 private:
     QString m_mode = QStringLiteral("E");

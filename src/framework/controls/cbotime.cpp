@@ -1,5 +1,7 @@
 #include "cbotime.h"
 
+#include "framework/binding/fieldbinding.h"
+
 #include "timerules.h"
 
 #include <QLineEdit>
@@ -43,6 +45,16 @@ void cbotime::setValue(const QString &value)
         setCurrentIndex(index);
     else
         setEditText(value);
+}
+
+QString cbotime::controlsource() const
+{
+    return FieldBinding::controlsource(this);
+}
+
+void cbotime::setControlsource(const QString &source)
+{
+    FieldBinding::bind(this, source);
 }
 
 } // namespace bw

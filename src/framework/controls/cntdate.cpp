@@ -1,5 +1,7 @@
 #include "cntdate.h"
 
+#include "framework/binding/fieldbinding.h"
+
 #include "daterules.h"
 
 #include <QCalendarWidget>
@@ -80,6 +82,16 @@ void cntdate::pick(const QDate &date)
     m_popup->hide();
     m_box->setValue(date);
     m_box->setFocus(Qt::PopupFocusReason);
+}
+
+QString cntdate::controlsource() const
+{
+    return FieldBinding::controlsource(this);
+}
+
+void cntdate::setControlsource(const QString &source)
+{
+    FieldBinding::bind(this, source);
 }
 
 } // namespace bw

@@ -1,5 +1,7 @@
 #include "datetimepicker.h"
 
+#include "framework/binding/fieldbinding.h"
+
 #include "clockedit.h"
 #include "cntdate.h"
 
@@ -103,6 +105,16 @@ void DateTimePicker::partsChanged()
         return;
     m_last = now;
     emit valueChanged(now);
+}
+
+QString DateTimePicker::controlsource() const
+{
+    return FieldBinding::controlsource(this);
+}
+
+void DateTimePicker::setControlsource(const QString &source)
+{
+    FieldBinding::bind(this, source);
 }
 
 } // namespace bw

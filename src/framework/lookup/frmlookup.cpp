@@ -2,7 +2,7 @@
 
 #include "framework/base/lblbw.h"
 #include "framework/base/txtbw.h"
-#include "framework/buttons/genbuttons.h"
+#include "framework/buttons/cmdbase.h"
 #include "framework/context/contextvalues.h"
 
 #include "data/core/callstack.h"
@@ -28,10 +28,10 @@ frmlookup::frmlookup(DataSession *callerSession, const QString &source, QWidget 
     grid->addWidget(m_text, 0, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_ok = new cmdok(this);
+    m_ok = new cmdbase(ButtonRole::Ok, this);
     m_ok->setObjectName(QStringLiteral("cmdOK"));
     m_ok->setDefault(true);
-    m_cancel = new cmdcancel(this);
+    m_cancel = new cmdbase(ButtonRole::Cancel, this);
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
@@ -69,7 +69,7 @@ bool frmlookup::ok()
             return false;
         }
     }
-    context::set(QStringLiteral("plOK"), true);
+    context::set(cv::plOK, true);
     m_done = true;
     closeform();
     return true;

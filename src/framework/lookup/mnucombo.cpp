@@ -16,7 +16,7 @@ bool allowed(const QString &name)
 
 void choose(const QList<MenuEntry> &entries)
 {
-    context::set(QStringLiteral("pnMenuChoice"), shortcutmenu::show(entries));
+    context::set(cv::pnMenuChoice, shortcutmenu::show(entries));
 }
 
 QString managecaption(const QString &name, const QString &fallback)

@@ -5,7 +5,7 @@
 #include "data/procs/procedures.h"
 #include "data/session/datasession.h"
 #include "framework/base/chkbw.h"
-#include "framework/buttons/genbuttons.h"
+#include "framework/buttons/cmdbase.h"
 #include "framework/calendar/monthcalendar.h"
 #include "framework/calendar/overflowlist.h"
 #include "framework/context/contextvalues.h"
@@ -47,7 +47,7 @@ frmcalendar::frmcalendar(QWidget *parent) : frmbw(parent)
     m_openOnly->setObjectName(QStringLiteral("chkOpenOnly"));
     bottom->addWidget(m_openOnly);
     bottom->addStretch();
-    auto *exit = new cmdexit(this);
+    auto *exit = new cmdbase(ButtonRole::Exit, this);
     exit->setObjectName(QStringLiteral("cmdExit"));
     bottom->addWidget(exit);
     layout->addLayout(bottom);
@@ -66,6 +66,9 @@ frmcalendar::frmcalendar(QWidget *parent) : frmbw(parent)
     connect(&LookupChanges::instance(), &LookupChanges::changed, this, [this](const QString &table) {
         if (m_loaded && (table == QLatin1String("sess_type") || table == QLatin1String("artist")))
             getsessions();
+        // A session saved in another window: read again when next activated.
+        if (table == QLatin1String("session"))
+            m_activatefired = false;
     });
 
     if (!m_loaded)
@@ -135,34 +138,34 @@ void frmcalendar::sessionrightclick(qint64 session, const QDate &day, QWidget *w
     int choice = 0;
     {
         ContextScope menu;
-        menu.declare(QStringLiteral("pnMenuChoice"), 0);
+        menu.declare(cv::pnMenuChoice, 0);
         mnudaterightclick();
-        choice = int(context::number(QStringLiteral("pnMenuChoice")));
+        choice = int(context::get(cv::pnMenuChoice));
     }
     if (choice == 0)
         return;
     QWidget *overflow = qobject_cast<OverflowList *>(window) ? window : nullptr;
     ContextScope scope;
-    scope.declare(QStringLiteral("plChangesMade"), false);
-    scope.declare(QStringLiteral("plModal"), true);
+    scope.declare(cv::plChangesMade, false);
+    scope.declare(cv::plModal, true);
     if (choice == 1) {
-        scope.declare(QStringLiteral("plAddSession"), true);
-        scope.declare(QStringLiteral("pdSessionDate"), day);
+        scope.declare(cv::plAddSession, true);
+        scope.declare(cv::pdSessionDate, day);
         opensessions(overflow);
     } else if (choice == 2) {
-        scope.declare(QStringLiteral("piSession"), session);
+        scope.declare(cv::piSession, session);
         opensessions(overflow);
     } else {
         deletesession(session);
     }
-    if (context::flag(QStringLiteral("plChangesMade")))
+    if (context::get(cv::plChangesMade))
         getsessions();
 }
 
 void frmcalendar::deletesession(qint64 session)
 {
     BW_SCOPE();
-    context::set(QStringLiteral("plChangesMade"), false);
+    context::set(cv::plChangesMade, false);
     if (prompt::messagebox(QStringLiteral("Delete the selected Session?"), QStringLiteral("Confirm Deletion"),
                            Icon::Question, Buttons::YesNo)
         != Answer::Yes)
@@ -188,30 +191,30 @@ void frmcalendar::deletesession(qint64 session)
         c->revert(true);
         return;
     }
-    context::set(QStringLiteral("plChangesMade"), true);
+    context::set(cv::plChangesMade, true);
 }
 
 void frmcalendar::dayrightclick(const QDate &day)
 {
     BW_SCOPE();
     ContextScope scope;
-    scope.declare(QStringLiteral("plNoEdit"), true);
-    scope.declare(QStringLiteral("plNoDelete"), true);
-    scope.declare(QStringLiteral("plModal"), true);
-    scope.declare(QStringLiteral("plChangesMade"), false);
-    scope.declare(QStringLiteral("pnMenuChoice"), 0);
+    scope.declare(cv::plNoEdit, true);
+    scope.declare(cv::plNoDelete, true);
+    scope.declare(cv::plModal, true);
+    scope.declare(cv::plChangesMade, false);
+    scope.declare(cv::pnMenuChoice, 0);
     mnudaterightclick();
-    if (int(context::number(QStringLiteral("pnMenuChoice"))) != 1)
+    if (int(context::get(cv::pnMenuChoice)) != 1)
         return;
     {
         ContextScope add;
-        add.declare(QStringLiteral("plNoEdit"), false);
-        add.declare(QStringLiteral("plNoDelete"), false);
-        add.declare(QStringLiteral("plAddSession"), true);
-        add.declare(QStringLiteral("pdSessionDate"), day);
+        add.declare(cv::plNoEdit, false);
+        add.declare(cv::plNoDelete, false);
+        add.declare(cv::plAddSession, true);
+        add.declare(cv::pdSessionDate, day);
         opensessions(nullptr);
     }
-    if (context::flag(QStringLiteral("plChangesMade")))
+    if (context::get(cv::plChangesMade))
         getsessions();
 }
 
@@ -219,12 +222,12 @@ void frmcalendar::daydoubleclick(const QDate &day)
 {
     BW_SCOPE();
     ContextScope scope;
-    scope.declare(QStringLiteral("plChangesMade"), false);
-    scope.declare(QStringLiteral("plAddSession"), true);
-    scope.declare(QStringLiteral("pdSessionDate"), day);
-    scope.declare(QStringLiteral("plModal"), true);
+    scope.declare(cv::plChangesMade, false);
+    scope.declare(cv::plAddSession, true);
+    scope.declare(cv::pdSessionDate, day);
+    scope.declare(cv::plModal, true);
     opensessions(nullptr);
-    if (context::flag(QStringLiteral("plChangesMade")))
+    if (context::get(cv::plChangesMade))
         getsessions();
 }
 

@@ -13,7 +13,7 @@ class MonthCalendar;
 // "Session Calendar": the booked sessions on a month calendar, one item per
 // session with its type's picture, start time and client; adding, opening
 // and deleting sessions through the sessions screen as a dialog. Another
-// screen asks it to reload by clearing lactivatefired.
+// screen's saved session clears lactivatefired: it reloads on activation.
 class frmcalendar : public frmbw {
     Q_OBJECT
     Q_PROPERTY(bool lactivatefired READ lactivatefired WRITE setLactivatefired)

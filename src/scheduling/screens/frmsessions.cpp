@@ -23,13 +23,11 @@ frmsessions::frmsessions(QWidget *parent)
     BW_SCOPE();
     setObjectName(QStringLiteral("frmsessions"));
     setWindowTitle(QStringLiteral("Sessions"));
-    m_modal = context::flag(QStringLiteral("plModal"));
-    m_onlySession = context::key(QStringLiteral("piSession"));
-    m_addMode = context::flag(QStringLiteral("plAddSession"));
-    m_addArtist = context::key(QStringLiteral("piArtist"));
-    const QVariant date = context::value(QStringLiteral("pdSessionDate"));
-    if (date.metaType().id() == QMetaType::QDate || date.metaType().id() == QMetaType::QDateTime)
-        m_addDate = date.toDate();
+    m_modal = context::get(cv::plModal);
+    m_onlySession = context::get(cv::piSession);
+    m_addMode = context::get(cv::plAddSession);
+    m_addArtist = context::get(cv::piArtist);
+    m_addDate = context::get(cv::pdSessionDate);
 
     m_loaded = m_work.open();
 

@@ -1,6 +1,6 @@
 #include "listbuttons.h"
 
-#include "framework/buttons/genbuttons.h"
+#include "framework/buttons/cmdbase.h"
 
 #include <QHBoxLayout>
 
@@ -9,11 +9,11 @@ namespace bw {
 QHBoxLayout *listbuttons(QWidget *page)
 {
     auto *buttons = new QHBoxLayout;
-    auto *add = new cmdadd(page);
+    auto *add = new cmdbase(ButtonRole::Add, page);
     add->setObjectName(QStringLiteral("cmdAdd"));
-    auto *edit = new cmdedit(page);
+    auto *edit = new cmdbase(ButtonRole::Edit, page);
     edit->setObjectName(QStringLiteral("cmdEdit"));
-    auto *del = new cmddelete(page);
+    auto *del = new cmdbase(ButtonRole::Delete, page);
     del->setObjectName(QStringLiteral("cmdDelete"));
     buttons->addWidget(add);
     buttons->addWidget(edit);

@@ -24,15 +24,15 @@ void ProjectCombo::showmenu()
         return;
     }
     ContextScope menu;
-    menu.declare(QStringLiteral("pnMenuChoice"), 0);
+    menu.declare(cv::pnMenuChoice, 0);
     mnucombo_bw(this);
-    if (context::number(QStringLiteral("pnMenuChoice")) == 0)
+    if (context::get(cv::pnMenuChoice) == 0)
         return;
     {
         ContextScope scope;
-        scope.declare(QStringLiteral("plModal"), true);
-        scope.declare(QStringLiteral("pnArtist"), client);
-        scope.declare(QStringLiteral("piProject"), value().toLongLong());
+        scope.declare(cv::plModal, true);
+        scope.declare(cv::pnArtist, client);
+        scope.declare(cv::piProject, value().toLongLong());
         Launcher::instance().doform(cformtocall());
     }
     m_reload();

@@ -17,13 +17,14 @@
 #include "framework/base/txtbw.h"
 #include "framework/binding/fieldbinding.h"
 #include "framework/buttons/cntnav.h"
-#include "framework/buttons/genbuttons.h"
+#include "framework/buttons/cmdbase.h"
 #include "framework/context/contextvalues.h"
 #include "framework/controls/cboampm.h"
 #include "framework/controls/cntdate.h"
 #include "framework/controls/txttime.h"
 #include "framework/launcher/launcher.h"
 #include "framework/lookup/cboaed.h"
+#include "framework/lookup/lookupchanges.h"
 #include "framework/pictures/pictures.h"
 #include "scheduling/common/earlierentries.h"
 #include "scheduling/sessions/sessionprint.h"
@@ -202,8 +203,8 @@ SessionDetailsPage::SessionDetailsPage(frmsessions *form) : pgbw(form), m_form(f
     m_nav->setObjectName(QStringLiteral("cntNav"));
     m_nav->setCcursor(QString::fromLatin1(SessionWorkSet::Work));
     m_nav->setCentity(QStringLiteral("Session"));
-    m_nav->setbeforeskip([this] { return checkforchanges(); });
-    m_nav->setafterskip([this] {
+    connect(m_nav, &cntnav::beforeskip, this, [this](bool *proceed) { *proceed = checkforchanges(); });
+    connect(m_nav, &cntnav::afterskip, this, [this] {
         m_form->getprojects();
         showcontact();
         refresh();
@@ -215,11 +216,11 @@ SessionDetailsPage::SessionDetailsPage(frmsessions *form) : pgbw(form), m_form(f
     buttons->addStretch();
     buttons->addWidget(m_nav);
     buttons->addStretch();
-    auto *save = new cmdsave(this);
+    auto *save = new cmdbase(ButtonRole::Save, this);
     save->setObjectName(QStringLiteral("cmdSave"));
-    auto *undo = new cmdundo(this);
+    auto *undo = new cmdbase(ButtonRole::Undo, this);
     undo->setObjectName(QStringLiteral("cmdUndo"));
-    auto *print = new cmdprint(this);
+    auto *print = new cmdbase(ButtonRole::Print, this);
     print->setObjectName(QStringLiteral("cmdPrint"));
     connect(print, &QPushButton::clicked, this, &SessionDetailsPage::doprint);
     buttons->addWidget(save);
@@ -279,7 +280,7 @@ bool SessionDetailsPage::validatedata()
         filled = f->chkmandatory(child) && filled;
     if (filled)
         return true;
-    if (!context::flag(QStringLiteral("plSuppressValidationMessage")))
+    if (!context::get(cv::plSuppressValidationMessage))
         editops::requiredmessage();
     return false;
 }
@@ -297,10 +298,10 @@ bool SessionDetailsPage::dosave()
         return false;
     }
     m_earlier->remember();
-    context::set(QStringLiteral("plChangesMade"), true);
+    context::set(cv::plChangesMade, true);
+    // A screen that opened this one as a dialog reloads on plChangesMade.
     if (!m_form->runsasdialog())
-        if (QWidget *calendar = Launcher::instance().screen(QStringLiteral("frmcalendar")))
-            calendar->setProperty("lactivatefired", false);
+        LookupChanges::instance().announce(QStringLiteral("session"), &work.datasession());
     m_form->listpage()->setgrid();
     m_form->refresh();
     return true;
@@ -337,10 +338,10 @@ void SessionDetailsPage::opensessionscreen(const QString &screen, bool withProje
     if (!work.hasCurrent() || !m_form->savedfirst())
         return;
     ContextScope scope;
-    scope.declare(QStringLiteral("plModal"), true);
-    scope.declare(QStringLiteral("piSession"), work.currentKey());
+    scope.declare(cv::plModal, true);
+    scope.declare(cv::piSession, work.currentKey());
     if (withProject)
-        scope.declare(QStringLiteral("piProject"), work.work()->value(QStringLiteral("project_fk")).toLongLong());
+        scope.declare(cv::piProject, work.work()->value(QStringLiteral("project_fk")).toLongLong());
     Launcher::instance().doform(screen);
 }
 
@@ -350,11 +351,11 @@ void SessionDetailsPage::addclient()
     qint64 added = 0;
     {
         ContextScope scope;
-        scope.declare(QStringLiteral("plModal"), true);
-        scope.declare(QStringLiteral("plAddArtist"), true);
-        scope.declare(QStringLiteral("piArtist"), QVariant());
+        scope.declare(cv::plModal, true);
+        scope.declare(cv::plAddArtist, true);
+        scope.declare(cv::piArtist);
         Launcher::instance().doform(QStringLiteral("frmclients"));
-        added = context::key(QStringLiteral("piArtist"));
+        added = context::get(cv::piArtist);
     }
     if (added == 0)
         return;
@@ -379,12 +380,12 @@ void SessionDetailsPage::addproject()
     qint64 added = 0;
     {
         ContextScope scope;
-        scope.declare(QStringLiteral("plModal"), true);
-        scope.declare(QStringLiteral("pnArtist"), artist);
-        scope.declare(QStringLiteral("plAddProject"), true);
-        scope.declare(QStringLiteral("piProject"), QVariant());
+        scope.declare(cv::plModal, true);
+        scope.declare(cv::pnArtist, artist);
+        scope.declare(cv::plAddProject, true);
+        scope.declare(cv::piProject);
         Launcher::instance().doform(QStringLiteral("frmprojects"));
-        added = context::key(QStringLiteral("piProject"));
+        added = context::get(cv::piProject);
     }
     if (added == 0)
         return;

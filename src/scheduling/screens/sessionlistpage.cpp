@@ -5,7 +5,7 @@
 #include "timeentriespage.h"
 
 #include "data/cursor/cursor.h"
-#include "framework/buttons/genbuttons.h"
+#include "framework/buttons/cmdbase.h"
 #include "framework/grid/gengrid.h"
 #include "scheduling/common/sessionclock.h"
 #include "scheduling/sessions/sessionprint.h"
@@ -40,7 +40,7 @@ SessionListPage::SessionListPage(frmsessions *form) : pgbw(form), m_form(form)
     m_grid->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_grid, 1);
     QHBoxLayout *buttons = listbuttons(this);
-    auto *print = new cmdprint(this);
+    auto *print = new cmdbase(ButtonRole::Print, this);
     print->setObjectName(QStringLiteral("cmdPrint"));
     connect(print, &QPushButton::clicked, this, &SessionListPage::doprint);
     buttons->addWidget(print);

@@ -12,7 +12,7 @@
 #include "framework/base/pgfbw.h"
 #include "framework/base/txtbw.h"
 #include "framework/binding/fieldbinding.h"
-#include "framework/buttons/genbuttons.h"
+#include "framework/buttons/cmdbase.h"
 #include "framework/controls/cntdate.h"
 #include "framework/controls/datetimepicker.h"
 
@@ -55,9 +55,9 @@ TimeDetailsPage::TimeDetailsPage(frmsessions *form, TimeEntriesPage *outer)
     grid->addWidget(m_item, 4, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto *save = new cmdsave(this);
+    auto *save = new cmdbase(ButtonRole::Save, this);
     save->setObjectName(QStringLiteral("cmdSave"));
-    auto *undo = new cmdundo(this);
+    auto *undo = new cmdbase(ButtonRole::Undo, this);
     undo->setObjectName(QStringLiteral("cmdUndo"));
     buttons->addWidget(save);
     buttons->addWidget(undo);
