@@ -19,6 +19,13 @@
 #include "scheduling/screens/schedulingscreens.h"
 #include "scheduling/screens/sessiondetailspage.h"
 
+#include <QCheckBox>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QToolTip>
+
 using namespace bw;
 
 namespace {
@@ -62,6 +69,11 @@ private slots:
     void otherWindowSaveReloadsOnActivation();
     void onlyShownMonthHasItems();
     void overflowListHiddenWhileSessionOpen();
+    void escapeClosesOnlyDayList();
+    void dayListTitleFits();
+    void itemToolTipHasWholeCaption();
+    void tabReachesDays();
+    void keyboardMovesBooksAndOpens();
 };
 
 void tst_frmcalendar::itemCaptionPictureKind()
@@ -326,6 +338,157 @@ void tst_frmcalendar::overflowListHiddenWhileSessionOpen()
     QVERIFY(opened > 0);
     QVERIFY(!list->isVisible());
     QCOMPARE(calendar.calendar()->itemsOn(s.day).last().caption, QStringLiteral("11:30 AM The Band"));
+}
+
+namespace {
+// A day with more sessions than its cell shows.
+void bookfull(Studio &s)
+{
+    for (int hour = 1; hour <= 11; ++hour)
+        s.data.session(s.band, s.tracking, s.day, QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0')),
+                       QStringLiteral("AM"));
+}
+} // namespace
+
+void tst_frmcalendar::escapeClosesOnlyDayList()
+{
+    Studio s;
+    bookfull(s);
+    ScopedScriptedPrompter prompter;
+    auto *calendar = qobject_cast<frmcalendar *>(Launcher::instance().doform(QStringLiteral("frmcalendar")));
+    QVERIFY(calendar);
+    QPointer<frmcalendar> alive(calendar);
+    QVERIFY(QTest::qWaitForWindowExposed(calendar->window()));
+    showDay(*calendar, s.day);
+    calendar->calendar()->openOverflow(s.day);
+    OverflowList *list = calendar->calendar()->overflowList();
+    QVERIFY(list->isVisible());
+    QTRY_VERIFY(list->list()->hasFocus());
+    QTest::keyClick(list->list(), Qt::Key_Escape);
+    QVERIFY(!list->isVisible());
+    QVERIFY(alive);
+    QVERIFY(calendar->isVisible());
+    QTRY_VERIFY(calendar->calendar()->hasFocus());
+    // With the list open but the focus on the page, Escape still closes only the list.
+    calendar->calendar()->openOverflow(s.day);
+    calendar->calendar()->setFocus();
+    QTRY_VERIFY(calendar->calendar()->hasFocus());
+    QTest::keyClick(calendar->calendar(), Qt::Key_Escape);
+    QVERIFY(!list->isVisible());
+    QVERIFY(alive);
+    // Escape on the screen itself still closes it.
+    QTest::keyClick(calendar->calendar(), Qt::Key_Escape);
+    QTRY_VERIFY(!alive);
+}
+
+void tst_frmcalendar::dayListTitleFits()
+{
+    Studio s;
+    s.day = QDate(2027, 9, 29); // "Wednesday, September 29, 2027": a long name
+    bookfull(s);
+    ScopedScriptedPrompter prompter;
+    frmcalendar calendar;
+    calendar.show();
+    showDay(calendar, s.day);
+    calendar.calendar()->openOverflow(s.day);
+    OverflowList *list = calendar.calendar()->overflowList();
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->windowTitle(), QStringLiteral("Wednesday, September 29, 2027"));
+    const auto *title = list->findChild<QLabel *>();
+    QVERIFY(title);
+    QVERIFY(title->width() >= title->sizeHint().width());
+    QVERIFY(list->width() >= list->fontMetrics().horizontalAdvance(list->windowTitle()) + 100);
+}
+
+void tst_frmcalendar::itemToolTipHasWholeCaption()
+{
+    Studio s;
+    const qint64 longName = s.data.client(QStringLiteral("The Extraordinary Brindle Band"));
+    s.data.session(longName, s.tracking, s.day, QStringLiteral("07:30"), QStringLiteral("PM"));
+    ScopedScriptedPrompter prompter;
+    frmcalendar calendar;
+    calendar.resize(640, 520);
+    calendar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    showDay(calendar, s.day);
+    QTRY_VERIFY(!calendar.calendar()->itemRect(s.day, 0).isNull());
+    const QString caption = QStringLiteral("07:30 PM The Extraordinary Brindle Band");
+    // The cell is narrower than the caption, so the tool tip is all that shows it whole.
+    QVERIFY(calendar.calendar()->itemRect(s.day, 0).width() < calendar.fontMetrics().horizontalAdvance(caption));
+    const QPoint at = calendar.calendar()->itemRect(s.day, 0).center();
+    QHelpEvent help(QEvent::ToolTip, at, calendar.calendar()->mapToGlobal(at));
+    QApplication::sendEvent(calendar.calendar(), &help);
+    QTRY_COMPARE(QToolTip::text(), caption + QStringLiteral("\nTracking Session"));
+    QToolTip::hideText();
+}
+
+void tst_frmcalendar::tabReachesDays()
+{
+    Studio s;
+    ScopedScriptedPrompter prompter;
+    frmcalendar calendar;
+    calendar.show();
+    calendar.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&calendar));
+    auto *openOnly = calendar.findChild<QCheckBox *>(QStringLiteral("chkOpenOnly"));
+    openOnly->setFocus();
+    QTRY_VERIFY(openOnly->hasFocus());
+    for (int i = 0; i < 6 && !calendar.calendar()->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(calendar.calendar()->hasFocus());
+    QVERIFY(calendar.calendar()->selectedDate().isValid());
+}
+
+// Arrow keys move the day, Page Down the month; Enter books an empty day
+// and lists a booked one, whose Enter opens the session.
+void tst_frmcalendar::keyboardMovesBooksAndOpens()
+{
+    Studio s;
+    const qint64 key = s.data.session(s.band, s.tracking, s.day, QStringLiteral("07:30"), QStringLiteral("PM"));
+    ScopedScriptedPrompter prompter;
+    frmcalendar calendar;
+    calendar.show();
+    calendar.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&calendar));
+    MonthCalendar *month = calendar.calendar();
+    month->setFocus();
+    QTRY_VERIFY(month->hasFocus());
+    month->selectDate(s.day);
+    QTest::keyClick(month, Qt::Key_Right);
+    QCOMPARE(month->selectedDate(), s.day.addDays(1));
+    QTest::keyClick(month, Qt::Key_Down);
+    QCOMPARE(month->selectedDate(), s.day.addDays(8));
+    QTest::keyClick(month, Qt::Key_Up);
+    QTest::keyClick(month, Qt::Key_Left);
+    QCOMPARE(month->selectedDate(), s.day);
+    QTest::keyClick(month, Qt::Key_PageDown);
+    QCOMPARE(month->month(), s.day.addMonths(1).month());
+    QCOMPARE(month->selectedDate(), s.day.addMonths(1));
+    QTest::keyClick(month, Qt::Key_PageUp);
+    QCOMPARE(month->month(), s.day.month());
+
+    QDate booked;
+    test::whenopen<frmsessions>([&](frmsessions *form) {
+        if (form->addmode())
+            booked = form->detailspage()->datepicker()->value();
+        form->close();
+    });
+    QTest::keyClick(month, Qt::Key_Right);
+    QTest::keyClick(month, Qt::Key_Return);
+    QCOMPARE(booked, s.day.addDays(1));
+
+    QTest::keyClick(month, Qt::Key_Left);
+    QTest::keyClick(month, Qt::Key_Return);
+    OverflowList *list = month->overflowList();
+    QVERIFY(list->isVisible());
+    QTRY_VERIFY(list->list()->hasFocus());
+    qint64 opened = 0;
+    test::whenopen<frmsessions>([&](frmsessions *form) {
+        opened = form->workset().currentKey();
+        form->close();
+    });
+    QTest::keyClick(list->list(), Qt::Key_Return);
+    QCOMPARE(opened, key);
 }
 
 QTEST_MAIN(tst_frmcalendar)

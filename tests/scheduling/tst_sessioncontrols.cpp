@@ -15,13 +15,16 @@
 #include "framework/grid/gengrid.h"
 #include "framework/lookup/cboaed.h"
 #include "framework/lookup/shortcutmenu.h"
+#include "scheduling/screens/clientcombo.h"
 #include "scheduling/screens/frmsessions.h"
 #include "scheduling/screens/sessiondetailspage.h"
 #include "scheduling/screens/sessionlistpage.h"
 #include "scheduling/screens/timeentriespage.h"
 #include "scheduling/screens/timelistpage.h"
 
+#include <QComboBox>
 #include <QHeaderView>
+#include <QStyleOptionComboBox>
 #include <QScrollBar>
 
 using namespace bw;
@@ -85,6 +88,7 @@ private slots:
     void editSelectionEditsShownType();
     void addedTypeShowsInList();
     void failedLookupSaveStaysOpen();
+    void combosShowWholeNames();
 };
 
 void tst_sessioncontrols::durationTakesOnlyFittingNumbers_data()
@@ -274,6 +278,32 @@ void tst_sessioncontrols::failedLookupSaveStaysOpen()
     QVERIFY(!okSet);
     QVERIFY(!form.datasession()->cursor(QStringLiteral("sess_type"))->hasPending());
     QCOMPARE(s.data.count(QStringLiteral("sess_type"), QStringLiteral("sestyp_dsc = ?"), {QStringLiteral("Mixing")}), 0);
+}
+
+// A client's name may have 30 characters; a session type as many as its
+// longest description.
+void tst_sessioncontrols::combosShowWholeNames()
+{
+    Studio s;
+    const qint64 orchestra = s.data.client(QStringLiteral("The Extraordinary Brindle Band"));
+    const qint64 overdubs = s.data.sessionType(QStringLiteral("Overdubs and Vocal Comping"));
+    const qint64 key = s.data.session(orchestra, overdubs, QDate(2026, 12, 23), QStringLiteral("07:30"), QStringLiteral("PM"));
+    ScopedScriptedPrompter prompter;
+    OneSession one(key);
+    // However small the window, the layout gives a combo no less than this.
+    const auto fits = [](const QComboBox *combo) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.rect = QRect(QPoint(), combo->minimumSizeHint());
+        const QRect text = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        return text.width() >= combo->fontMetrics().horizontalAdvance(combo->currentText());
+    };
+    QComboBox *client = one.form->detailspage()->clientcombo();
+    QComboBox *type = one.form->detailspage()->typecombo();
+    QCOMPARE(client->currentText(), QStringLiteral("The Extraordinary Brindle Band"));
+    QCOMPARE(type->currentText(), QStringLiteral("Overdubs and Vocal Comping"));
+    QVERIFY(fits(client));
+    QVERIFY(fits(type));
 }
 
 QTEST_MAIN(tst_sessioncontrols)

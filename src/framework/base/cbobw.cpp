@@ -87,7 +87,16 @@ void cbobw::requery()
     const QVariant keep = value();
     m_loading = true;
     // One reset of the whole list instead of an insert per item.
-    m_items->setItems(m_source ? m_source() : QList<ComboItem>());
+    const QList<ComboItem> items = m_source ? m_source() : QList<ComboItem>();
+    // A lookup table's few rows are measured, so none is cut off; a long
+    // list from a query keeps the width its screen gives it.
+    if (!m_alias.isEmpty()) {
+        qsizetype longest = 0;
+        for (const ComboItem &item : items)
+            longest = qMax(longest, item.description.size());
+        setMinimumContentsLength(int(qBound(qsizetype(12), longest + 1, qsizetype(40))));
+    }
+    m_items->setItems(items);
     setCurrentIndex(-1);
     setValue(keep);
     m_loading = false;

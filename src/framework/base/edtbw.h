@@ -7,7 +7,8 @@
 namespace bw {
 
 // The application's edit box for long text: display mode (default "E")
-// with the looks of the text box, and a bound field.
+// with the looks of the text box, and a bound field. Tab moves on to the
+// next control as in every other box; Ctrl+Tab types a tab character.
 class edtbw : public QPlainTextEdit, public Refreshing {
     Q_OBJECT
     Q_PROPERTY(QString value READ toPlainText WRITE setPlainText NOTIFY valueChanged USER true)
@@ -26,6 +27,9 @@ public:
 
 signals:
     void valueChanged();
+
+protected:
+    bool event(QEvent *event) override;
 
 private:
     QString m_mode = QStringLiteral("E");

@@ -53,8 +53,12 @@ bool MandatoryWalk::validate(const DataSession *session, QObject *start, Variant
     MandatoryWalk walker(session, variant);
     if (walker.walk(start))
         return true;
-    if (!quiet)
+    if (!quiet) {
         editops::requiredmessage();
+        // Back to the first field the message is about, when it is in view.
+        if (QWidget *first = walker.firstfailed(); first && first->isVisible())
+            first->setFocus(Qt::OtherFocusReason);
+    }
     return false;
 }
 
@@ -106,11 +110,16 @@ void MandatoryWalk::check(QWidget *w)
             if (displaymode::hasbackground(w))
                 displaymode::highlight(w);
             m_result = false;
+            if (!m_first)
+                m_first = w;
         }
         return;
     }
-    if (sourceText.isEmpty())
+    if (sourceText.isEmpty()) {
         m_result = false;
+        if (!m_first)
+            m_first = w;
+    }
 }
 
 } // namespace bw

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
+
 class QObject;
-class QWidget;
 
 namespace bw {
 
@@ -27,6 +29,8 @@ public:
     // missing (unless `quiet`) and returns false.
     static bool validate(const DataSession *session, QObject *start, Variant variant, bool quiet = false);
     bool result() const { return m_result; }
+    // The first control that failed, in walking order.
+    QWidget *firstfailed() const { return m_first; }
 
 private:
     void visit(QWidget *w);
@@ -36,6 +40,7 @@ private:
     const DataSession *m_session;
     Variant m_variant;
     bool m_result = true;
+    QPointer<QWidget> m_first;
 };
 
 } // namespace bw

@@ -47,6 +47,9 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    // Enter that no control took presses the form's default button, as in
+    // any dialog of the desktop.
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     // Becoming the active screen: the toolbar follows it.

@@ -6,6 +6,9 @@
 #include "framework/controls/daterules.h"
 
 #include <QGuiApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QToolTip>
 #include <QLabel>
 #include <QStyleHints>
 #include <QLocale>
@@ -31,6 +34,7 @@ MonthCalendar::MonthCalendar(QWidget *parent)
       m_next(new QToolButton(this)), m_title(new QLabel(this)), m_overflow(new OverflowList(this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
     m_previous->setArrowType(Qt::LeftArrow);
     m_previous->setToolTip(tr("Previous month"));
     m_next->setArrowType(Qt::RightArrow);
@@ -108,6 +112,114 @@ void MonthCalendar::previousMonth()
     const QDate previous = QDate(year(), month(), 1).addMonths(-1);
     if (previous.isValid())
         showMonth(previous.year(), previous.month());
+}
+
+void MonthCalendar::selectDate(const QDate &day)
+{
+    if (!day.isValid())
+        return;
+    m_selected = day;
+    if (!m_grid.inMonth(day))
+        showMonth(day.year(), day.month());
+    update();
+}
+
+void MonthCalendar::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // The keyboard starts on today when it is shown, else on the first day.
+    if (!m_selected.isValid() || !m_grid.inMonth(m_selected)) {
+        const QDate today = QDate::currentDate();
+        m_selected = m_grid.inMonth(today) ? today : QDate(year(), month(), 1);
+    }
+    update();
+}
+
+void MonthCalendar::keyPressEvent(QKeyEvent *event)
+{
+    const QDate day = m_selected.isValid() ? m_selected : QDate(year(), month(), 1);
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (m_overflow->isVisible()) {
+            m_overflow->dismiss();
+            return;
+        }
+        break;
+    case Qt::Key_Left:
+        selectDate(day.addDays(-1));
+        return;
+    case Qt::Key_Right:
+        selectDate(day.addDays(1));
+        return;
+    case Qt::Key_Up:
+        selectDate(day.addDays(-7));
+        return;
+    case Qt::Key_Down:
+        selectDate(day.addDays(7));
+        return;
+    case Qt::Key_PageUp:
+        selectDate(day.addMonths(-1));
+        return;
+    case Qt::Key_PageDown:
+        selectDate(day.addMonths(1));
+        return;
+    case Qt::Key_Home:
+        selectDate(QDate(day.year(), day.month(), 1));
+        return;
+    case Qt::Key_End:
+        selectDate(QDate(day.year(), day.month(), day.daysInMonth()));
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!plain)
+            break;
+        m_selected = day;
+        if (m_items.countOn(day) > 0)
+            openOverflow(day);
+        else
+            emit dayDoubleClicked(day);
+        return;
+    case Qt::Key_Menu:
+        emit dayRightClicked(day);
+        return;
+    case Qt::Key_F10:
+        if (event->modifiers() == Qt::ShiftModifier) {
+            emit dayRightClicked(day);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// An item's tool tip is its whole caption and kind: a narrow cell cuts the caption off.
+bool MonthCalendar::event(QEvent *event)
+{
+    // While a day's list is open, Escape closes the list, not the screen.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+        && m_overflow->isVisible()) {
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const Hit hit = hitAt(help->pos());
+        if (hit.item >= 0) {
+            const CalendarItem &item = m_items.at(hit.item);
+            const QString tip = item.kind.isEmpty() ? item.caption : item.caption + u'\n' + item.kind;
+            QToolTip::showText(help->globalPos(), tip, this, m_grid.cellRect(hit.day));
+        } else if (hit.more) {
+            QToolTip::showText(help->globalPos(), tr("Show every item of this day"), this);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void MonthCalendar::setFirstDayOfWeek(Qt::DayOfWeek day)
@@ -198,7 +310,8 @@ void MonthCalendar::paintDay(QPainter &painter, const QDate &day)
     font.setBold(false);
     painter.setFont(font);
     if (day == m_selected && inMonth) {
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        // With the focus the selected day is where the keyboard works: a thicker frame.
+        painter.setPen(QPen(palette().color(QPalette::Highlight), hasFocus() ? 3 : 2));
         painter.drawRect(cell.adjusted(1, 1, -2, -2));
     }
     if (!inMonth)

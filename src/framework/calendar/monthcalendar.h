@@ -17,6 +17,9 @@ class OverflowList;
 // caption runs its click action; a right-click on it runs its right-click
 // action. Days have their own double-click and right-click signals. Only the
 // shown month is drawn, so many items cost nothing until their month shows.
+// From the keyboard: the arrow keys move the selected day, Page Up and Page
+// Down change the month, Enter books an empty day (its double-click) or
+// lists a day's items, and the menu key offers the day's menu.
 class MonthCalendar : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +40,8 @@ public:
     void previousMonth();
     void setFirstDayOfWeek(Qt::DayOfWeek day);
     QDate selectedDate() const { return m_selected; }
+    // The day the keyboard works on; another month is shown when needed.
+    void selectDate(const QDate &day);
 
     // Where a day's position-th item is drawn; null when it is only in the overflow list.
     QRect itemRect(const QDate &day, int position) const;
@@ -61,6 +66,9 @@ signals:
     void redrawn();
 
 protected:
+    bool event(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

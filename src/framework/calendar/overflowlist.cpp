@@ -3,10 +3,13 @@
 #include "itemrow.h"
 #include "monthcalendar.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace bw {
 
@@ -22,6 +25,7 @@ OverflowList::OverflowList(MonthCalendar *calendar)
     m_list->setIconSize(QSize(itemrow::pictureSize, itemrow::pictureSize));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->viewport()->installEventFilter(this);
+    m_list->installEventFilter(this);
 }
 
 void OverflowList::showDay(const QDate &day, const QList<CalendarItem> &items, const QPoint &at)
@@ -33,10 +37,48 @@ void OverflowList::showDay(const QDate &day, const QList<CalendarItem> &items, c
     const int rows = qMin(int(items.size()), 15);
     const int rowHeight = qMax(m_list->sizeHintForRow(0), itemrow::pictureSize + 2);
     m_list->setMinimumHeight(rows * rowHeight + 2 * m_list->frameWidth());
-    resize(qMax(220, m_list->sizeHintForColumn(0) + 40), sizeHint().height());
+    // Wide enough for the day's name in the label and in the window's own
+    // title bar, which also holds the window manager's buttons.
+    const int title = qMax(m_title->sizeHint().width(), fontMetrics().horizontalAdvance(windowTitle()) + 120);
+    const int width = std::max({220, m_list->sizeHintForColumn(0) + 40, title + 8});
+    setMinimumWidth(width);
+    resize(width, sizeHint().height());
     move(at);
     show();
     raise();
+    activateWindow();
+    if (m_list->count() > 0 && m_list->currentRow() < 0)
+        m_list->setCurrentRow(0);
+    m_list->setFocus(Qt::OtherFocusReason);
+}
+
+void OverflowList::dismiss()
+{
+    hide();
+    if (QWidget *screen = m_calendar->window()) {
+        screen->activateWindow();
+        m_calendar->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// Escape belongs to this list, never to a shortcut of the screen behind it
+// (its Exit button would close the whole screen).
+bool OverflowList::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void OverflowList::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        dismiss();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void OverflowList::refill(const QList<CalendarItem> &items)
@@ -55,6 +97,21 @@ void OverflowList::refill(const QList<CalendarItem> &items)
 // that a right-click is seen the same way on every platform.
 bool OverflowList::eventFilter(QObject *watched, QEvent *event)
 {
+    // From the keyboard: Enter opens the current item, the menu key (or
+    // Shift+F10) offers its menu.
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const int row = m_list->currentRow();
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool menu = key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+        if ((enter || menu) && row >= 0 && row < count()) {
+            if (enter)
+                emit itemClicked(row);
+            else
+                emit itemRightClicked(row);
+            return true;
+        }
+    }
     if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         const QModelIndex index = m_list->indexAt(mouse->position().toPoint());

@@ -27,6 +27,8 @@ public:
 
     // Shows the day's items with the window's top left at `at` (global).
     void showDay(const QDate &day, const QList<CalendarItem> &items, const QPoint &at);
+    // Closes the list and gives the calendar the focus back.
+    void dismiss();
     // Shows the day's items again after the calendar's items changed.
     void refill(const QList<CalendarItem> &items);
 
@@ -35,7 +37,9 @@ signals:
     void itemRightClicked(int row);
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     MonthCalendar *m_calendar;

@@ -55,6 +55,7 @@ bool frmlookup::ok()
     if (m_text->text().trimmed().isEmpty()) {
         prompt::messagebox(QStringLiteral("Please enter a Lookup value."), QStringLiteral("Required Field"),
                            Icon::Exclamation, Buttons::Ok);
+        m_text->setFocus();
         return false;
     }
     if (m_source.hasTable() && m_source.hasField() && m_source.cursor(datasession())) {

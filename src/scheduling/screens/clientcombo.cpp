@@ -11,6 +11,8 @@ ClientCombo::ClientCombo(QWidget *parent) : cbobw(parent)
     setLmanage(true);
     setClookupname(QStringLiteral("Clients"));
     setCformtocall(QStringLiteral("frmclients"));
+    // As wide as the longest name a client can have.
+    setMinimumContentsLength(30);
 }
 
 void ClientCombo::showmenu()

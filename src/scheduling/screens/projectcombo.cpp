@@ -13,6 +13,8 @@ ProjectCombo::ProjectCombo(std::function<qint64()> client, std::function<void()>
     setLmanage(true);
     setClookupname(QStringLiteral("Projects"));
     setCformtocall(QStringLiteral("frmprojects"));
+    // As wide as the longest name a project can have.
+    setMinimumContentsLength(30);
 }
 
 void ProjectCombo::showmenu()
