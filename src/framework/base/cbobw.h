@@ -51,6 +51,7 @@ public:
     void setrowsource(ItemSource source);
     void setrowsource(const QString &alias, const QString &descField, const QString &keyField);
     QString rowsourcealias() const { return m_alias; }
+    bool hasrowsource() const { return m_source || !m_alias.isEmpty(); }
     // Reloads the list; the value stays when its item is still there.
     void requery();
 

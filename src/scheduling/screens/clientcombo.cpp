@@ -6,14 +6,7 @@
 
 namespace bw {
 
-ClientCombo::ClientCombo(QWidget *parent) : cbobw(parent)
-{
-    setLmanage(true);
-    setClookupname(QStringLiteral("Clients"));
-    setCformtocall(QStringLiteral("frmclients"));
-    // As wide as the longest name a client can have.
-    setMinimumContentsLength(30);
-}
+ClientCombo::ClientCombo(QWidget *parent) : cbobw(parent) {}
 
 void ClientCombo::showmenu()
 {

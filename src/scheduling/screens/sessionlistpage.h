@@ -2,18 +2,25 @@
 
 #include "framework/base/pgbw.h"
 
+#include <memory>
+
 namespace bw {
 
 class frmsessions;
 class gengrid;
+
+namespace Ui {
+class SessionListPage;
+}
 
 // "Session List": every session of the working copy, latest first.
 class SessionListPage : public pgbw {
     Q_OBJECT
 public:
     explicit SessionListPage(frmsessions *form);
+    ~SessionListPage() override;
 
-    gengrid *grid() const { return m_grid; }
+    gengrid *grid() const;
     void setgrid();
 
     Q_INVOKABLE void donew() override;
@@ -24,7 +31,7 @@ public:
 
 private:
     frmsessions *m_form;
-    gengrid *m_grid;
+    std::unique_ptr<Ui::SessionListPage> ui;
 };
 
 } // namespace bw

@@ -2,6 +2,8 @@
 
 #include "framework/base/pgbw.h"
 
+#include <memory>
+
 namespace bw {
 
 class frmsessions;
@@ -9,14 +11,19 @@ class pgfbw;
 class TimeDetailsPage;
 class TimeListPage;
 
+namespace Ui {
+class TimeEntriesPage;
+}
+
 // "Start & End Time/s": the current session's time entries in an inner
 // page frame of a list and "Time Details".
 class TimeEntriesPage : public pgbw {
     Q_OBJECT
 public:
     explicit TimeEntriesPage(frmsessions *form);
+    ~TimeEntriesPage() override;
 
-    pgfbw *innerpages() const { return m_inner; }
+    pgfbw *innerpages() const;
     TimeListPage *listpage() const { return m_list; }
     TimeDetailsPage *detailspage() const { return m_details; }
     // Back to the list, prepared again for the session current next time.
@@ -28,7 +35,7 @@ public:
 
 private:
     frmsessions *m_form;
-    pgfbw *m_inner;
+    std::unique_ptr<Ui::TimeEntriesPage> ui;
     TimeListPage *m_list;
     TimeDetailsPage *m_details;
 };

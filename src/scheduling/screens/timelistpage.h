@@ -2,6 +2,8 @@
 
 #include "framework/base/pgbw.h"
 
+#include <memory>
+
 namespace bw {
 
 class frmsessions;
@@ -9,14 +11,19 @@ class gengrid;
 class TimeEntriesPage;
 class txtbw;
 
+namespace Ui {
+class TimeListPage;
+}
+
 // The list of the session's time entries with the total "Actual Duration:".
 class TimeListPage : public pgbw {
     Q_OBJECT
 public:
     TimeListPage(frmsessions *form, TimeEntriesPage *outer);
+    ~TimeListPage() override;
 
-    gengrid *grid() const { return m_grid; }
-    txtbw *totalbox() const { return m_total; }
+    gengrid *grid() const;
+    txtbw *totalbox() const;
     void setgrid();
     void showtotal();
 
@@ -28,8 +35,7 @@ public:
 private:
     frmsessions *m_form;
     TimeEntriesPage *m_outer;
-    gengrid *m_grid;
-    txtbw *m_total;
+    std::unique_ptr<Ui::TimeListPage> ui;
 };
 
 } // namespace bw
