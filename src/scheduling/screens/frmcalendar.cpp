@@ -1,11 +1,11 @@
 #include "frmcalendar.h"
+#include "ui_frmcalendar.h"
 
 #include "data/core/callstack.h"
 #include "data/core/prompt.h"
 #include "data/procs/procedures.h"
 #include "data/session/datasession.h"
 #include "framework/base/chkbw.h"
-#include "framework/buttons/cmdbase.h"
 #include "framework/calendar/monthcalendar.h"
 #include "framework/calendar/overflowlist.h"
 #include "framework/context/contextvalues.h"
@@ -17,17 +17,14 @@
 #include "scheduling/common/pastsessions.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace bw {
 
-frmcalendar::frmcalendar(QWidget *parent) : frmbw(parent)
+frmcalendar::frmcalendar(QWidget *parent) : frmbw(parent), ui(std::make_unique<Ui::frmcalendar>())
 {
     BW_SCOPE();
-    setObjectName(QStringLiteral("frmcalendar"));
-    setWindowTitle(QStringLiteral("Session Calendar"));
+    ui->setupUi(this);
     DataSession &ds = *datasession();
     // Sessions and clients are read by the calendar's own query; the session
     // table itself is opened when a session is deleted.
@@ -38,26 +35,11 @@ frmcalendar::frmcalendar(QWidget *parent) : frmbw(parent)
     // Active title bars take the highlight colour of the desktop's palette.
     m_titleBar = palette().color(QPalette::Active, QPalette::Highlight);
 
-    auto *layout = new QVBoxLayout(this);
-    m_calendar = new MonthCalendar(this);
-    m_calendar->setObjectName(QStringLiteral("calSessions"));
-    layout->addWidget(m_calendar, 1);
-    auto *bottom = new QHBoxLayout;
-    m_openOnly = new chkbw(QStringLiteral("Display only upcoming/future Sessions"), this);
-    m_openOnly->setObjectName(QStringLiteral("chkOpenOnly"));
-    bottom->addWidget(m_openOnly);
-    bottom->addStretch();
-    auto *exit = new cmdbase(ButtonRole::Exit, this);
-    exit->setObjectName(QStringLiteral("cmdExit"));
-    bottom->addWidget(exit);
-    layout->addLayout(bottom);
-    resize(900, 680);
-
-    connect(m_calendar, &MonthCalendar::monthChanged, this, &frmcalendar::showitems);
-    connect(m_calendar, &MonthCalendar::dayRightClicked, this, &frmcalendar::dayrightclick);
-    connect(m_calendar, &MonthCalendar::dayDoubleClicked, this, &frmcalendar::daydoubleclick);
-    connect(m_calendar, &MonthCalendar::redrawn, this, [this] { refresh(); });
-    connect(m_openOnly, &QCheckBox::clicked, this, [this] {
+    connect(ui->calSessions, &MonthCalendar::monthChanged, this, &frmcalendar::showitems);
+    connect(ui->calSessions, &MonthCalendar::dayRightClicked, this, &frmcalendar::dayrightclick);
+    connect(ui->calSessions, &MonthCalendar::dayDoubleClicked, this, &frmcalendar::daydoubleclick);
+    connect(ui->calSessions, &MonthCalendar::redrawn, this, [this] { refresh(); });
+    connect(ui->chkOpenOnly, &QCheckBox::clicked, this, [this] {
         getsessions();
         refresh();
     });
@@ -73,11 +55,23 @@ frmcalendar::frmcalendar(QWidget *parent) : frmbw(parent)
 
     if (!m_loaded)
         return;
-    m_openOnly->setChecked(!pastsessions::shown());
+    ui->chkOpenOnly->setChecked(!pastsessions::shown());
     getsessions();
     m_activatefired = true;
-    m_calendar->nextMonth();
-    m_calendar->previousMonth();
+    ui->calSessions->nextMonth();
+    ui->calSessions->previousMonth();
+}
+
+frmcalendar::~frmcalendar() = default;
+
+MonthCalendar *frmcalendar::calendar() const
+{
+    return ui->calSessions;
+}
+
+chkbw *frmcalendar::openonly() const
+{
+    return ui->chkOpenOnly;
 }
 
 void frmcalendar::onactivated()
@@ -93,8 +87,8 @@ void frmcalendar::getsessions()
     DataSession &ds = *datasession();
     if (Cursor *session = ds.cursor(QStringLiteral("session")))
         session->refresh();
-    m_calendar->clearItems();
-    m_sessions.load(ds, m_openOnly->isChecked());
+    ui->calSessions->clearItems();
+    m_sessions.load(ds, ui->chkOpenOnly->isChecked());
     showitems();
 }
 
@@ -102,10 +96,10 @@ void frmcalendar::showitems()
 {
     // Only the days the page shows get items: a month costs the same with
     // a few sessions or hundreds of thousands.
-    m_calendar->clearItems();
+    ui->calSessions->clearItems();
     QList<CalendarItem> items =
-        m_sessions.items(m_calendar->grid().firstShown(), m_calendar->grid().lastShown(), m_titleBar);
-    m_calendar->reserveItems(int(items.size()));
+        m_sessions.items(ui->calSessions->grid().firstShown(), ui->calSessions->grid().lastShown(), m_titleBar);
+    ui->calSessions->reserveItems(int(items.size()));
     QPointer<frmcalendar> self(this);
     for (CalendarItem &item : items) {
         const qint64 key = item.key;
@@ -118,7 +112,7 @@ void frmcalendar::showitems()
             if (self)
                 self->sessionrightclick(key, day, qobject_cast<OverflowList *>(window) ? window : self.data());
         };
-        m_calendar->addItem(std::move(item));
+        ui->calSessions->addItem(std::move(item));
     }
 }
 
@@ -235,7 +229,7 @@ void frmcalendar::closeEvent(QCloseEvent *event)
 {
     if (!m_closed) {
         m_closed = true;
-        pastsessions::setShown(!m_openOnly->isChecked());
+        pastsessions::setShown(!ui->chkOpenOnly->isChecked());
     }
     frmbw::closeEvent(event);
 }
