@@ -9,13 +9,22 @@ packages=(
     libkainjow-mustache-dev libcurl4-openssl-dev qtkeychain-qt6-dev
     fonts-dejavu-core
 )
-if [ "${1:-}" = "--tests" ]; then
-    packages+=(
-        postgresql postgresql-client
-        python3 python3-dbf python3-dbfread python3-xlrd python3-aiosmtpd
-        poppler-utils xvfb xauth clang
-    )
-fi
+for option in "$@"; do
+    case "$option" in
+    --tests)
+        packages+=(
+            postgresql postgresql-client
+            python3 python3-dbf python3-dbfread python3-xlrd python3-aiosmtpd
+            poppler-utils xvfb xauth clang
+        )
+        ;;
+    --dev)
+        # Editing the screens' forms: Designer, and its development files for
+        # the plugin that shows the framework's controls (and its test).
+        packages+=(designer-qt6 qt6-tools-dev libqt6opengl6-dev)
+        ;;
+    esac
+done
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
