@@ -116,10 +116,10 @@ void frminvitem::closeEvent(QCloseEvent *event)
 
 void registerinvitemdialog()
 {
-    Launcher::instance().registerLookupDialog(QStringLiteral("frminvitem"),
-                                  [](DataSession *session, const QString &source, QWidget *parent) -> xfrm * {
-                                      return new frminvitem(session, source, parent);
-                                  });
+    Launcher::instance().registerLookupDialog(
+        QStringLiteral("frminvitem"), [](DataSession *session, const QString &source, QWidget *parent) -> xfrm * {
+            return new frminvitem(session, source, parent);
+        });
 }
 
 } // namespace bw

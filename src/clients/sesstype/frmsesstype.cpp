@@ -35,10 +35,10 @@ txtbw *frmsesstype::iconbox() const
 
 void registersesstypedialog()
 {
-    Launcher::instance().registerLookupDialog(QStringLiteral("frmsesstype"),
-                                  [](DataSession *session, const QString &source, QWidget *parent) -> xfrm * {
-                                      return new frmsesstype(session, source, parent);
-                                  });
+    Launcher::instance().registerLookupDialog(
+        QStringLiteral("frmsesstype"), [](DataSession *session, const QString &source, QWidget *parent) -> xfrm * {
+            return new frmsesstype(session, source, parent);
+        });
 }
 
 } // namespace bw

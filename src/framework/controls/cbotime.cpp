@@ -1,8 +1,8 @@
 #include "cbotime.h"
 
-#include "framework/binding/fieldbinding.h"
-
 #include "timerules.h"
+
+#include "framework/binding/fieldbinding.h"
 
 #include <QLineEdit>
 

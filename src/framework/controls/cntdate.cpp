@@ -1,8 +1,8 @@
 #include "cntdate.h"
 
-#include "framework/binding/fieldbinding.h"
-
 #include "daterules.h"
+
+#include "framework/binding/fieldbinding.h"
 
 #include <QCalendarWidget>
 #include <QFrame>

@@ -1,9 +1,9 @@
 #include "datetimepicker.h"
 
-#include "framework/binding/fieldbinding.h"
-
 #include "clockedit.h"
 #include "cntdate.h"
+
+#include "framework/binding/fieldbinding.h"
 
 #include <QHBoxLayout>
 
