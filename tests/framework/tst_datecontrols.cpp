@@ -6,6 +6,7 @@
 #include "framework/controls/daterules.h"
 #include "framework/controls/datetimepicker.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -25,6 +26,7 @@ private slots:
     void refusedDateToldAndFocusKept();
     void refusingBoxesDoNotPullFocusBackAndForth();
     void dropDownCalendarFollowsBox();
+    void dropDownWeeksStartSundayAndEscapeCloses();
     void throughDateReadsAsLastDay();
     void checkdates_data();
     void checkdates();
@@ -162,6 +164,32 @@ void TestDateControls::refusingBoxesDoNotPullFocusBackAndForth()
     QCOMPARE(prompter.asked().value(0).text,
              QStringLiteral("\"13/45/2015\" is not a valid date: the month must be from 1 to 12."));
     QCOMPARE(first->text(), QStringLiteral("13/45/2015"));
+}
+
+// The same first day of the week as the month calendar; Escape closes the
+// drop-down and leaves the typed date alone.
+void TestDateControls::dropDownWeeksStartSundayAndEscapeCloses()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *picker = new cntdate(&window);
+    layout->addWidget(picker);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(picker->calendar()->firstDayOfWeek(), Qt::Sunday);
+    QCOMPARE(picker->calendar()->firstDayOfWeek(), daterules::firstweekday());
+    picker->setValue(QDate(2026, 12, 23));
+    picker->txtDate()->setFocus();
+    QTRY_VERIFY(picker->txtDate()->hasFocus());
+    QTest::keyClick(picker->txtDate(), Qt::Key_F4);
+    QTRY_VERIFY(picker->isCalendarShown());
+    QWidget *grid = QApplication::focusWidget();
+    QVERIFY(grid);
+    QTest::keyClick(grid, Qt::Key_Escape);
+    QTRY_VERIFY(!picker->isCalendarShown());
+    QTRY_VERIFY(picker->txtDate()->hasFocus());
+    QCOMPARE(picker->value(), QDate(2026, 12, 23));
 }
 
 void TestDateControls::dropDownCalendarFollowsBox()

@@ -7,8 +7,14 @@
 #include "framework/base/frmbw.h"
 #include "framework/base/txtbw.h"
 #include "framework/buttons/cmdbase.h"
+#include "framework/toolbar/xtbr.h"
 
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -20,6 +26,7 @@ private slots:
     void tabLeavesNotes();
     void enterPressesDefaultButton();
     void refusedSaveFocusesField();
+    void toolbarAccessKeyGivesWay();
 };
 
 namespace {
@@ -111,6 +118,50 @@ void tst_keyboard::refusedSaveFocusesField()
     first->setText(QStringLiteral("filled"));
     QVERIFY(!form.validateform());
     QTRY_VERIFY(second->hasFocus());
+}
+
+// The toolbar's Exit and a screen's Exit both answer Alt+X: while the screen
+// has the focus its own button is pressed; without it the toolbar's.
+void tst_keyboard::toolbarAccessKeyGivesWay()
+{
+    QMainWindow main;
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    auto *toolbar = new xtbr(QStringLiteral("tools"), &main);
+    main.addToolBar(Qt::LeftToolBarArea, toolbar);
+    QAction *exitAction = toolbar->addButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), QIcon());
+    auto *tool = qobject_cast<QToolButton *>(toolbar->widgetForAction(exitAction));
+    tool->setText(QStringLiteral("E&xit"));
+    auto *other = new QLineEdit(&main);
+    toolbar->addWidget(other);
+    QSignalSpy toolbarExits(tool, &QToolButton::clicked);
+
+    auto *screen = new QWidget;
+    auto *layout = new QVBoxLayout(screen);
+    auto *box = new QLineEdit(screen);
+    auto *screenExit = new QPushButton(QStringLiteral("E&xit"), screen);
+    layout->addWidget(box);
+    layout->addWidget(screenExit);
+    QSignalSpy screenExits(screenExit, &QPushButton::clicked);
+    QMdiSubWindow *sub = area->addSubWindow(screen);
+    QVERIFY(showactive(main));
+    sub->show();
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    QCOMPARE(tool->text(), QStringLiteral("Exit"));
+    QTest::keyClick(box, Qt::Key_X, Qt::AltModifier);
+    // A button pressed by its access key shows the press before it clicks.
+    QTRY_COMPARE(screenExits.count(), 1);
+    QTest::qWait(300);
+    QCOMPARE(toolbarExits.count(), 0);
+
+    // Focus outside any screen: the toolbar's key is back.
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    QCOMPARE(tool->text(), QStringLiteral("E&xit"));
+    sub->close();
+    QTest::keyClick(other, Qt::Key_X, Qt::AltModifier);
+    QTRY_COMPARE(toolbarExits.count(), 1);
 }
 
 QTEST_MAIN(tst_keyboard)

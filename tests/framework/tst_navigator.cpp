@@ -200,6 +200,7 @@ bool colouredpicture(const cmdbase *button, QIcon::Mode mode)
 
 void TestNavigator::arrowsLookEnabledOnlyWhenEnabled()
 {
+    test::ScreenDatabase db;
     Screen s(3);
     s.form.show();
     s.nav->navigate(2);

@@ -12,6 +12,7 @@
 #include "framework/base/txtbw.h"
 #include "framework/buttons/cmdbase.h"
 #include "framework/context/contextvalues.h"
+#include "framework/controls/cntdate.h"
 #include "framework/grid/gengrid.h"
 #include "framework/lookup/cboaed.h"
 #include "framework/lookup/shortcutmenu.h"
@@ -24,6 +25,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QStyleOptionComboBox>
 #include <QScrollBar>
 
@@ -89,6 +91,7 @@ private slots:
     void addedTypeShowsInList();
     void failedLookupSaveStaysOpen();
     void combosShowWholeNames();
+    void refusedSaveFocusesFirstMissing();
 };
 
 void tst_sessioncontrols::durationTakesOnlyFittingNumbers_data()
@@ -304,6 +307,27 @@ void tst_sessioncontrols::combosShowWholeNames()
     QCOMPARE(type->currentText(), QStringLiteral("Overdubs and Vocal Comping"));
     QVERIFY(fits(client));
     QVERIFY(fits(type));
+}
+
+void tst_sessioncontrols::refusedSaveFocusesFirstMissing()
+{
+    Studio s;
+    ScopedScriptedPrompter prompter;
+    ContextScope scope;
+    scope.declare(QStringLiteral("plAddSession"), true);
+    frmsessions form;
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *hours = form.detailspage()->findChild<txtbw *>(QStringLiteral("txtHours"));
+    form.detailspage()->datepicker()->setValue(QDate());
+    hours->setFocus();
+    QTRY_VERIFY(hours->hasFocus());
+    QTest::mouseClick(form.detailspage()->findChild<QPushButton *>(QStringLiteral("cmdSave")), Qt::LeftButton);
+    QCOMPARE(prompter.asked().value(0).text, QStringLiteral("Please enter a value for all Mandatory (highlighted) fields."));
+    QTRY_VERIFY(form.detailspage()->datepicker()->txtDate()->hasFocus());
+    // The box itself shows the mandatory colour, not only its arrow.
+    QCOMPARE(form.detailspage()->datepicker()->txtDate()->palette().color(QPalette::Base), QColor(255, 255, 128));
 }
 
 QTEST_MAIN(tst_sessioncontrols)

@@ -152,6 +152,9 @@ void highlight(QWidget *w)
         p.setColor(group, QPalette::Button, mandatory());
     }
     w->setPalette(p);
+    // The date picker's box carries a palette of its own: it is what the user looks at.
+    if (auto *picker = qobject_cast<cntdate *>(w))
+        highlight(picker->txtDate());
 }
 
 QColor background(const QWidget *w)

@@ -5,6 +5,12 @@
 #include "data/procs/procedures.h"
 #include "data/session/datasession.h"
 
+#include "mandatorywalk.h"
+
+#include "framework/binding/returnfocus.h"
+
+#include <QWidget>
+
 namespace bw::editops {
 
 Cursor *opencursor(DataSession *ds, const QString &alias)
@@ -85,6 +91,9 @@ void requiredmessage()
 {
     prompt::messagebox(QStringLiteral("Please enter a value for all Mandatory (highlighted) fields."),
                        QStringLiteral("Required Fields"), Icon::Exclamation, Buttons::Ok);
+    // Back to the first field the message is about, when it is in view.
+    if (QWidget *first = MandatoryWalk::takefirstfailed(); first && first->isVisible())
+        returnfocus(first);
 }
 
 } // namespace bw::editops

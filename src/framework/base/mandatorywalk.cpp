@@ -48,17 +48,38 @@ bool MandatoryWalk::walk(QObject *start)
     return m_result;
 }
 
+namespace {
+// The first control that failed since the user was last told.
+QPointer<QWidget> &unreported()
+{
+    static QPointer<QWidget> first;
+    return first;
+}
+} // namespace
+
+void MandatoryWalk::remember(QWidget *w)
+{
+    if (!m_first)
+        m_first = w;
+    if (!unreported())
+        unreported() = w;
+}
+
+QWidget *MandatoryWalk::takefirstfailed()
+{
+    QWidget *first = unreported();
+    unreported() = nullptr;
+    return first;
+}
+
 bool MandatoryWalk::validate(const DataSession *session, QObject *start, Variant variant, bool quiet)
 {
+    unreported() = nullptr;
     MandatoryWalk walker(session, variant);
     if (walker.walk(start))
         return true;
-    if (!quiet) {
+    if (!quiet)
         editops::requiredmessage();
-        // Back to the first field the message is about, when it is in view.
-        if (QWidget *first = walker.firstfailed(); first && first->isVisible())
-            first->setFocus(Qt::OtherFocusReason);
-    }
     return false;
 }
 
@@ -110,15 +131,13 @@ void MandatoryWalk::check(QWidget *w)
             if (displaymode::hasbackground(w))
                 displaymode::highlight(w);
             m_result = false;
-            if (!m_first)
-                m_first = w;
+            remember(w);
         }
         return;
     }
     if (sourceText.isEmpty()) {
         m_result = false;
-        if (!m_first)
-            m_first = w;
+        remember(w);
     }
 }
 

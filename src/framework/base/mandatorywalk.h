@@ -31,11 +31,15 @@ public:
     bool result() const { return m_result; }
     // The first control that failed, in walking order.
     QWidget *firstfailed() const { return m_first; }
+    // The first control that failed in any walk since the last call: the
+    // one the required-fields message puts the focus on.
+    static QWidget *takefirstfailed();
 
 private:
     void visit(QWidget *w);
     void visitchildren(QWidget *w);
     void check(QWidget *w);
+    void remember(QWidget *w);
 
     const DataSession *m_session;
     Variant m_variant;

@@ -2,6 +2,7 @@
 
 #include "controlcaption.h"
 #include "controlvalue.h"
+#include "returnfocus.h"
 #include "sessionowner.h"
 
 #include "data/core/prompt.h"
@@ -9,7 +10,6 @@
 #include "data/values/fieldvalue.h"
 
 #include <QLineEdit>
-#include <QTimer>
 
 namespace bw {
 
@@ -95,11 +95,7 @@ void FieldBinding::store(bool final)
         prompt::messagebox(QStringLiteral("\"%1\" is not a valid value for %2.").arg(shown.toString(), caption),
                            QStringLiteral("Invalid Value"), Icon::Stop, Buttons::Ok);
         read();
-        // After the focus change that ended the entry has run its course.
-        QTimer::singleShot(0, m_control, [control = m_control] {
-            if (control)
-                control->setFocus(Qt::OtherFocusReason);
-        });
+        returnfocus(m_control);
         return;
     }
     if (!c->setValue(field, shown))

@@ -3,6 +3,7 @@
 #include "itemrow.h"
 #include "monthcalendar.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -38,8 +39,14 @@ void OverflowList::showDay(const QDate &day, const QList<CalendarItem> &items, c
     const int rowHeight = qMax(m_list->sizeHintForRow(0), itemrow::pictureSize + 2);
     m_list->setMinimumHeight(rows * rowHeight + 2 * m_list->frameWidth());
     // Wide enough for the day's name in the label and in the window's own
-    // title bar, which also holds the window manager's buttons.
-    const int title = qMax(m_title->sizeHint().width(), fontMetrics().horizontalAdvance(windowTitle()) + 120);
+    // title bar, which the window manager writes in bold, followed by the
+    // program's name, beside its buttons.
+    QFont bold = font();
+    bold.setBold(true);
+    QString barTitle = windowTitle();
+    if (!QGuiApplication::applicationDisplayName().isEmpty())
+        barTitle += QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+    const int title = qMax(m_title->sizeHint().width(), QFontMetrics(bold).horizontalAdvance(barTitle) + 140);
     const int width = std::max({220, m_list->sizeHintForColumn(0) + 40, title + 8});
     setMinimumWidth(width);
     resize(width, sizeHint().height());

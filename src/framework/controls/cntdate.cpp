@@ -7,6 +7,7 @@
 #include <QCalendarWidget>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -21,10 +22,13 @@ cntdate::cntdate(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_box);
     layout->addWidget(m_button);
+    layout->addStretch();
     setFocusProxy(m_box);
 
     m_button->setArrowType(Qt::DownArrow);
     m_button->setFocusPolicy(Qt::NoFocus);
+    // The arrow keeps its own width; room left over stays beside it.
+    m_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_button->setToolTip(tr("Choose a date (F4)"));
 
     m_popup->setFrameShape(QFrame::Box);
@@ -43,6 +47,11 @@ cntdate::cntdate(QWidget *parent)
         emit valueChanged(date);
     });
     connect(m_box, &QLineEdit::editingFinished, this, &cntdate::followBox);
+    // The calendar's own day grid keeps Escape for itself: it is read here
+    // so that Escape closes the drop-down as it does every other one.
+    const QList<QWidget *> parts = m_calendar->findChildren<QWidget *>();
+    for (QWidget *part : parts)
+        part->installEventFilter(this);
     connect(m_calendar, &QCalendarWidget::clicked, this, &cntdate::pick);
     connect(m_calendar, &QCalendarWidget::activated, this, &cntdate::pick);
 }
@@ -75,6 +84,17 @@ void cntdate::followBox()
 {
     const QDate date = m_box->value();
     m_calendar->setSelectedDate(date.isValid() ? date : QDate::currentDate());
+}
+
+bool cntdate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+        && m_popup->isVisible()) {
+        m_popup->hide();
+        m_box->setFocus(Qt::PopupFocusReason);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void cntdate::pick(const QDate &date)

@@ -42,6 +42,9 @@ public:
 signals:
     void valueChanged(const QDate &date);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void followBox();
     void pick(const QDate &date);

@@ -2,6 +2,7 @@
 #include "ui_frmlookup.h"
 
 #include "framework/base/txtbw.h"
+#include "framework/binding/returnfocus.h"
 #include "framework/buttons/cmdbase.h"
 #include "framework/context/contextvalues.h"
 
@@ -55,7 +56,7 @@ bool frmlookup::ok()
     if (ui->txtLookup->text().trimmed().isEmpty()) {
         prompt::messagebox(QStringLiteral("Please enter a Lookup value."), QStringLiteral("Required Field"),
                            Icon::Exclamation, Buttons::Ok);
-        ui->txtLookup->setFocus();
+        returnfocus(ui->txtLookup);
         return false;
     }
     if (m_source.hasTable() && m_source.hasField() && m_source.cursor(datasession())) {
@@ -66,7 +67,7 @@ bool frmlookup::ok()
         // The commit has told the user why; the row stays pending so the
         // user can mend it or cancel, and the combo selects nothing unsaved.
         if (!committed) {
-            ui->txtLookup->setFocus();
+            returnfocus(ui->txtLookup);
             return false;
         }
     }

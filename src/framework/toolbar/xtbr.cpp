@@ -4,6 +4,7 @@
 #include "framework/context/contextvalues.h"
 #include "framework/launcher/launcher.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -11,12 +12,59 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QThread>
+#include <QToolButton>
 
 namespace bw {
 
 xtbr::xtbr(const QString &title, QWidget *parent)
     : QToolBar(title, parent)
 {
+    connect(qApp, &QApplication::focusChanged, this, &xtbr::yieldaccesskeys);
+}
+
+void xtbr::yieldaccesskeys()
+{
+    // The screen holding the focus: its child window, or its own window.
+    QWidget *screen = nullptr;
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<QMdiSubWindow *>(w)) {
+            screen = w;
+            break;
+        }
+        if (w->isWindow()) {
+            if (w != window())
+                screen = w;
+            break;
+        }
+    }
+    QList<QKeySequence> taken;
+    if (screen) {
+        const QList<QAbstractButton *> buttons = screen->findChildren<QAbstractButton *>();
+        for (const QAbstractButton *b : buttons) {
+            const QKeySequence key = QKeySequence::mnemonic(b->text());
+            if (!key.isEmpty() && b->isVisible())
+                taken.append(key);
+        }
+    }
+    const QList<QAction *> list = actions();
+    for (QAction *action : list) {
+        auto *tool = qobject_cast<QToolButton *>(widgetForAction(action));
+        if (!tool)
+            continue;
+        if (!tool->property("bw_caption").isValid())
+            tool->setProperty("bw_caption", tool->text());
+        const QString caption = tool->property("bw_caption").toString();
+        const QKeySequence key = QKeySequence::mnemonic(caption);
+        QString shown = caption;
+        if (!key.isEmpty() && taken.contains(key)) {
+            // "&&" is a plain ampersand and stays one.
+            shown.replace(QLatin1String("&&"), QString(QChar(0xE000)));
+            shown.remove(u'&');
+            shown.replace(QChar(0xE000), QLatin1String("&&"));
+        }
+        if (tool->text() != shown)
+            tool->setText(shown);
+    }
 }
 
 xtbr::~xtbr()

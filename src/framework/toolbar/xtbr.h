@@ -29,6 +29,13 @@ public:
     // Brings the buttons up to date with the active screen.
     virtual void refreshtoolbar();
 
+    // A button's access key gives way while the screen with the focus has
+    // a button with the same key (the screen's Exit and the toolbar's Exit
+    // both answer Alt+X): the screen's own button is pressed, and the
+    // toolbar's caption shows no underline meanwhile. Runs on every change
+    // of the focus.
+    void yieldaccesskeys();
+
     // Closes every open screen, then, unless the context value plNoClear
     // is true, ends the event loop. The toolbar deletes itself afterwards.
     void release();
