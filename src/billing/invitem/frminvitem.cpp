@@ -8,6 +8,7 @@
 #include "framework/base/cbobw.h"
 #include "framework/base/chkbw.h"
 #include "framework/base/txtbw.h"
+#include "framework/binding/formbinder.h"
 #include "framework/buttons/cmdbase.h"
 #include "framework/context/contextvalues.h"
 #include "framework/launcher/launcher.h"
@@ -33,6 +34,7 @@ frminvitem::frminvitem(DataSession *callerSession, const QString &, QWidget *par
     ds.select(selected);
 
     ui->setupUi(this);
+    formbinder::bind(this);
     ui->cboItemType->setrowsource(kTypes, QStringLiteral("itmtyp_dsc"), QStringLiteral("itemtyp_pk"));
     // Save/New runs this dialog's dosave and donew, its nearest holders.
     connect(ui->cmdOK, &QPushButton::clicked, this, &frminvitem::ok);

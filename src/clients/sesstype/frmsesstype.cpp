@@ -2,6 +2,7 @@
 #include "ui_frmsesstype.h"
 
 #include "framework/base/txtbw.h"
+#include "framework/binding/formbinder.h"
 #include "framework/launcher/launcher.h"
 
 #include <QGridLayout>
@@ -16,6 +17,7 @@ frmsesstype::frmsesstype(DataSession *callerSession, const QString &source, QWid
     // The lookup dialog's form, and below it this dialog's own fields.
     auto *fields = new QWidget(this);
     ui->setupUi(fields);
+    formbinder::bind(fields);
     if (auto *grid = qobject_cast<QGridLayout *>(layout()))
         grid->addWidget(fields, grid->rowCount(), 0, 1, grid->columnCount());
     refresh();
