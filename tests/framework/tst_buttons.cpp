@@ -57,6 +57,7 @@ private slots:
     void savenewafterrefusedsave();
     void savenewwithoutdonew();
     void escapepressesexit();
+    void roleSetAsAFormDoes();
 };
 
 void TestButtons::looks_data()
@@ -160,6 +161,31 @@ void TestButtons::escapepressesexit()
     QTest::keyClick(text, Qt::Key_Escape);
     QTRY_COMPARE(destroyed.size(), 1);
     QVERIFY(db.prompter().asked().isEmpty());
+}
+
+void TestButtons::roleSetAsAFormDoes()
+{
+    // A form creates the one button class, names it, then sets the role.
+    QWidget holder;
+    auto *button = new cmdbase(&holder);
+    button->setObjectName(QStringLiteral("cmdOK"));
+    QVERIFY(button->setProperty("role", QVariant::fromValue(ButtonRole::Save)));
+    QCOMPARE(button->role(), ButtonRole::Save);
+    QCOMPARE(button->objectName(), QStringLiteral("cmdOK"));
+    QCOMPARE(button->text(), QStringLiteral("&Save"));
+    QVERIFY(!button->icon().isNull());
+    // Without a name of its own the button takes the role's.
+    auto *unnamed = new cmdbase(&holder);
+    unnamed->setRole(ButtonRole::Exit);
+    QCOMPARE(unnamed->objectName(), QStringLiteral("cmdexit"));
+    QVERIFY(unnamed->escape());
+    unnamed->setRole(ButtonRole::Undo);
+    QCOMPARE(unnamed->objectName(), QStringLiteral("cmdundo"));
+    QVERIFY(!unnamed->escape());
+    // The role is an enum property a designer lists by name.
+    const QMetaProperty role = cmdbase::staticMetaObject.property(cmdbase::staticMetaObject.indexOfProperty("role"));
+    QVERIFY(role.isEnumType());
+    QCOMPARE(QString::fromLatin1(role.enumerator().valueToKey(int(ButtonRole::SaveNew))), QStringLiteral("SaveNew"));
 }
 
 QTEST_MAIN(TestButtons)
