@@ -18,7 +18,12 @@
 #include "scheduling/screens/clientcombo.h"
 #include "scheduling/screens/invitemcombo.h"
 #include "scheduling/screens/projectcombo.h"
+#include "scheduling/screens/sessiondetailspage.h"
+#include "scheduling/screens/sessionlistpage.h"
 #include "scheduling/screens/statebutton.h"
+#include "scheduling/screens/timedetailspage.h"
+#include "scheduling/screens/timeentriespage.h"
+#include "scheduling/screens/timelistpage.h"
 
 #include <QIcon>
 
@@ -60,6 +65,17 @@ const ControlPlugin::Control controls[] = {
      false, make<InvItemCombo>},
     {"bw::StateButton", "QPushButton", "scheduling/screens/statebutton.h", "cmdState",
      "Button enabled by the screen's state", false, make<StateButton>},
+    // The sessions screen's pages, each a form of its own placed in the screen's page frame.
+    {"bw::SessionListPage", "QWidget", "scheduling/screens/sessionlistpage.h", "pgSessionList", "Session list page",
+     true, make<SessionListPage>},
+    {"bw::SessionDetailsPage", "QWidget", "scheduling/screens/sessiondetailspage.h", "pgSessionDetails",
+     "Session details page", true, make<SessionDetailsPage>},
+    {"bw::TimeEntriesPage", "QWidget", "scheduling/screens/timeentriespage.h", "pgTimes", "Time entries page", true,
+     make<TimeEntriesPage>},
+    {"bw::TimeListPage", "QWidget", "scheduling/screens/timelistpage.h", "pgTimeList", "Time list page", true,
+     make<TimeListPage>},
+    {"bw::TimeDetailsPage", "QWidget", "scheduling/screens/timedetailspage.h", "pgTimeDetails", "Time details page",
+     true, make<TimeDetailsPage>},
 };
 
 } // namespace

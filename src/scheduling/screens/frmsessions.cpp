@@ -30,13 +30,12 @@ frmsessions::frmsessions(QWidget *parent)
     m_loaded = m_work.open();
 
     ui->setupUi(this);
-    // The pages work on the screen's sets, so they are made here.
-    m_list = new SessionListPage(this);
-    m_details = new SessionDetailsPage(this);
-    m_times = new TimeEntriesPage(this);
-    ui->pgfSessions->addTab(m_list, QStringLiteral("Session List"));
-    ui->pgfSessions->addTab(m_details, QStringLiteral("Session Details"));
-    ui->pgfSessions->addTab(m_times, QStringLiteral("Start && End Time/s")); // && shows one &
+    m_list = ui->pgSessionList;
+    m_details = ui->pgSessionDetails;
+    m_times = ui->pgTimes;
+    m_list->setform(this);
+    m_details->setform(this);
+    m_times->setform(this);
     connect(ui->chkOpenOnly, &QCheckBox::clicked, this, [this] {
         getsessions();
         refresh();

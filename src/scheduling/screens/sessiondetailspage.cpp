@@ -32,28 +32,15 @@
 
 namespace bw {
 
-SessionDetailsPage::SessionDetailsPage(frmsessions *form)
-    : pgbw(form), m_form(form), ui(std::make_unique<Ui::SessionDetailsPage>())
+SessionDetailsPage::SessionDetailsPage(QWidget *parent)
+    : pgbw(parent), ui(std::make_unique<Ui::SessionDetailsPage>())
 {
     ui->setupUi(this);
-    formbinder::bind(this);
-    SessionWorkSet *work = &form->workset();
     m_earlier = new EarlierEntries(ui->txtTime, QStringLiteral("session.sess_tme"));
-    ui->cboClient->setrowsource([work] {
-        QList<ComboItem> items;
-        items.reserve(work->clients().size());
-        for (const auto &[name, key] : work->clients())
-            items.append(ComboItem{name, key});
-        return items;
-    });
     ui->cboProject->setclient([this] { return client(); });
     ui->cboProject->setreload([this] { m_form->getprojects(); });
-    ui->cboProject->setrowsource(QString::fromLatin1(SessionWorkSet::Projects), QStringLiteral("proj_nme"),
-                                 QStringLiteral("project_pk"));
     ui->imgAddClient->setIcon(picture(QStringLiteral("add.bmp")));
     ui->imgAddProject->setIcon(picture(QStringLiteral("add.bmp")));
-    ui->cmdInvoice->setenabledwhen(
-        [work] { return work->hasCurrent() && work->work()->value(QStringLiteral("bill_flg")).toBool(); });
 
     connect(ui->cboClient, &cbobw::valueChanged, this, &SessionDetailsPage::clientchanged);
     connect(ui->cboClient, QOverload<int>::of(&QComboBox::activated), this, &SessionDetailsPage::showcontact);
@@ -71,6 +58,24 @@ SessionDetailsPage::SessionDetailsPage(frmsessions *form)
         refresh();
     });
     connect(ui->cmdPrint, &QPushButton::clicked, this, &SessionDetailsPage::doprint);
+}
+
+void SessionDetailsPage::setform(frmsessions *form)
+{
+    m_form = form;
+    SessionWorkSet *work = &form->workset();
+    formbinder::bind(this);
+    ui->cboClient->setrowsource([work] {
+        QList<ComboItem> items;
+        items.reserve(work->clients().size());
+        for (const auto &[name, key] : work->clients())
+            items.append(ComboItem{name, key});
+        return items;
+    });
+    ui->cboProject->setrowsource(QString::fromLatin1(SessionWorkSet::Projects), QStringLiteral("proj_nme"),
+                                 QStringLiteral("project_pk"));
+    ui->cmdInvoice->setenabledwhen(
+        [work] { return work->hasCurrent() && work->work()->value(QStringLiteral("bill_flg")).toBool(); });
 }
 
 SessionDetailsPage::~SessionDetailsPage() = default;

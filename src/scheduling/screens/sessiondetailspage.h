@@ -30,7 +30,9 @@ class SessionDetailsPage;
 class SessionDetailsPage : public pgbw {
     Q_OBJECT
 public:
-    explicit SessionDetailsPage(frmsessions *form);
+    explicit SessionDetailsPage(QWidget *parent = nullptr);
+    // The screen whose working row the page edits; once it holds the page.
+    void setform(frmsessions *form);
     ~SessionDetailsPage() override;
 
     cntdate *datepicker() const;
@@ -67,7 +69,7 @@ private:
     void addclient();
     void addproject();
 
-    frmsessions *m_form;
+    frmsessions *m_form = nullptr;
     std::unique_ptr<Ui::SessionDetailsPage> ui;
     EarlierEntries *m_earlier;
 };

@@ -13,10 +13,15 @@
 
 namespace bw {
 
-SessionListPage::SessionListPage(frmsessions *form)
-    : pgbw(form), m_form(form), ui(std::make_unique<Ui::SessionListPage>())
+SessionListPage::SessionListPage(QWidget *parent) : pgbw(parent), ui(std::make_unique<Ui::SessionListPage>())
 {
     ui->setupUi(this);
+    connect(ui->cmdPrint, &QPushButton::clicked, this, &SessionListPage::doprint);
+}
+
+void SessionListPage::setform(frmsessions *form)
+{
+    m_form = form;
     SessionWorkSet *work = &form->workset();
     ui->grdSessions->definesource(QStringLiteral("sesstime"), [](const Cursor &c, int i) {
         return QVariant(sessionclock::listtime(c.valueAt(i, c.fieldIndex(QStringLiteral("sess_tme"))).toString(),
@@ -30,7 +35,6 @@ SessionListPage::SessionListPage(frmsessions *form)
     });
     ui->grdSessions->setrecordsource(calias());
     ui->grdSessions->horizontalHeader()->setStretchLastSection(true);
-    connect(ui->cmdPrint, &QPushButton::clicked, this, &SessionListPage::doprint);
 }
 
 SessionListPage::~SessionListPage() = default;
@@ -72,6 +76,9 @@ void SessionListPage::doprint()
 
 void SessionListPage::activate()
 {
+    // Shown first while the screen is still being made.
+    if (!m_form)
+        return;
     Cursor *w = m_form->workset().work();
     if (w && !w->hasRow())
         w->goTop();

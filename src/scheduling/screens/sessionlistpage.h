@@ -17,10 +17,12 @@ class SessionListPage;
 class SessionListPage : public pgbw {
     Q_OBJECT
 public:
-    explicit SessionListPage(frmsessions *form);
+    explicit SessionListPage(QWidget *parent = nullptr);
     ~SessionListPage() override;
 
     gengrid *grid() const;
+    // The screen whose working copy the page lists; once it holds the page.
+    void setform(frmsessions *form);
     void setgrid();
 
     Q_INVOKABLE void donew() override;
@@ -30,7 +32,7 @@ public:
     void activate() override;
 
 private:
-    frmsessions *m_form;
+    frmsessions *m_form = nullptr;
     std::unique_ptr<Ui::SessionListPage> ui;
 };
 

@@ -17,14 +17,21 @@
 
 namespace bw {
 
-TimeDetailsPage::TimeDetailsPage(frmsessions *form, TimeEntriesPage *outer)
-    : pgbw(outer), m_form(form), m_outer(outer), ui(std::make_unique<Ui::TimeDetailsPage>())
+TimeDetailsPage::TimeDetailsPage(QWidget *parent) : pgbw(parent), ui(std::make_unique<Ui::TimeDetailsPage>())
 {
     ui->setupUi(this);
-    formbinder::bind(this);
     ui->cboInvItem->setbillable([this] { return ui->chkBillable->isChecked(); });
     connect(ui->dtpStart, &DateTimePicker::valueChanged, this, &TimeDetailsPage::startchanged);
     connect(ui->chkBillable, &QCheckBox::clicked, this, &TimeDetailsPage::billablechanged);
+}
+
+void TimeDetailsPage::setform(frmsessions *form, TimeEntriesPage *outer)
+{
+    m_form = form;
+    m_outer = outer;
+    formbinder::bind(this);
+    // Its list was asked for before the page had the screen's tables.
+    ui->cboInvItem->requery();
 }
 
 TimeDetailsPage::~TimeDetailsPage() = default;

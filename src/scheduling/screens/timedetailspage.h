@@ -21,7 +21,9 @@ class TimeDetailsPage;
 class TimeDetailsPage : public pgbw {
     Q_OBJECT
 public:
-    TimeDetailsPage(frmsessions *form, TimeEntriesPage *outer);
+    explicit TimeDetailsPage(QWidget *parent = nullptr);
+    // The screen and the page holding this one; once they hold it.
+    void setform(frmsessions *form, TimeEntriesPage *outer);
     ~TimeDetailsPage() override;
 
     DateTimePicker *startpicker() const;
@@ -41,8 +43,8 @@ private:
     void startchanged();
     void billablechanged();
 
-    frmsessions *m_form;
-    TimeEntriesPage *m_outer;
+    frmsessions *m_form = nullptr;
+    TimeEntriesPage *m_outer = nullptr;
     std::unique_ptr<Ui::TimeDetailsPage> ui;
 };
 

@@ -10,15 +10,18 @@
 
 namespace bw {
 
-TimeEntriesPage::TimeEntriesPage(frmsessions *form)
-    : pgbw(form), m_form(form), ui(std::make_unique<Ui::TimeEntriesPage>())
+TimeEntriesPage::TimeEntriesPage(QWidget *parent) : pgbw(parent), ui(std::make_unique<Ui::TimeEntriesPage>())
 {
     ui->setupUi(this);
-    // The pages work on the screen's sets, so they are made here.
-    m_list = new TimeListPage(form, this);
-    m_details = new TimeDetailsPage(form, this);
-    ui->pgfTimes->addTab(m_list, QStringLiteral("Start && End Time/s"));
-    ui->pgfTimes->addTab(m_details, QStringLiteral("Time Details"));
+    m_list = ui->pgTimeList;
+    m_details = ui->pgTimeDetails;
+}
+
+void TimeEntriesPage::setform(frmsessions *form)
+{
+    m_form = form;
+    m_list->setform(form, this);
+    m_details->setform(form, this);
 }
 
 TimeEntriesPage::~TimeEntriesPage() = default;

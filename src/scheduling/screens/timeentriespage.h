@@ -20,7 +20,9 @@ class TimeEntriesPage;
 class TimeEntriesPage : public pgbw {
     Q_OBJECT
 public:
-    explicit TimeEntriesPage(frmsessions *form);
+    explicit TimeEntriesPage(QWidget *parent = nullptr);
+    // The screen whose time entries the pages show; once it holds the page.
+    void setform(frmsessions *form);
     ~TimeEntriesPage() override;
 
     pgfbw *innerpages() const;
@@ -34,7 +36,7 @@ public:
     void activate() override;
 
 private:
-    frmsessions *m_form;
+    frmsessions *m_form = nullptr;
     std::unique_ptr<Ui::TimeEntriesPage> ui;
     TimeListPage *m_list;
     TimeDetailsPage *m_details;

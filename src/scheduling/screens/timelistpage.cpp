@@ -14,10 +14,15 @@
 
 namespace bw {
 
-TimeListPage::TimeListPage(frmsessions *form, TimeEntriesPage *outer)
-    : pgbw(outer), m_form(form), m_outer(outer), ui(std::make_unique<Ui::TimeListPage>())
+TimeListPage::TimeListPage(QWidget *parent) : pgbw(parent), ui(std::make_unique<Ui::TimeListPage>())
 {
     ui->setupUi(this);
+}
+
+void TimeListPage::setform(frmsessions *form, TimeEntriesPage *outer)
+{
+    m_form = form;
+    m_outer = outer;
     ui->grdTimes->definesource(QStringLiteral("billable"), [](const Cursor &c, int i) {
         return QVariant(c.valueAt(i, c.fieldIndex(QStringLiteral("bill_flg"))).toBool() ? QStringLiteral("Yes")
                                                                                       : QStringLiteral("No"));
@@ -83,6 +88,9 @@ void TimeListPage::dodelete()
 
 void TimeListPage::activate()
 {
+    // Shown first while the screen is still being made.
+    if (!m_form)
+        return;
     pgbw::activate();
     m_outer->detailspage()->setLactivated(false);
     showtotal();

@@ -19,7 +19,9 @@ class TimeListPage;
 class TimeListPage : public pgbw {
     Q_OBJECT
 public:
-    TimeListPage(frmsessions *form, TimeEntriesPage *outer);
+    explicit TimeListPage(QWidget *parent = nullptr);
+    // The screen and the page holding this one; once they hold it.
+    void setform(frmsessions *form, TimeEntriesPage *outer);
     ~TimeListPage() override;
 
     gengrid *grid() const;
@@ -33,8 +35,8 @@ public:
     void activate() override;
 
 private:
-    frmsessions *m_form;
-    TimeEntriesPage *m_outer;
+    frmsessions *m_form = nullptr;
+    TimeEntriesPage *m_outer = nullptr;
     std::unique_ptr<Ui::TimeListPage> ui;
 };
 
