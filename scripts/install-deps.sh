@@ -9,21 +9,19 @@ packages=(
     libkainjow-mustache-dev libcurl4-openssl-dev qtkeychain-qt6-dev
     fonts-dejavu-core
 )
+if [ "${1:-}" = "--tests" ]; then
+    packages+=(
+        postgresql postgresql-client
+        python3 python3-dbf python3-dbfread python3-xlrd python3-aiosmtpd
+        poppler-utils xvfb xauth clang
+    )
+fi
+# Editing the screens' forms (--dev, also after --tests): Designer, and its
+# development files for the plugin that shows the framework's controls.
 for option in "$@"; do
-    case "$option" in
-    --tests)
-        packages+=(
-            postgresql postgresql-client
-            python3 python3-dbf python3-dbfread python3-xlrd python3-aiosmtpd
-            poppler-utils xvfb xauth clang
-        )
-        ;;
-    --dev)
-        # Editing the screens' forms: Designer, and its development files for
-        # the plugin that shows the framework's controls (and its test).
+    if [ "$option" = "--dev" ]; then
         packages+=(designer-qt6 qt6-tools-dev libqt6opengl6-dev)
-        ;;
-    esac
+    fi
 done
 missing=()
 for p in "${packages[@]}"; do
