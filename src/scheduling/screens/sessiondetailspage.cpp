@@ -96,7 +96,7 @@ cntnav *SessionDetailsPage::navigator() const { return ui->cntNav; }
 
 qint64 SessionDetailsPage::client() const
 {
-    return m_form->workset().hasCurrent()
+    return m_form && m_form->workset().hasCurrent()
                ? m_form->workset().work()->value(QStringLiteral("artist_fk")).toLongLong()
                : 0;
 }
