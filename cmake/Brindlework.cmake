@@ -5,7 +5,7 @@
 set(BW_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 
 # bw_add_layer(<name> [QT <components>] [DEPENDS <targets>])
-# Creates target bw_<name> from src/<name>/**/*.cpp|*.h|*.qrc.
+# Creates target bw_<name> from src/<name>/**/*.cpp|*.h|*.qrc|*.ui.
 function(bw_add_layer name)
     cmake_parse_arguments(ARG "" "" "DEPENDS;QT;LIBS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -26,7 +26,8 @@ function(bw_add_layer name)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
     add_library(bw_${name} STATIC ${sources})
     target_include_directories(bw_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_compile_options(bw_${name} PRIVATE ${BW_WARNINGS})

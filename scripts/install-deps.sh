@@ -28,6 +28,13 @@ if [ "${1:-}" = "--bench" ] || [ "${2:-}" = "--bench" ]; then
     # The report benchmark compares with LibreOffice's headless conversion.
     packages+=(libreoffice-calc libreoffice-writer)
 fi
+# Editing the screens' forms (--dev, also after --tests): Designer, and its
+# development files for the plugin that shows the framework's controls.
+for option in "$@"; do
+    if [ "$option" = "--dev" ]; then
+        packages+=(designer-qt6 qt6-tools-dev libqt6opengl6-dev)
+    fi
+done
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -6,7 +6,7 @@
 #include "framework/base/edtbw.h"
 #include "framework/base/frmbw.h"
 #include "framework/base/txtbw.h"
-#include "framework/buttons/genbuttons.h"
+#include "framework/buttons/cmdbase.h"
 #include "framework/controls/cboampm.h"
 #include "framework/controls/txttime.h"
 #include "framework/lookup/cboaed.h"
@@ -279,7 +279,7 @@ void TestBase::buttonmodes()
     QFETCH(QString, mode);
     frmbw form;
     auto *layout = new QVBoxLayout(&form);
-    auto *save = new cmdsave(&form);
+    auto *save = new cmdbase(ButtonRole::Save, &form);
     layout->addWidget(save);
     form.show();
     save->setCobjmode(mode);

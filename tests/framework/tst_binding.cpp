@@ -11,12 +11,23 @@
 #include "framework/base/frmbw.h"
 #include "framework/base/txtbw.h"
 #include "framework/binding/fieldbinding.h"
+#include "framework/binding/controlvalue.h"
+#include "framework/binding/formbinder.h"
 #include "framework/controls/cboampm.h"
+#include "framework/controls/cbotime.h"
+#include "framework/controls/cntdate.h"
+#include "framework/controls/datebox.h"
+#include "framework/controls/datetimepicker.h"
+#include "framework/controls/maskededit.h"
+#include "framework/lookup/cboaed.h"
 #include "framework/controls/txttime.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QVBoxLayout>
+
+#include <functional>
 
 using namespace bw;
 using bw::test::filltable;
@@ -29,6 +40,9 @@ private slots:
     void othercontrolsbindtoo();
     void halftypednumberwaitsfortheend();
     void numbertoolargeisnamedbyitslabel();
+    void everycontroldeclaresitsvalue_data();
+    void everycontroldeclaresitsvalue();
+    void formbinderfillslookupcombos();
 };
 
 namespace {
@@ -200,6 +214,81 @@ void TestBinding::numbertoolargeisnamedbyitslabel()
     // The buffer holds the last number typed that fitted.
     QCOMPARE(c->value(QStringLiteral("sess_qty")).value<Decimal>(), Decimal::fromInt(10000));
     QCOMPARE(hours->text().remove(QLatin1Char(',')).toDouble(), 10000.0);
+}
+
+using MakeControl = std::function<QWidget *(QWidget *)>;
+Q_DECLARE_METATYPE(MakeControl)
+
+void TestBinding::everycontroldeclaresitsvalue_data()
+{
+    // Each bindable control: a value it can show, and whether it carries a
+    // display mode.
+    QTest::addColumn<MakeControl>("make");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("hasmode");
+    const auto row = [](const char *name, MakeControl make, const QVariant &value, bool mode) {
+        QTest::newRow(name) << make << value << mode;
+    };
+    row("txtbw", [](QWidget *p) { return new txtbw(p); }, QStringLiteral("Ann"), true);
+    row("edtbw", [](QWidget *p) { return new edtbw(p); }, QStringLiteral("Notes"), true);
+    row("chkbw", [](QWidget *p) { return new chkbw(p); }, true, false);
+    row("cbobw", [](QWidget *p) {
+        auto *c = new cbobw(p);
+        c->setrowsource([] { return QList<ComboItem>{{"Phone", 1}, {"E-mail", 2}}; });
+        return c;
+    }, 2, true);
+    row("txttime", [](QWidget *p) { return new txttime(p); }, QStringLiteral("0930"), true);
+    row("cboampm", [](QWidget *p) { return new cboampm(p); }, QStringLiteral("PM"), true);
+    row("cbotime", [](QWidget *p) { return new cbotime(p); }, QStringLiteral("10:30 AM"), false);
+    row("cntdate", [](QWidget *p) { return new cntdate(p); }, QDate(2026, 12, 24), true);
+    row("DateBox", [](QWidget *p) { return new DateBox(p); }, QDate(2026, 12, 24), true);
+    row("DateTimePicker", [](QWidget *p) { return new DateTimePicker(p); },
+        QDateTime(QDate(2026, 12, 24), QTime(19, 30)), true);
+    row("MaskedEdit", [](QWidget *p) { return new MaskedEdit(p); }, QStringLiteral("abc"), true);
+}
+
+void TestBinding::everycontroldeclaresitsvalue()
+{
+    // What a form binds through: the USER property, its change signal, the
+    // control source and (where the control has one) the display mode.
+    QFETCH(MakeControl, make);
+    QFETCH(QVariant, value);
+    QFETCH(bool, hasmode);
+    QWidget holder;
+    QWidget *control = make(&holder);
+    const QMetaProperty user = control->metaObject()->userProperty();
+    QVERIFY(user.isValid());
+    QVERIFY(user.isWritable());
+    QVERIFY(user.hasNotifySignal());
+    QVERIFY(user.enclosingMetaObject() != &QWidget::staticMetaObject);
+    const int source = control->metaObject()->indexOfProperty("controlsource");
+    QVERIFY(source >= 0);
+    QVERIFY(control->metaObject()->property(source).isWritable());
+    QCOMPARE(control->metaObject()->indexOfProperty("cobjmode") >= 0, hasmode);
+    QVERIFY(controlvalue::set(control, value));
+    QCOMPARE(controlvalue::get(control), value);
+    // Set by name, as a form does, the source binds the control.
+    QVERIFY(control->setProperty("controlsource", QStringLiteral("contacts.cont_nme")));
+    QCOMPARE(FieldBinding::controlsource(control), QStringLiteral("contacts.cont_nme"));
+}
+
+void TestBinding::formbinderfillslookupcombos()
+{
+    test::ScreenDatabase db;
+    Screen s;
+    QVERIFY(s.cursor);
+    // As a form leaves it: the table named, no list yet.
+    auto *types = new cboaed(&s.form);
+    types->setCtable(QStringLiteral("cont_type"));
+    types->setCdescfield(QStringLiteral("contyp_dsc"));
+    types->setCkeyfield(QStringLiteral("contyp_pk"));
+    types->setProperty("controlsource", QStringLiteral("contacts.contyp_fk"));
+    QVERIFY(!types->hasrowsource());
+    formbinder::bind(&s.form);
+    QVERIFY(types->hasrowsource());
+    QCOMPARE(types->rowsourcealias(), QStringLiteral("cont_type"));
+    s.form.refresh();
+    QCOMPARE(types->currentText(), QStringLiteral("E-mail"));
 }
 
 QTEST_MAIN(TestBinding)

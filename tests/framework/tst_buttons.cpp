@@ -6,7 +6,7 @@
 #include "framework/base/pgbw.h"
 #include "framework/base/pgfbw.h"
 #include "framework/base/txtbw.h"
-#include "framework/buttons/genbuttons.h"
+#include "framework/buttons/cmdbase.h"
 #include "framework/pictures/pictures.h"
 
 #include <QSignalSpy>
@@ -57,6 +57,7 @@ private slots:
     void savenewafterrefusedsave();
     void savenewwithoutdonew();
     void escapepressesexit();
+    void roleSetAsAFormDoes();
 };
 
 void TestButtons::looks_data()
@@ -105,12 +106,12 @@ void TestButtons::defaultactions()
     // Buttons in a plain container still reach the page.
     auto *bar = new QWidget(&page);
     layout->addWidget(bar);
-    auto *add = new cmdadd(bar);
-    auto *fresh = new cmdnew(bar);
-    auto *del = new cmddelete(bar);
-    auto *save = new cmdsave(bar);
-    auto *undo = new cmdundo(bar);
-    auto *edit = new cmdedit(bar);
+    auto *add = new cmdbase(ButtonRole::Add, bar);
+    auto *fresh = new cmdbase(ButtonRole::New, bar);
+    auto *del = new cmdbase(ButtonRole::Delete, bar);
+    auto *save = new cmdbase(ButtonRole::Save, bar);
+    auto *undo = new cmdbase(ButtonRole::Undo, bar);
+    auto *edit = new cmdbase(ButtonRole::Edit, bar);
     add->click();
     fresh->click();
     del->click();
@@ -126,7 +127,7 @@ void TestButtons::defaultactions()
 void TestButtons::savenewafterrefusedsave()
 {
     CountingPage page;
-    auto *savenew = new cmdsavenew(&page);
+    auto *savenew = new cmdbase(ButtonRole::SaveNew, &page);
     page.saveresult = false;
     savenew->click();
     QCOMPARE(page.saves, 1);
@@ -139,7 +140,7 @@ void TestButtons::savenewafterrefusedsave()
 void TestButtons::savenewwithoutdonew()
 {
     SaveOnly holder;
-    auto *savenew = new cmdsavenew(&holder);
+    auto *savenew = new cmdbase(ButtonRole::SaveNew, &holder);
     savenew->click();
     QCOMPARE(holder.saves, 1);
 }
@@ -152,7 +153,7 @@ void TestButtons::escapepressesexit()
     auto *layout = new QVBoxLayout(form);
     auto *text = new txtbw(form);
     layout->addWidget(text);
-    layout->addWidget(new cmdexit(form));
+    layout->addWidget(new cmdbase(ButtonRole::Exit, form));
     QSignalSpy destroyed(form, &QObject::destroyed);
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form));
@@ -160,6 +161,31 @@ void TestButtons::escapepressesexit()
     QTest::keyClick(text, Qt::Key_Escape);
     QTRY_COMPARE(destroyed.size(), 1);
     QVERIFY(db.prompter().asked().isEmpty());
+}
+
+void TestButtons::roleSetAsAFormDoes()
+{
+    // A form creates the one button class, names it, then sets the role.
+    QWidget holder;
+    auto *button = new cmdbase(&holder);
+    button->setObjectName(QStringLiteral("cmdOK"));
+    QVERIFY(button->setProperty("role", QVariant::fromValue(ButtonRole::Save)));
+    QCOMPARE(button->role(), ButtonRole::Save);
+    QCOMPARE(button->objectName(), QStringLiteral("cmdOK"));
+    QCOMPARE(button->text(), QStringLiteral("&Save"));
+    QVERIFY(!button->icon().isNull());
+    // Without a name of its own the button takes the role's.
+    auto *unnamed = new cmdbase(&holder);
+    unnamed->setRole(ButtonRole::Exit);
+    QCOMPARE(unnamed->objectName(), QStringLiteral("cmdexit"));
+    QVERIFY(unnamed->escape());
+    unnamed->setRole(ButtonRole::Undo);
+    QCOMPARE(unnamed->objectName(), QStringLiteral("cmdundo"));
+    QVERIFY(!unnamed->escape());
+    // The role is an enum property a designer lists by name.
+    const QMetaProperty role = cmdbase::staticMetaObject.property(cmdbase::staticMetaObject.indexOfProperty("role"));
+    QVERIFY(role.isEnumType());
+    QCOMPARE(QString::fromLatin1(role.enumerator().valueToKey(int(ButtonRole::SaveNew))), QStringLiteral("SaveNew"));
 }
 
 QTEST_MAIN(TestButtons)

@@ -11,6 +11,7 @@ private slots:
     void absentReadsEmpty();
     void scopedDeclaration();
     void calleeSetsForCaller();
+    void declaredNamesReadTheirType();
 };
 
 void tst_context::absentReadsEmpty_data()
@@ -58,6 +59,26 @@ void tst_context::calleeSetsForCaller()
     auto callee = [] { context::set(QStringLiteral("plChangesMade"), true); };
     callee();
     QVERIFY(context::flag(QStringLiteral("plChangesMade")));
+}
+
+void tst_context::declaredNamesReadTheirType()
+{
+    // A declared name and its spelled-out text are one value.
+    ContextScope scope;
+    scope.declare(cv::piSession, 42).declare(cv::pcSubject, QStringLiteral("Invoice")).declare(cv::piArtist);
+    QCOMPARE(context::get(cv::piSession), 42);
+    QCOMPARE(context::key(QStringLiteral("PISESSION")), 42);
+    QCOMPARE(context::get(cv::pcSubject), QStringLiteral("Invoice"));
+    QVERIFY(context::isDeclared(cv::piArtist));
+    QCOMPARE(context::get(cv::piArtist), 0);
+    QVERIFY(!context::get(cv::plModal));
+    context::set(cv::piArtist, 7);
+    QCOMPARE(context::key(QStringLiteral("piArtist")), 7);
+    // Only a date or a date-time reads as a date; text is no date.
+    scope.declare(cv::pdSessionDate, QStringLiteral("2026-12-24"));
+    QVERIFY(!context::get(cv::pdSessionDate).isValid());
+    context::set(cv::pdSessionDate, QDateTime(QDate(2026, 12, 24), QTime(10, 0)));
+    QCOMPARE(context::get(cv::pdSessionDate), QDate(2026, 12, 24));
 }
 
 QTEST_GUILESS_MAIN(tst_context)

@@ -4,7 +4,7 @@
 #include "tst_screenfixture.h"
 
 #include "framework/base/frmbw.h"
-#include "framework/buttons/genbuttons.h"
+#include "framework/buttons/cmdbase.h"
 #include "framework/grid/dalm_header.h"
 #include "framework/grid/gengrid.h"
 #include "framework/grid/listitems.h"
@@ -212,7 +212,7 @@ void TestGrid::doubleclickpressesedit()
             holder->setObjectName(QStringLiteral("cntaed1"));
             buttonName = name.mid(8);
         }
-        auto *b = new cmdedit(holder);
+        auto *b = new cmdbase(ButtonRole::Edit, holder);
         b->setObjectName(buttonName);
         connect(b, &QPushButton::clicked, &s.form, [&clicked, name] { clicked = name; });
     }

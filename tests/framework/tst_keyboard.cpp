@@ -6,7 +6,7 @@
 #include "framework/base/edtbw.h"
 #include "framework/base/frmbw.h"
 #include "framework/base/txtbw.h"
-#include "framework/buttons/genbuttons.h"
+#include "framework/buttons/cmdbase.h"
 #include "framework/toolbar/xtbr.h"
 
 #include <QLineEdit>
@@ -67,9 +67,9 @@ void tst_keyboard::enterPressesDefaultButton()
     auto *layout = new QVBoxLayout(&form);
     auto *box = new txtbw(&form);
     auto *notes = new edtbw(&form);
-    auto *ok = new cmdok(&form);
+    auto *ok = new cmdbase(ButtonRole::Ok, &form);
     ok->setDefault(true);
-    auto *cancel = new cmdcancel(&form);
+    auto *cancel = new cmdbase(ButtonRole::Cancel, &form);
     layout->addWidget(box);
     layout->addWidget(notes);
     layout->addWidget(ok);

@@ -11,7 +11,7 @@
 #include "framework/base/pgfbw.h"
 #include "framework/base/txtbw.h"
 #include "framework/buttons/cntnav.h"
-#include "framework/buttons/genbuttons.h"
+#include "framework/buttons/cmdbase.h"
 #include "framework/grid/gengrid.h"
 
 #include <QTemporaryDir>
@@ -57,9 +57,9 @@ public:
         grid->setrecordsource(QStringLiteral("band"));
         grid->setCheaderstr(QStringLiteral("Name,Genre"));
         grid->setCctrlsourcestr(QStringLiteral("band_nme,genre_dsc"));
-        add = new cmdadd(list);
-        auto *edit = new cmdedit(list);
-        auto *del = new cmddelete(list);
+        add = new cmdbase(ButtonRole::Add, list);
+        auto *edit = new cmdbase(ButtonRole::Edit, list);
+        auto *del = new cmdbase(ButtonRole::Delete, list);
         for (QWidget *w : {static_cast<QWidget *>(grid), static_cast<QWidget *>(add), static_cast<QWidget *>(edit),
                            static_cast<QWidget *>(del)})
             listLayout->addWidget(w);
@@ -70,11 +70,11 @@ public:
         name->setControlsource(QStringLiteral("band.band_nme"));
         genre = new txtbw(detail);
         genre->setControlsource(QStringLiteral("band.genre_dsc"));
-        save = new cmdsave(detail);
-        undo = new cmdundo(detail);
+        save = new cmdbase(ButtonRole::Save, detail);
+        undo = new cmdbase(ButtonRole::Undo, detail);
         nav = new cntnav(detail);
         nav->setCcursor(QStringLiteral("band"));
-        nav->setbeforeskip([this] { return detail->checkforchanges(); });
+        connect(nav, &cntnav::beforeskip, this, [this](bool *proceed) { *proceed = detail->checkforchanges(); });
         for (QWidget *w : {static_cast<QWidget *>(name), static_cast<QWidget *>(genre), static_cast<QWidget *>(save),
                            static_cast<QWidget *>(undo), static_cast<QWidget *>(nav)})
             detailLayout->addWidget(w);
@@ -90,9 +90,9 @@ public:
     pgfbw *pages;
     pgbw *list, *detail;
     gengrid *grid;
-    cmdadd *add;
-    cmdsave *save;
-    cmdundo *undo;
+    cmdbase *add;
+    cmdbase *save;
+    cmdbase *undo;
     txtbw *name, *genre;
     cntnav *nav;
 };

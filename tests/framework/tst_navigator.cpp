@@ -145,12 +145,13 @@ void TestNavigator::beforeskiprefuses()
     test::ScreenDatabase db;
     Screen s(3);
     int after = 0;
-    s.nav->setbeforeskip([] { return false; });
-    s.nav->setafterskip([&after] { ++after; });
+    const auto refuse = connect(s.nav, &cntnav::beforeskip, this, [](bool *proceed) { *proceed = false; });
+    connect(s.nav, &cntnav::afterskip, this, [&after] { ++after; });
     s.nav->navigate(cntnav::Next);
     QCOMPARE(s.cursor->recno(), 1);
     QCOMPARE(after, 0);
-    s.nav->setbeforeskip([&s] { return s.page->checkforchanges(); });
+    disconnect(refuse);
+    connect(s.nav, &cntnav::beforeskip, this, [&s](bool *proceed) { *proceed = s.page->checkforchanges(); });
     s.cursor->setValue(QStringLiteral("country"), QStringLiteral("Changed"));
     db.prompter().queue(Answer::No);
     s.nav->navigate(cntnav::Next);

@@ -7,7 +7,7 @@
 #include "framework/base/pgfbw.h"
 #include "framework/base/txtbw.h"
 #include "framework/buttons/cntnav.h"
-#include "framework/buttons/genbuttons.h"
+#include "framework/buttons/cmdbase.h"
 #include "framework/context/contextvalues.h"
 #include "framework/controls/cboampm.h"
 #include "framework/controls/cntdate.h"
@@ -97,7 +97,41 @@ private slots:
     void timeEntriesThroughPages();
     void thirtyMinuteDefaultOnlyNew();
     void billableBoxDrivesItemCombo();
+    void mandatoryFieldsAreTheFormsOwn();
 };
+
+void tst_frmsessions::mandatoryFieldsAreTheFormsOwn()
+{
+    // The details form declares its mandatory fields; a refused save marks
+    // exactly those that are empty, and nothing else.
+    Studio s;
+    ScopedScriptedPrompter prompter;
+    frmsessions form;
+    form.show();
+    QStringList declared;
+    for (QWidget *w : form.detailspage()->findChildren<QWidget *>())
+        if (w->property("cobjmode").toString() == QLatin1String("M") && !w->property("controlsource").toString().isEmpty())
+            declared.append(w->objectName());
+    declared.sort();
+    QCOMPARE(declared, QStringList({QStringLiteral("cboAmPm"), QStringLiteral("cboClient"),
+                                    QStringLiteral("cboSessType"), QStringLiteral("dtpSessDate"),
+                                    QStringLiteral("txtTime")}));
+    QTest::mouseClick(button(form.listpage(), "cmdAdd"), Qt::LeftButton);
+    Cursor *work = form.workset().work();
+    work->setValue(QStringLiteral("sess_dte"), QDate::currentDate().addDays(3));
+    work->setValue(QStringLiteral("sess_tme"), QStringLiteral("10:00"));
+    work->setValue(QStringLiteral("artist_fk"), s.band);
+    form.refresh();
+    QVERIFY(!form.detailspage()->dosave());
+    QCOMPARE(prompter.asked().value(0).text, QStringLiteral("Please enter a value for all Mandatory (highlighted) fields."));
+    QStringList marked;
+    for (QWidget *w : form.detailspage()->findChildren<QWidget *>())
+        if (!w->property("controlsource").toString().isEmpty()
+            && w->palette().color(QPalette::Active, QPalette::Base) == QColor(255, 255, 128))
+            marked.append(w->objectName());
+    marked.sort();
+    QCOMPARE(marked, QStringList({QStringLiteral("cboAmPm"), QStringLiteral("cboSessType")}));
+}
 
 void tst_frmsessions::listAddHasNoAmPm()
 {

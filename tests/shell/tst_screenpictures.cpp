@@ -8,7 +8,6 @@
 #include "framework/base/xfrm.h"
 #include "framework/context/contextvalues.h"
 #include "framework/launcher/launcher.h"
-#include "framework/lookup/lookupdialogs.h"
 #include "framework/lookup/mnucombo.h"
 #include "framework/pictures/pictures.h"
 #include "scheduling/calendar/mnudaterightclick.h"
@@ -58,7 +57,7 @@ void tst_screenpictures::everyLookupDialog()
     QVERIFY(data.ready());
     ScopedScriptedPrompter prompter;
     DataSession ds;
-    for (const QString &name : lookupdialogs::names()) {
+    for (const QString &name : Launcher::instance().lookupDialogs()) {
         QVERIFY2(sources.contains(name), qPrintable(QStringLiteral("no source for ") + name));
         const QString source = sources.value(name);
         const QString table = source.section(u'.', 0, 0);
@@ -70,7 +69,7 @@ void tst_screenpictures::everyLookupDialog()
             shown = true;
             dialog->closeform();
         });
-        QVERIFY(lookupdialogs::open(name, &ds, source, nullptr));
+        QVERIFY(Launcher::instance().openLookupDialog(name, &ds, source, nullptr));
         QVERIFY2(shown, qPrintable(name));
         QVERIFY2(unknownpictures().isEmpty(), qPrintable(name + QStringLiteral(": ") + unknownpictures().join(u',')));
     }

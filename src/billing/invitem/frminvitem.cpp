@@ -1,4 +1,5 @@
 #include "frminvitem.h"
+#include "ui_frminvitem.h"
 
 #include "data/core/callstack.h"
 #include "data/core/prompt.h"
@@ -6,15 +7,13 @@
 #include "data/session/datasession.h"
 #include "framework/base/cbobw.h"
 #include "framework/base/chkbw.h"
-#include "framework/base/lblbw.h"
 #include "framework/base/txtbw.h"
-#include "framework/buttons/genbuttons.h"
+#include "framework/binding/formbinder.h"
+#include "framework/buttons/cmdbase.h"
 #include "framework/context/contextvalues.h"
-#include "framework/lookup/lookupdialogs.h"
+#include "framework/launcher/launcher.h"
 
 #include <QCloseEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
 
 namespace bw {
 
@@ -24,11 +23,9 @@ const QString kTypes = QStringLiteral("item_type");
 } // namespace
 
 frminvitem::frminvitem(DataSession *callerSession, const QString &, QWidget *parent)
-    : frmbw(parent, callerSession)
+    : frmbw(parent, callerSession), ui(std::make_unique<Ui::frminvitem>())
 {
     BW_SCOPE();
-    setObjectName(QStringLiteral("frminvitem"));
-    setWindowTitle(QStringLiteral("Invoice Item Details"));
     DataSession &ds = *datasession();
     const QString selected = ds.selectedAlias();
     m_openedTypes = !ds.isOpen(kTypes);
@@ -36,50 +33,25 @@ frminvitem::frminvitem(DataSession *callerSession, const QString &, QWidget *par
         ds.cursor(kTypes)->setOrder(QStringLiteral("ITMTYP_DSC"));
     ds.select(selected);
 
-    auto *grid = new QGridLayout(this);
-    grid->addWidget(new lblbw(QStringLiteral("Item Description:"), this), 0, 0);
-    m_description = new txtbw(this);
-    m_description->setObjectName(QStringLiteral("txtDescription"));
-    m_description->setMaxLength(75);
-    m_description->setControlsource(QStringLiteral("inv_item.item_dsc"));
-    grid->addWidget(m_description, 0, 1, 1, 2);
-    grid->addWidget(new lblbw(QStringLiteral("Item Type:"), this), 1, 0);
-    m_type = new cbobw(this);
-    m_type->setObjectName(QStringLiteral("cboItemType"));
-    m_type->setCobjmode(QStringLiteral("M"));
-    m_type->setrowsource(kTypes, QStringLiteral("itmtyp_dsc"), QStringLiteral("itemtyp_pk"));
-    m_type->setControlsource(QStringLiteral("inv_item.itemtyp_fk"));
-    grid->addWidget(m_type, 1, 1);
-    grid->addWidget(new lblbw(QStringLiteral("Unit Price:"), this), 2, 0);
-    m_price = new txtbw(this);
-    m_price->setObjectName(QStringLiteral("txtPrice"));
-    m_price->setControlsource(QStringLiteral("inv_item.item_amt"));
-    grid->addWidget(m_price, 2, 1);
-    m_credit = new chkbw(QStringLiteral("This item is a payment or other credit"), this);
-    m_credit->setObjectName(QStringLiteral("chkCredit"));
-    m_credit->setControlsource(QStringLiteral("inv_item.lcredit"));
-    grid->addWidget(m_credit, 3, 1, 1, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_ok = new cmdok(this);
-    m_ok->setObjectName(QStringLiteral("cmdOK"));
-    m_ok->setDefault(true);
-    m_savenew = new cmdsavenew(this);
-    m_savenew->setObjectName(QStringLiteral("cmdSaveNew"));
-    m_cancel = new cmdcancel(this);
-    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_savenew);
-    buttons->addWidget(m_cancel);
-    grid->addLayout(buttons, 4, 0, 1, 3);
+    ui->setupUi(this);
+    formbinder::bind(this);
+    ui->cboItemType->setrowsource(kTypes, QStringLiteral("itmtyp_dsc"), QStringLiteral("itemtyp_pk"));
     // Save/New runs this dialog's dosave and donew, its nearest holders.
-    connect(m_ok, &QPushButton::clicked, this, &frminvitem::ok);
-    connect(m_cancel, &QPushButton::clicked, this, &frminvitem::cancel);
-    resize(420, sizeHint().height());
+    connect(ui->cmdOK, &QPushButton::clicked, this, &frminvitem::ok);
+    connect(ui->cmdCancel, &QPushButton::clicked, this, &frminvitem::cancel);
+    resize(width(), sizeHint().height());
     refresh();
 }
 
 frminvitem::~frminvitem() = default;
+
+txtbw *frminvitem::descriptionbox() const { return ui->txtDescription; }
+cbobw *frminvitem::typecombo() const { return ui->cboItemType; }
+txtbw *frminvitem::pricebox() const { return ui->txtPrice; }
+chkbw *frminvitem::creditbox() const { return ui->chkCredit; }
+cmdbase *frminvitem::cmdOK() const { return ui->cmdOK; }
+cmdbase *frminvitem::cmdCancel() const { return ui->cmdCancel; }
+cmdbase *frminvitem::cmdSaveNew() const { return ui->cmdSaveNew; }
 
 bool frminvitem::dosave()
 {
@@ -97,7 +69,7 @@ bool frminvitem::dosave()
     ds.select(selected);
     if (!committed)
         return false;
-    context::set(QStringLiteral("plOK"), true);
+    context::set(cv::plOK, true);
     return true;
 }
 
@@ -122,7 +94,7 @@ void frminvitem::donew()
     if (Cursor *c = datasession()->cursor(kItem))
         c->append();
     refresh();
-    m_description->setFocus();
+    ui->txtDescription->setFocus();
 }
 
 void frminvitem::discard()
@@ -146,10 +118,10 @@ void frminvitem::closeEvent(QCloseEvent *event)
 
 void registerinvitemdialog()
 {
-    lookupdialogs::registerdialog(QStringLiteral("frminvitem"),
-                                  [](DataSession *session, const QString &source, QWidget *parent) -> xfrm * {
-                                      return new frminvitem(session, source, parent);
-                                  });
+    Launcher::instance().registerLookupDialog(
+        QStringLiteral("frminvitem"), [](DataSession *session, const QString &source, QWidget *parent) -> xfrm * {
+            return new frminvitem(session, source, parent);
+        });
 }
 
 } // namespace bw

@@ -2,12 +2,18 @@
 
 #include "framework/base/frmbw.h"
 
+#include <memory>
+
 namespace bw {
 
 class cbobw;
 class chkbw;
 class cmdbase;
 class txtbw;
+
+namespace Ui {
+class frminvitem;
+}
 
 // "Invoice Item Details": the current inv_item row of the caller's open
 // tables, opened by the item combos. OK and Save/New commit the row and set
@@ -18,13 +24,13 @@ public:
     frminvitem(DataSession *callerSession, const QString &source, QWidget *parent = nullptr);
     ~frminvitem() override;
 
-    txtbw *descriptionbox() const { return m_description; }
-    cbobw *typecombo() const { return m_type; }
-    txtbw *pricebox() const { return m_price; }
-    chkbw *creditbox() const { return m_credit; }
-    cmdbase *cmdOK() const { return m_ok; }
-    cmdbase *cmdCancel() const { return m_cancel; }
-    cmdbase *cmdSaveNew() const { return m_savenew; }
+    txtbw *descriptionbox() const;
+    cbobw *typecombo() const;
+    txtbw *pricebox() const;
+    chkbw *creditbox() const;
+    cmdbase *cmdOK() const;
+    cmdbase *cmdCancel() const;
+    cmdbase *cmdSaveNew() const;
 
     Q_INVOKABLE bool dosave();
     // After a save by Save/New: a new empty item, the focus on its description.
@@ -38,13 +44,7 @@ protected:
 private:
     void discard();
 
-    txtbw *m_description;
-    cbobw *m_type;
-    txtbw *m_price;
-    chkbw *m_credit;
-    cmdbase *m_ok;
-    cmdbase *m_cancel;
-    cmdbase *m_savenew;
+    std::unique_ptr<Ui::frminvitem> ui;
     bool m_openedTypes = false;
     bool m_done = false;
 };

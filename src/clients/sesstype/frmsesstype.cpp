@@ -1,46 +1,46 @@
 #include "frmsesstype.h"
+#include "ui_frmsesstype.h"
 
-#include "framework/base/lblbw.h"
 #include "framework/base/txtbw.h"
-#include "framework/lookup/lookupdialogs.h"
+#include "framework/binding/formbinder.h"
+#include "framework/launcher/launcher.h"
 
 #include <QGridLayout>
 
 namespace bw {
 
 frmsesstype::frmsesstype(DataSession *callerSession, const QString &source, QWidget *parent)
-    : frmlookup(callerSession, source, parent)
+    : frmlookup(callerSession, source, parent), ui(std::make_unique<Ui::frmsesstype>())
 {
     setObjectName(QStringLiteral("frmsesstype"));
     txtLookup()->setMaxLength(75);
-    auto *grid = qobject_cast<QGridLayout *>(layout());
-    const auto hidden = [&](const QString &caption, const QString &name, const QString &field, int width) {
-        auto *label = new lblbw(caption, this);
-        label->hide();
-        auto *box = new txtbw(this);
-        box->setObjectName(name);
-        if (width > 0)
-            box->setMaxLength(width);
-        box->setCobjmode(QStringLiteral("H"));
-        box->setControlsource(field);
-        if (grid) {
-            const int row = grid->rowCount();
-            grid->addWidget(label, row, 0);
-            grid->addWidget(box, row, 1);
-        }
-        return box;
-    };
-    m_sort = hidden(QStringLiteral("Sort Sequence:"), QStringLiteral("txtSortSeq"), QStringLiteral("sess_type.sort_seq"), 0);
-    m_icon = hidden(QStringLiteral("Icon:"), QStringLiteral("txtIcon"), QStringLiteral("sess_type.icon_nme"), 30);
+    // The lookup dialog's form, and below it this dialog's own fields.
+    auto *fields = new QWidget(this);
+    ui->setupUi(fields);
+    formbinder::bind(fields);
+    if (auto *grid = qobject_cast<QGridLayout *>(layout()))
+        grid->addWidget(fields, grid->rowCount(), 0, 1, grid->columnCount());
     refresh();
+}
+
+frmsesstype::~frmsesstype() = default;
+
+txtbw *frmsesstype::sortbox() const
+{
+    return ui->txtSortSeq;
+}
+
+txtbw *frmsesstype::iconbox() const
+{
+    return ui->txtIcon;
 }
 
 void registersesstypedialog()
 {
-    lookupdialogs::registerdialog(QStringLiteral("frmsesstype"),
-                                  [](DataSession *session, const QString &source, QWidget *parent) -> xfrm * {
-                                      return new frmsesstype(session, source, parent);
-                                  });
+    Launcher::instance().registerLookupDialog(
+        QStringLiteral("frmsesstype"), [](DataSession *session, const QString &source, QWidget *parent) -> xfrm * {
+            return new frmsesstype(session, source, parent);
+        });
 }
 
 } // namespace bw

@@ -2,9 +2,15 @@
 
 #include "framework/lookup/frmlookup.h"
 
+#include <memory>
+
 namespace bw {
 
 class txtbw;
+
+namespace Ui {
+class frmsesstype;
+}
 
 // The session-type dialog of the session-type combo: the description of
 // the current sess_type row on the caller's open tables. The sort position
@@ -14,13 +20,13 @@ class frmsesstype : public frmlookup {
     Q_OBJECT
 public:
     frmsesstype(DataSession *callerSession, const QString &source, QWidget *parent = nullptr);
+    ~frmsesstype() override;
 
-    txtbw *sortbox() const { return m_sort; }
-    txtbw *iconbox() const { return m_icon; }
+    txtbw *sortbox() const;
+    txtbw *iconbox() const;
 
 private:
-    txtbw *m_sort;
-    txtbw *m_icon;
+    std::unique_ptr<Ui::frmsesstype> ui;
 };
 
 // Makes the dialog known to lookup combos as "frmsesstype".

@@ -140,9 +140,9 @@ void cbobw::showmenu()
 {
     if (!m_manage)
         return;
-    context::set(QStringLiteral("pnMenuChoice"), 0);
+    context::set(cv::pnMenuChoice, 0);
     mnucombo_bw(this);
-    if (context::number(QStringLiteral("pnMenuChoice")) == 0)
+    if (context::get(cv::pnMenuChoice) == 0)
         return;
     Launcher::instance().doform(m_formtocall);
     requery();

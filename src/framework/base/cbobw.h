@@ -24,7 +24,7 @@ struct ComboItem {
 class cbobw : public QComboBox, public Refreshing {
     Q_OBJECT
     Q_PROPERTY(QString cobjmode READ cobjmode WRITE setCobjmode)
-    Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY valueChanged)
+    Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY valueChanged USER true)
     Q_PROPERTY(QString controlsource READ controlsource WRITE setControlsource)
     Q_PROPERTY(bool lmanage READ lmanage WRITE setLmanage)
     Q_PROPERTY(QString cformtocall READ cformtocall WRITE setCformtocall)
@@ -51,6 +51,7 @@ public:
     void setrowsource(ItemSource source);
     void setrowsource(const QString &alias, const QString &descField, const QString &keyField);
     QString rowsourcealias() const { return m_alias; }
+    bool hasrowsource() const { return m_source || !m_alias.isEmpty(); }
     // Reloads the list; the value stays when its item is still there.
     void requery();
 

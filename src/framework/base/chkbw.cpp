@@ -4,11 +4,14 @@
 
 namespace bw {
 
+chkbw::chkbw(QWidget *parent) : chkbw(QString(), parent) {}
+
 chkbw::chkbw(const QString &caption, QWidget *parent)
     : QCheckBox(caption, parent)
 {
     setAutoFillBackground(false);
     setAttribute(Qt::WA_NoSystemBackground);
+    connect(this, &QCheckBox::toggled, this, &chkbw::valueChanged);
 }
 
 QString chkbw::controlsource() const

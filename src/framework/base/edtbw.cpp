@@ -12,6 +12,7 @@ namespace bw {
 edtbw::edtbw(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    connect(this, &QPlainTextEdit::textChanged, this, &edtbw::valueChanged);
     setTabChangesFocus(true);
 }
 

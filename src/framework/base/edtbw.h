@@ -11,6 +11,7 @@ namespace bw {
 // next control as in every other box; Ctrl+Tab types a tab character.
 class edtbw : public QPlainTextEdit, public Refreshing {
     Q_OBJECT
+    Q_PROPERTY(QString value READ toPlainText WRITE setPlainText NOTIFY valueChanged USER true)
     Q_PROPERTY(QString cobjmode READ cobjmode WRITE setCobjmode)
     Q_PROPERTY(QString controlsource READ controlsource WRITE setControlsource)
 public:
@@ -23,6 +24,9 @@ public:
 
     void refresh();
     void refreshself() override;
+
+signals:
+    void valueChanged();
 
 protected:
     bool event(QEvent *event) override;

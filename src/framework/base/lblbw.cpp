@@ -2,6 +2,8 @@
 
 namespace bw {
 
+lblbw::lblbw(QWidget *parent) : lblbw(QString(), parent) {}
+
 lblbw::lblbw(const QString &caption, QWidget *parent)
     : QLabel(caption, parent)
 {

@@ -8,7 +8,8 @@ namespace bw {
 class lblbw : public QLabel {
     Q_OBJECT
 public:
-    explicit lblbw(const QString &caption = QString(), QWidget *parent = nullptr);
+    explicit lblbw(QWidget *parent = nullptr);
+    explicit lblbw(const QString &caption, QWidget *parent = nullptr);
 };
 
 } // namespace bw

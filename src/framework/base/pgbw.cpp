@@ -44,33 +44,6 @@ void pgbw::refresh()
     refreshcontrols(this);
 }
 
-void pgbw::donew()
-{
-    editops::appendrow(datasession(), m_calias);
-    refresh();
-}
-
-bool pgbw::dosave()
-{
-    if (!validatedata())
-        return false;
-    const bool saved = editops::commitrow(datasession(), m_calias);
-    if (saved)
-        refresh();
-    return saved;
-}
-
-void pgbw::dorevert()
-{
-    editops::revertrow(datasession(), m_calias);
-    refresh();
-}
-
-void pgbw::dodelete()
-{
-    editops::deleterow(datasession(), m_calias, [this] { refresh(); });
-}
-
 bool pgbw::validatedata()
 {
     frmbw *f = form();
@@ -80,13 +53,13 @@ bool pgbw::validatedata()
     // The walk goes through the form, over the whole page frame.
     return MandatoryWalk::validate(f->datasession(), start ? start : static_cast<QWidget *>(f),
                                    MandatoryWalk::Variant::EditingForm,
-                                   context::flag(QStringLiteral("plSuppressValidationMessage")));
+                                   context::get(cv::plSuppressValidationMessage));
 }
 
 bool pgbw::checkforchanges()
 {
     return editops::checkforchanges(
-        datasession(), m_calias, [this] { return dosave(); }, [this] { dorevert(); });
+        datasession(), calias(), [this] { return dosave(); }, [this] { dorevert(); });
 }
 
 void pgbw::activate()

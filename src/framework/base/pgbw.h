@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rowediting.h"
+
 #include <QWidget>
 
 namespace bw {
@@ -11,7 +13,7 @@ class pgfbw;
 // An editing page: add, save, revert and delete on the table named by
 // `calias`, the change check, a refresh whenever it becomes the active page
 // and, with `ledittab`, the change check when the user leaves it.
-class pgbw : public QWidget {
+class pgbw : public QWidget, public RowEditing {
     Q_OBJECT
     Q_PROPERTY(QString calias READ calias WRITE setCalias)
     Q_PROPERTY(bool ledittab READ ledittab WRITE setLedittab)
@@ -19,8 +21,6 @@ class pgbw : public QWidget {
 public:
     explicit pgbw(QWidget *parent = nullptr);
 
-    QString calias() const { return m_calias; }
-    void setCalias(const QString &alias) { m_calias = alias; }
     bool ledittab() const { return m_edittab; }
     void setLedittab(bool edit) { m_edittab = edit; }
     // Free for the screen; the framework never reads it.
@@ -32,10 +32,10 @@ public:
     DataSession *datasession() const;
     void refresh();
 
-    Q_INVOKABLE virtual void donew();
-    Q_INVOKABLE virtual bool dosave();
-    Q_INVOKABLE virtual void dorevert();
-    Q_INVOKABLE virtual void dodelete();
+    Q_INVOKABLE virtual void donew() { newrow(); }
+    Q_INVOKABLE virtual bool dosave() { return saverow(); }
+    Q_INVOKABLE virtual void dorevert() { revertrow(); }
+    Q_INVOKABLE virtual void dodelete() { deleterow(); }
     virtual bool validatedata();
     virtual bool checkforchanges();
 
@@ -46,8 +46,12 @@ signals:
     // After the page became the active page and was refreshed.
     void pageactivated();
 
+protected:
+    DataSession *editsession() const override { return datasession(); }
+    void editrefresh() override { refresh(); }
+    bool editvalidate() override { return validatedata(); }
+
 private:
-    QString m_calias;
     bool m_edittab = false;
     bool m_activated = false;
 };

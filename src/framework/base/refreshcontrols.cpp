@@ -1,13 +1,10 @@
 #include "refreshcontrols.h"
 
-#include "displaymode.h"
 #include "pgbw.h"
 #include "refreshing.h"
 #include "xfrm.h"
 
 #include "framework/binding/fieldbinding.h"
-#include "framework/controls/cboampm.h"
-#include "framework/controls/txtbase.h"
 
 #include <QWidget>
 
@@ -19,10 +16,6 @@ void refreshcontrol(QWidget *w)
         binding->read();
     if (auto *own = dynamic_cast<Refreshing *>(w))
         own->refreshself();
-    else if (auto *box = qobject_cast<txtbase *>(w))
-        displaymode::applytext(box, box->cobjmode(), true);
-    else if (auto *ampm = qobject_cast<cboampm *>(w))
-        displaymode::applycombo(ampm, ampm->cobjmode(), false);
 }
 
 void refreshcontrols(QWidget *root)

@@ -17,6 +17,7 @@ constexpr int Unlimited = 32767;
 txtbw::txtbw(QWidget *parent)
     : QLineEdit(parent)
 {
+    connect(this, &QLineEdit::textEdited, this, &txtbw::valueChanged);
     connect(this, &QLineEdit::textEdited, this, &txtbw::movewhenfull);
 }
 

@@ -12,8 +12,10 @@ class NumberRule;
 // and on to the next control once the last character it takes is typed.
 class txtbw : public QLineEdit, public Refreshing {
     Q_OBJECT
+    Q_PROPERTY(QString value READ text WRITE setText NOTIFY valueChanged USER true)
     Q_PROPERTY(QString cobjmode READ cobjmode WRITE setCobjmode)
     Q_PROPERTY(QString controlsource READ controlsource WRITE setControlsource)
+    Q_PROPERTY(bool lnegative READ lnegative WRITE setLnegative)
 public:
     explicit txtbw(QWidget *parent = nullptr);
 
@@ -29,6 +31,10 @@ public:
 
     void refresh();
     void refreshself() override;
+
+signals:
+    // After each edit by the user (not after a set).
+    void valueChanged(const QString &text);
 
 private:
     void movewhenfull();

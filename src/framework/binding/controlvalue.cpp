@@ -1,13 +1,6 @@
 #include "controlvalue.h"
 
 #include "data/values/decimal.h"
-#include "framework/controls/cboampm.h"
-#include "framework/controls/cbotime.h"
-#include "framework/controls/checkededit.h"
-#include "framework/controls/cntdate.h"
-#include "framework/controls/datebox.h"
-#include "framework/controls/datetimepicker.h"
-#include "framework/controls/maskededit.h"
 
 #include <QAbstractButton>
 #include <QDate>
@@ -15,41 +8,17 @@
 #include <QLocale>
 #include <QLineEdit>
 #include <QMetaMethod>
-#include <QPlainTextEdit>
+#include <QMetaProperty>
 
 namespace bw::controlvalue {
 
 namespace {
 
-// Controls with value(), setValue() and a valueChanged signal.
-template <class W>
-bool getAs(const QWidget *w, QVariant &out)
+// The value property every bindable control declares (USER in its
+// Q_PROPERTY): the framework's controls and the toolkit's own inputs alike.
+QMetaProperty valueproperty(const QWidget *w)
 {
-    if (const auto *c = qobject_cast<const W *>(w)) {
-        out = QVariant::fromValue(c->value());
-        return true;
-    }
-    return false;
-}
-
-template <class W>
-bool setText(QWidget *w, const QVariant &value)
-{
-    if (auto *c = qobject_cast<W *>(w)) {
-        c->setValue(text(value));
-        return true;
-    }
-    return false;
-}
-
-template <class W>
-bool setDate(QWidget *w, const QVariant &value)
-{
-    if (auto *c = qobject_cast<W *>(w)) {
-        c->setValue(value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate());
-        return true;
-    }
-    return false;
+    return w->metaObject()->userProperty();
 }
 
 } // namespace
@@ -72,70 +41,51 @@ QString text(const QVariant &value)
 
 QVariant get(const QWidget *w)
 {
-    QVariant v;
-    if (getAs<CheckedEdit>(w, v) || getAs<MaskedEdit>(w, v) || getAs<DateBox>(w, v) || getAs<cntdate>(w, v)
-        || getAs<DateTimePicker>(w, v) || getAs<cboampm>(w, v) || getAs<cbotime>(w, v))
-        return v;
-    if (w->metaObject()->indexOfProperty("value") >= 0)
-        return w->property("value");
-    if (const auto *b = qobject_cast<const QAbstractButton *>(w); b && b->isCheckable())
-        return b->isChecked();
-    if (const auto *e = qobject_cast<const QPlainTextEdit *>(w))
-        return e->toPlainText();
-    if (const auto *e = qobject_cast<const QLineEdit *>(w))
-        return e->text();
-    return QVariant();
+    const QMetaProperty p = valueproperty(w);
+    if (!p.isValid())
+        return QVariant();
+    // A check box that cannot be checked holds no value.
+    if (const auto *b = qobject_cast<const QAbstractButton *>(w); b && !b->isCheckable())
+        return QVariant();
+    return p.read(w);
 }
 
 bool set(QWidget *w, const QVariant &value)
 {
-    if (setText<CheckedEdit>(w, value) || setText<MaskedEdit>(w, value) || setText<cboampm>(w, value)
-        || setText<cbotime>(w, value) || setDate<DateBox>(w, value) || setDate<cntdate>(w, value))
-        return true;
-    if (auto *p = qobject_cast<DateTimePicker *>(w)) {
-        p->setValue(value.toDateTime());
-        return true;
+    const QMetaProperty p = valueproperty(w);
+    if (!p.isValid() || !p.isWritable())
+        return false;
+    if (const auto *b = qobject_cast<const QAbstractButton *>(w); b && !b->isCheckable())
+        return false;
+    switch (p.metaType().id()) {
+    case QMetaType::QString:
+        return p.write(w, text(value));
+    case QMetaType::QDate:
+        return p.write(w, value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate());
+    case QMetaType::QDateTime:
+        return p.write(w, value.toDateTime());
+    case QMetaType::Bool:
+        return p.write(w, value.toBool());
+    default:
+        return p.write(w, value);
     }
-    if (w->metaObject()->indexOfProperty("value") >= 0)
-        return w->setProperty("value", value);
-    if (auto *b = qobject_cast<QAbstractButton *>(w); b && b->isCheckable()) {
-        b->setChecked(value.toBool());
-        return true;
-    }
-    if (auto *e = qobject_cast<QPlainTextEdit *>(w)) {
-        e->setPlainText(text(value));
-        return true;
-    }
-    if (auto *e = qobject_cast<QLineEdit *>(w)) {
-        e->setText(text(value));
-        return true;
-    }
-    return false;
 }
 
 bool onchange(QWidget *w, QObject *receiver, const char *slot)
 {
-    const QMetaObject *mo = w->metaObject();
     const int slotIndex = receiver->metaObject()->indexOfSlot(slot);
-    if (slotIndex < 0)
+    const QMetaProperty p = valueproperty(w);
+    if (slotIndex < 0 || !p.isValid())
         return false;
     const QMetaMethod target = receiver->metaObject()->method(slotIndex);
-    // The control's own change signal first; then the toolkit's user edits.
-    for (const char *name : {"valueChanged", "toggled", "textEdited"}) {
-        for (int i = 0; i < mo->methodCount(); ++i) {
-            const QMetaMethod m = mo->method(i);
-            if (m.methodType() == QMetaMethod::Signal && m.name() == name) {
-                QObject::connect(w, m, receiver, target);
-                return true;
-            }
-        }
+    // A plain line box tells of the user's edits, not of every set.
+    if (p.enclosingMetaObject() == &QLineEdit::staticMetaObject) {
+        const QMetaObject *mo = w->metaObject();
+        return QObject::connect(w, mo->method(mo->indexOfSignal("textEdited(QString)")), receiver, target);
     }
-    if (auto *e = qobject_cast<QPlainTextEdit *>(w)) {
-        const int signal = e->metaObject()->indexOfSignal("textChanged()");
-        QObject::connect(w, e->metaObject()->method(signal), receiver, target);
-        return true;
-    }
-    return false;
+    if (!p.hasNotifySignal())
+        return false;
+    return bool(QObject::connect(w, p.notifySignal(), receiver, target));
 }
 
 } // namespace bw::controlvalue

@@ -7,9 +7,9 @@ class QWidget;
 
 namespace bw::controlvalue {
 
-// The value a control holds: the framework's own controls and the time,
-// date, mask and AM/PM controls by their value(), check boxes as true/false,
-// other line and edit boxes as their text. Invalid for anything else.
+// The value a control holds: the value property it declares as its USER
+// property (the framework's controls, check boxes, line and edit boxes);
+// invalid for a control that declares none.
 QVariant get(const QWidget *control);
 // Shows a value in the control; false for a kind of control that holds none.
 bool set(QWidget *control, const QVariant &value);

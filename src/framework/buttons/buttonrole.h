@@ -1,15 +1,23 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 namespace bw {
 
-// The recurring actions that have a button class of their own.
-enum class ButtonRole {
-    Plain, Add, New, Edit, Delete, Save, Undo, Clear, SaveNew, Exit, Return, Ok, Cancel, Find, Print, Preview,
-    Pdf, Excel, EmailNew, EmailSend, AppGo, Open, Process, Close, Review, NavNext, NavPrevious, ArrowTop,
-    ArrowUp, ArrowDown, ArrowBottom, First, Previous, Next, Last
+// The recurring actions of a button: one button class takes any of them as
+// its `role` property, set in a form as an enum value.
+class ButtonRoles {
+    Q_GADGET
+public:
+    enum class Role {
+        Plain, Add, New, Edit, Delete, Save, Undo, Clear, SaveNew, Exit, Return, Ok, Cancel, Find, Print,
+        Preview, Pdf, Excel, EmailNew, EmailSend, AppGo, Open, Process, Close, Review, NavNext, NavPrevious,
+        ArrowTop, ArrowUp, ArrowDown, ArrowBottom, First, Previous, Next, Last
+    };
+    Q_ENUM(Role)
 };
+using ButtonRole = ButtonRoles::Role;
 
 // The fixed look and default action of a button class.
 struct ButtonStyle {

@@ -32,14 +32,25 @@ cmdbase::cmdbase(QWidget *parent)
 }
 
 cmdbase::cmdbase(ButtonRole role, QWidget *parent)
-    : QPushButton(parent), m_role(role)
+    : QPushButton(parent)
 {
-    const ButtonStyle &style = buttonstyle(role);
-    setObjectName(style.name);
-    setText(markedcaption(style));
-    if (!style.picture.isEmpty())
-        setpicture(style.picture, style.disabledPicture);
+    setObjectName(buttonstyle(ButtonRole::Plain).name);
+    setRole(role);
     connect(this, &QPushButton::clicked, this, &cmdbase::clickaction);
+}
+
+void cmdbase::setRole(ButtonRole role)
+{
+    const ButtonStyle &before = buttonstyle(m_role);
+    const ButtonStyle &style = buttonstyle(role);
+    m_role = role;
+    if (objectName().isEmpty() || objectName() == before.name)
+        setObjectName(style.name);
+    setText(markedcaption(style));
+    if (style.picture.isEmpty())
+        setIcon(QIcon());
+    else
+        setpicture(style.picture, style.disabledPicture);
 }
 
 void cmdbase::setpicture(const QString &pictureName, const QString &disabledPicture)

@@ -9,6 +9,7 @@
 #include "data/session/datasession.h"
 
 #include <QHBoxLayout>
+#include <QMetaMethod>
 
 namespace bw {
 
@@ -25,8 +26,8 @@ cntnav::cntnav(QWidget *parent)
         row->addWidget(m_buttons[i]);
         connect(m_buttons[i], &QPushButton::clicked, this, [this, i] {
             ContextScope scope;
-            scope.declare(QStringLiteral("pnNav"), i + 1);
-            navigate(int(context::number(QStringLiteral("pnNav"))));
+            scope.declare(cv::pnNav, i + 1);
+            navigate(int(context::get(cv::pnNav)));
         });
     }
     setCentity(m_entity);
@@ -53,23 +54,13 @@ bool cntnav::checkcursor() const
     return cursor() != nullptr;
 }
 
-bool cntnav::beforeskip()
-{
-    return m_before ? m_before() : true;
-}
-
-void cntnav::afterskip()
-{
-    if (m_after) {
-        m_after();
-        return;
-    }
-    refreshcontainer(this);
-}
-
 void cntnav::navigate(int direction)
 {
-    if (!checkcursor() || !beforeskip())
+    if (!checkcursor())
+        return;
+    bool proceed = true;
+    emit beforeskip(&proceed);
+    if (!proceed)
         return;
     Cursor *c = cursor();
     const bool atBegin = c->bof() || (m_begin && c->index() == 0);
@@ -102,7 +93,10 @@ void cntnav::navigate(int direction)
         m_lastrec = true;
     }
     refresh();
-    afterskip();
+    if (isSignalConnected(QMetaMethod::fromSignal(&cntnav::afterskip)))
+        emit afterskip();
+    else
+        refreshcontainer(this);
 }
 
 void cntnav::refresh()

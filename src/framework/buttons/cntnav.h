@@ -4,16 +4,15 @@
 
 #include <QFrame>
 
-#include <functional>
-
 namespace bw {
 
 class cmdbase;
 class Cursor;
 
 // The record navigator: First, Previous, Next and Last over one open table
-// or cursor of the screen, asking `beforeskip` before each move and calling
-// `afterskip` after it; its buttons enable themselves by position.
+// or cursor of the screen, emitting `beforeskip` before each move (a
+// receiver may stop it) and `afterskip` after it; its buttons enable
+// themselves by position.
 class cntnav : public QFrame, public Refreshing {
     Q_OBJECT
     Q_PROPERTY(QString ccursor READ ccursor WRITE setCcursor)
@@ -39,15 +38,14 @@ public:
     // Moves by direction (1 first, 2 previous, 3 next, 4 last).
     void navigate(int direction);
     bool checkcursor() const;
-    // Hooks; the defaults allow every move and refresh the page afterwards.
-    virtual bool beforeskip();
-    virtual void afterskip();
-    // The same hooks for screens that wire rather than derive.
-    void setbeforeskip(std::function<bool()> hook) { m_before = std::move(hook); }
-    void setafterskip(std::function<void()> hook) { m_after = std::move(hook); }
-
     void refresh();
     void refreshself() override;
+
+signals:
+    // Before each move: a receiver that sets `*proceed` to false stops it.
+    void beforeskip(bool *proceed);
+    // After each move; without a receiver the navigator refreshes its page.
+    void afterskip();
 
 private:
     Cursor *cursor() const;
@@ -58,8 +56,6 @@ private:
     bool m_lastrec = false;
     bool m_begin = false; // the last move ran into the begin marker
     cmdbase *m_buttons[4] = {};
-    std::function<bool()> m_before;
-    std::function<void()> m_after;
 };
 
 } // namespace bw

@@ -1,5 +1,8 @@
 #include "cboampm.h"
 
+#include "framework/base/displaymode.h"
+#include "framework/binding/fieldbinding.h"
+
 namespace bw {
 
 cboampm::cboampm(QWidget *parent) : QComboBox(parent)
@@ -12,6 +15,21 @@ cboampm::cboampm(QWidget *parent) : QComboBox(parent)
 void cboampm::setValue(const QString &value)
 {
     setCurrentIndex(findText(value.trimmed().toUpper(), Qt::MatchExactly));
+}
+
+void cboampm::refreshself()
+{
+    displaymode::applycombo(this, m_cobjmode, false);
+}
+
+QString cboampm::controlsource() const
+{
+    return FieldBinding::controlsource(this);
+}
+
+void cboampm::setControlsource(const QString &source)
+{
+    FieldBinding::bind(this, source);
 }
 
 } // namespace bw

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "framework/base/refreshing.h"
+
 #include <QComboBox>
 
 namespace bw {
 
 // "AM" or "PM" beside a time on the 12-hour clock; no choice is the empty value.
-class cboampm : public QComboBox {
+class cboampm : public QComboBox, public Refreshing {
     Q_OBJECT
+    Q_PROPERTY(QString value READ value WRITE setValue NOTIFY valueChanged USER true)
     Q_PROPERTY(QString cobjmode READ cobjmode WRITE setCobjmode)
+    Q_PROPERTY(QString controlsource READ controlsource WRITE setControlsource)
 public:
     explicit cboampm(QWidget *parent = nullptr);
 
@@ -18,6 +22,10 @@ public:
 
     QString cobjmode() const { return m_cobjmode; }
     void setCobjmode(const QString &mode) { m_cobjmode = mode; }
+    QString controlsource() const;
+    void setControlsource(const QString &source);
+
+    void refreshself() override;
 
 signals:
     void valueChanged(const QString &value);

@@ -2,6 +2,8 @@
 
 #include "timerules.h"
 
+#include "framework/binding/fieldbinding.h"
+
 #include <QLineEdit>
 
 namespace bw {
@@ -43,6 +45,16 @@ void cbotime::setValue(const QString &value)
         setCurrentIndex(index);
     else
         setEditText(value);
+}
+
+QString cbotime::controlsource() const
+{
+    return FieldBinding::controlsource(this);
+}
+
+void cbotime::setControlsource(const QString &source)
+{
+    FieldBinding::bind(this, source);
 }
 
 } // namespace bw

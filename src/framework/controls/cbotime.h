@@ -8,6 +8,8 @@ namespace bw {
 // the list is added at its end when the user leaves the box.
 class cbotime : public QComboBox {
     Q_OBJECT
+    Q_PROPERTY(QString value READ value WRITE setValue NOTIFY valueChanged USER true)
+    Q_PROPERTY(QString controlsource READ controlsource WRITE setControlsource)
 public:
     explicit cbotime(QWidget *parent = nullptr);
 
@@ -18,6 +20,8 @@ public:
     QString value() const { return currentText(); }
     void setValue(const QString &value);
     bool isEmpty() const { return currentText().isEmpty(); }
+    QString controlsource() const;
+    void setControlsource(const QString &source);
 
 signals:
     void valueChanged(const QString &value);

@@ -10,6 +10,7 @@ namespace bw {
 // on it. While the user types, value() keeps the value last taken.
 class CheckedEdit : public txtbase {
     Q_OBJECT
+    Q_PROPERTY(QString value READ value WRITE setValue NOTIFY valueChanged USER true)
 public:
     explicit CheckedEdit(QWidget *parent = nullptr);
 

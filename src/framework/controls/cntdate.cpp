@@ -2,6 +2,8 @@
 
 #include "daterules.h"
 
+#include "framework/binding/fieldbinding.h"
+
 #include <QCalendarWidget>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -100,6 +102,16 @@ void cntdate::pick(const QDate &date)
     m_popup->hide();
     m_box->setValue(date);
     m_box->setFocus(Qt::PopupFocusReason);
+}
+
+QString cntdate::controlsource() const
+{
+    return FieldBinding::controlsource(this);
+}
+
+void cntdate::setControlsource(const QString &source)
+{
+    FieldBinding::bind(this, source);
 }
 
 } // namespace bw

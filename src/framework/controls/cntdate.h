@@ -15,7 +15,9 @@ namespace bw {
 // passed on to its box, where the mandatory check finds it.
 class cntdate : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QDate value READ value WRITE setValue NOTIFY valueChanged USER true)
     Q_PROPERTY(QString cobjmode READ cobjmode WRITE setCobjmode)
+    Q_PROPERTY(QString controlsource READ controlsource WRITE setControlsource)
 public:
     explicit cntdate(QWidget *parent = nullptr);
     ~cntdate() override;
@@ -29,6 +31,9 @@ public:
 
     QString cobjmode() const { return m_box->cobjmode(); }
     void setCobjmode(const QString &mode) { m_box->setCobjmode(mode); }
+    // The container is bound, not its box.
+    QString controlsource() const;
+    void setControlsource(const QString &source);
 
     // Drops the calendar down under the box unless it is shown already.
     void showcalendar();

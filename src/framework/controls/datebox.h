@@ -11,6 +11,7 @@ namespace bw {
 // user and kept in the box, with the focus, so nothing typed is lost.
 class DateBox : public txtbase {
     Q_OBJECT
+    Q_PROPERTY(QDate value READ value WRITE setValue NOTIFY valueChanged USER true)
 public:
     explicit DateBox(QWidget *parent = nullptr);
 

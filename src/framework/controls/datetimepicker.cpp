@@ -3,6 +3,8 @@
 #include "clockedit.h"
 #include "cntdate.h"
 
+#include "framework/binding/fieldbinding.h"
+
 #include <QHBoxLayout>
 
 namespace bw {
@@ -103,6 +105,16 @@ void DateTimePicker::partsChanged()
         return;
     m_last = now;
     emit valueChanged(now);
+}
+
+QString DateTimePicker::controlsource() const
+{
+    return FieldBinding::controlsource(this);
+}
+
+void DateTimePicker::setControlsource(const QString &source)
+{
+    FieldBinding::bind(this, source);
 }
 
 } // namespace bw

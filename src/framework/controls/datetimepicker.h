@@ -14,7 +14,9 @@ class cntdate;
 // both parts are filled and null otherwise.
 class DateTimePicker : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QDateTime value READ value WRITE setValue NOTIFY valueChanged USER true)
     Q_PROPERTY(QString cobjmode READ cobjmode WRITE setCobjmode)
+    Q_PROPERTY(QString controlsource READ controlsource WRITE setControlsource)
 public:
     explicit DateTimePicker(QWidget *parent = nullptr);
     ~DateTimePicker() override;
@@ -35,6 +37,8 @@ public:
 
     QString cobjmode() const { return m_cobjmode; }
     void setCobjmode(const QString &mode);
+    QString controlsource() const;
+    void setControlsource(const QString &source);
 
 signals:
     // After each change of the value, set or typed: the hook screens use for

@@ -8,6 +8,7 @@ namespace bw {
 // states. Without a format it is free text.
 class MaskedEdit : public txtbase {
     Q_OBJECT
+    Q_PROPERTY(QString value READ value WRITE setValue NOTIFY valueChanged USER true)
 public:
     explicit MaskedEdit(QWidget *parent = nullptr);
 

@@ -1,5 +1,8 @@
 #include "txtbase.h"
 
+#include "framework/base/displaymode.h"
+#include "framework/binding/fieldbinding.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPointer>
@@ -15,6 +18,21 @@ QPointer<txtbase> g_reclaiming;
 } // namespace
 
 txtbase::txtbase(QWidget *parent) : QLineEdit(parent) {}
+
+QString txtbase::controlsource() const
+{
+    return FieldBinding::controlsource(this);
+}
+
+void txtbase::refreshself()
+{
+    displaymode::applytext(this, m_cobjmode, true);
+}
+
+void txtbase::setControlsource(const QString &source)
+{
+    FieldBinding::bind(this, source);
+}
 
 void txtbase::setinputmask(const InputMask &mask)
 {

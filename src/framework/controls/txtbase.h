@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/base/refreshing.h"
 #include "framework/masks/inputmask.h"
 
 #include <QLineEdit>
@@ -9,9 +10,10 @@ namespace bw {
 // The text box every entry box derives from: it selects its whole text when
 // it gets the focus, shows values through an input mask, and runs its entry
 // check when the user leaves it, keeping the focus while the check refuses.
-class txtbase : public QLineEdit {
+class txtbase : public QLineEdit, public Refreshing {
     Q_OBJECT
     Q_PROPERTY(QString cobjmode READ cobjmode WRITE setCobjmode)
+    Q_PROPERTY(QString controlsource READ controlsource WRITE setControlsource)
 public:
     explicit txtbase(QWidget *parent = nullptr);
 
@@ -19,6 +21,9 @@ public:
     // the look alone.
     QString cobjmode() const { return m_cobjmode; }
     void setCobjmode(const QString &mode) { m_cobjmode = mode; }
+    // The bound field "table.field"; empty: unbound.
+    QString controlsource() const;
+    void setControlsource(const QString &source);
 
     // Installs a mask (a free mask removes it); the shown value is kept.
     void setinputmask(const InputMask &mask);
@@ -26,6 +31,9 @@ public:
 
     // The check that leaving the box runs; false keeps the focus in the box.
     virtual bool validateentry() { return true; }
+
+    // Applies the display mode; without one the look is left alone.
+    void refreshself() override;
 
 protected:
     // Shows a stored value through the mask. A value that does not fit the

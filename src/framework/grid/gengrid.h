@@ -43,6 +43,8 @@ public:
     void setCsep(const QString &separators) { m_sep = separators; }
 
     void definesource(const QString &name, ColumnFunction function);
+    // Whether a column source names a function defined by the screen.
+    bool isdefined(const QString &name) const { return m_functions.contains(name); }
     QString caption(int column) const;
     QString columnsource(int column) const;
 

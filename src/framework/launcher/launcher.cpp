@@ -2,7 +2,9 @@
 
 #include "data/core/callstack.h"
 #include "data/core/prompt.h"
+#include "framework/base/xfrm.h"
 #include "framework/context/contextvalues.h"
+#include "framework/lookup/frmlookup.h"
 
 #include <QDialog>
 #include <QEventLoop>
@@ -10,6 +12,7 @@
 #include <QMdiSubWindow>
 
 #include <exception>
+#include <memory>
 
 namespace bw {
 
@@ -27,6 +30,14 @@ bool isOwnWindow(const QWidget *screen)
     return qobject_cast<const QDialog *>(screen) || (type != Qt::Widget && type != Qt::Window);
 }
 } // namespace
+
+Launcher::Launcher()
+{
+    registerLookupDialog(QStringLiteral("frmlookup"),
+                         [](DataSession *session, const QString &source, QWidget *parent) -> xfrm * {
+                             return new frmlookup(session, source, parent);
+                         });
+}
 
 Launcher &Launcher::instance()
 {
@@ -49,6 +60,38 @@ QStringList Launcher::registeredScreens() const
     QStringList names = m_factories.keys();
     names.sort();
     return names;
+}
+
+void Launcher::registerLookupDialog(const QString &name, LookupDialogFactory factory)
+{
+    m_dialogs.insert(keyOf(name), std::move(factory));
+}
+
+bool Launcher::isLookupDialog(const QString &name) const
+{
+    return m_dialogs.contains(keyOf(name));
+}
+
+QStringList Launcher::lookupDialogs() const
+{
+    QStringList names = m_dialogs.keys();
+    names.sort();
+    return names;
+}
+
+bool Launcher::openLookupDialog(const QString &name, DataSession *session, const QString &source, QWidget *parent)
+{
+    const auto factory = m_dialogs.constFind(keyOf(name));
+    if (factory == m_dialogs.constEnd()) {
+        prompt::messagebox(QStringLiteral("File '%1' does not exist.").arg(name.trimmed()), QStringLiteral("Error"),
+                           Icon::Stop, Buttons::Ok);
+        return false;
+    }
+    std::unique_ptr<xfrm> dialog((*factory)(session, source, parent));
+    if (!dialog)
+        return false;
+    dialog->exec();
+    return true;
 }
 
 void Launcher::setHost(QMdiArea *area)
@@ -165,7 +208,7 @@ QWidget *Launcher::doform(const QString &name)
         forget(key);
         emit screenClosed(label);
     });
-    show(name, screen, context::flag(QStringLiteral("plModal")));
+    show(name, screen, context::get(cv::plModal));
     return m_open.value(key).data();
 }
 

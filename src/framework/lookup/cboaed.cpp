@@ -1,7 +1,6 @@
 #include "cboaed.h"
 
 #include "lookupchanges.h"
-#include "lookupdialogs.h"
 #include "mnucombo.h"
 
 #include "framework/base/editops.h"
@@ -65,9 +64,9 @@ void cboaed::showmenu()
     // The entry shown is the one Edit and Delete act on, however it came
     // to be shown (a refresh of the bound field, not only the user's pick).
     followselection();
-    context::set(QStringLiteral("pnMenuChoice"), 0);
+    context::set(cv::pnMenuChoice, 0);
     mnucombo(this);
-    const int choice = int(context::number(QStringLiteral("pnMenuChoice")));
+    const int choice = int(context::get(cv::pnMenuChoice));
     switch (choice) {
     case 1:
         addnew();
@@ -109,9 +108,9 @@ void cboaed::addnew()
     }
     const QVariant previous = value();
     ContextScope scope;
-    scope.declare(QStringLiteral("plOK"), false);
-    lookupdialogs::open(cformtocall(), ds, source(), this);
-    const QVariant select = context::flag(QStringLiteral("plOK")) ? key : previous;
+    scope.declare(cv::plOK, false);
+    Launcher::instance().openLookupDialog(cformtocall(), ds, source(), this);
+    const QVariant select = context::get(cv::plOK) ? key : previous;
     requery();
     setValue(select);
     refreshcontainer(this);
@@ -121,7 +120,7 @@ void cboaed::editselection()
 {
     if (!hasselection())
         return;
-    lookupdialogs::open(cformtocall(), sessionOf(this), source(), this);
+    Launcher::instance().openLookupDialog(cformtocall(), sessionOf(this), source(), this);
     requery();
     refreshcontainer(this);
 }
@@ -161,7 +160,7 @@ void cboaed::deleteselection()
 void cboaed::manage()
 {
     ContextScope scope;
-    scope.declare(QStringLiteral("plModal"), true);
+    scope.declare(cv::plModal, true);
     Launcher::instance().doform(cformtocall());
     requery();
 }

@@ -1,9 +1,9 @@
 #include "frmlookup.h"
+#include "ui_frmlookup.h"
 
-#include "framework/base/lblbw.h"
 #include "framework/base/txtbw.h"
 #include "framework/binding/returnfocus.h"
-#include "framework/buttons/genbuttons.h"
+#include "framework/buttons/cmdbase.h"
 #include "framework/context/contextvalues.h"
 
 #include "data/core/callstack.h"
@@ -12,51 +12,51 @@
 #include "data/session/datasession.h"
 
 #include <QCloseEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
 
 namespace bw {
 
 frmlookup::frmlookup(DataSession *callerSession, const QString &source, QWidget *parent)
-    : frmbw(parent, callerSession), m_source(source)
+    : frmbw(parent, callerSession), m_source(source), ui(std::make_unique<Ui::frmlookup>())
 {
-    setObjectName(QStringLiteral("frmlookup"));
-    setWindowTitle(QStringLiteral("Lookup Details"));
-    auto *grid = new QGridLayout(this);
-    grid->addWidget(new lblbw(QStringLiteral("Description:"), this), 0, 0);
-    m_text = new txtbw(this);
-    m_text->setObjectName(QStringLiteral("txtLookup"));
-    grid->addWidget(m_text, 0, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_ok = new cmdok(this);
-    m_ok->setObjectName(QStringLiteral("cmdOK"));
-    m_ok->setDefault(true);
-    m_cancel = new cmdcancel(this);
-    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    grid->addLayout(buttons, 1, 0, 1, 2);
-    connect(m_ok, &QPushButton::clicked, this, &frmlookup::ok);
-    connect(m_cancel, &QPushButton::clicked, this, &frmlookup::cancel);
+    ui->setupUi(this);
+    connect(ui->cmdOK, &QPushButton::clicked, this, &frmlookup::ok);
+    connect(ui->cmdCancel, &QPushButton::clicked, this, &frmlookup::cancel);
 
-    m_text->setControlsource(m_source.text());
+    // The field edited is the caller's: bound here, not in the form.
+    ui->txtLookup->setControlsource(m_source.text());
     if (const Cursor *c = m_source.cursor(callerSession)) {
         const int field = c->fieldIndex(m_source.field());
         if (field >= 0 && c->field(field).width > 0)
-            m_text->setMaxLength(c->field(field).width);
+            ui->txtLookup->setMaxLength(c->field(field).width);
     }
-    resize(360, sizeHint().height());
+    resize(width(), sizeHint().height());
     refresh();
+}
+
+frmlookup::~frmlookup() = default;
+
+txtbw *frmlookup::txtLookup() const
+{
+    return ui->txtLookup;
+}
+
+cmdbase *frmlookup::cmdOK() const
+{
+    return ui->cmdOK;
+}
+
+cmdbase *frmlookup::cmdCancel() const
+{
+    return ui->cmdCancel;
 }
 
 bool frmlookup::ok()
 {
     BW_SCOPE();
-    if (m_text->text().trimmed().isEmpty()) {
+    if (ui->txtLookup->text().trimmed().isEmpty()) {
         prompt::messagebox(QStringLiteral("Please enter a Lookup value."), QStringLiteral("Required Field"),
                            Icon::Exclamation, Buttons::Ok);
-        returnfocus(m_text);
+        returnfocus(ui->txtLookup);
         return false;
     }
     if (m_source.hasTable() && m_source.hasField() && m_source.cursor(datasession())) {
@@ -67,11 +67,11 @@ bool frmlookup::ok()
         // The commit has told the user why; the row stays pending so the
         // user can mend it or cancel, and the combo selects nothing unsaved.
         if (!committed) {
-            returnfocus(m_text);
+            returnfocus(ui->txtLookup);
             return false;
         }
     }
-    context::set(QStringLiteral("plOK"), true);
+    context::set(cv::plOK, true);
     m_done = true;
     closeform();
     return true;

@@ -3,10 +3,16 @@
 #include "framework/base/frmbw.h"
 #include "framework/binding/fieldsource.h"
 
+#include <memory>
+
 namespace bw {
 
 class cmdbase;
 class txtbw;
+
+namespace Ui {
+class frmlookup;
+}
 
 // The general dialog that adds or edits the description of a lookup entry
 // on its caller's open tables. OK commits the current row of the source's
@@ -16,10 +22,11 @@ class frmlookup : public frmbw {
     Q_OBJECT
 public:
     frmlookup(DataSession *callerSession, const QString &source, QWidget *parent = nullptr);
+    ~frmlookup() override;
 
-    txtbw *txtLookup() const { return m_text; }
-    cmdbase *cmdOK() const { return m_ok; }
-    cmdbase *cmdCancel() const { return m_cancel; }
+    txtbw *txtLookup() const;
+    cmdbase *cmdOK() const;
+    cmdbase *cmdCancel() const;
 
     bool ok();
     void cancel();
@@ -31,9 +38,7 @@ private:
     void discard();
 
     FieldSource m_source;
-    txtbw *m_text;
-    cmdbase *m_ok;
-    cmdbase *m_cancel;
+    std::unique_ptr<Ui::frmlookup> ui;
     bool m_done = false;
 };
 

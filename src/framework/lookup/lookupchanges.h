@@ -7,9 +7,10 @@
 
 namespace bw {
 
-// Tells every open screen that the rows of a lookup table were changed
-// (added, edited or deleted through a combo), so that lists and combos
-// showing its descriptions read them again instead of keeping old names.
+// Tells every open screen that the rows of a table were changed (a lookup
+// table through a combo, the sessions by their screen), so that lists,
+// combos and calendars showing them read them again; screens never reach
+// into each other for that.
 class LookupChanges : public QObject {
     Q_OBJECT
 public:

@@ -9,14 +9,14 @@ namespace bw {
 namespace {
 
 // An absent value counts as true here.
-bool allowed(const QString &name)
+bool allowed(ContextName<bool> name)
 {
-    return !context::isDeclared(name) || context::flag(name);
+    return !context::isDeclared(name) || context::get(name);
 }
 
 void choose(const QList<MenuEntry> &entries)
 {
-    context::set(QStringLiteral("pnMenuChoice"), shortcutmenu::show(entries));
+    context::set(cv::pnMenuChoice, shortcutmenu::show(entries));
 }
 
 QString managecaption(const QString &name, const QString &fallback)
@@ -30,11 +30,11 @@ QList<MenuEntry> mnucomboentries(const cboaed *combo)
 {
     QList<MenuEntry> entries;
     if (!combo) {
-        if (allowed(QStringLiteral("pladd")))
+        if (allowed(cv::plAdd))
             entries.append({QStringLiteral("Add New"), QStringLiteral("add.bmp"), 1});
-        if (allowed(QStringLiteral("pledit")))
+        if (allowed(cv::plEdit))
             entries.append({QStringLiteral("Edit Selection"), QStringLiteral("application_edit.bmp"), 2});
-        if (allowed(QStringLiteral("pldelete")))
+        if (allowed(cv::plDelete))
             entries.append({QStringLiteral("Delete Selection"), QStringLiteral("delete.bmp"), 3});
         return entries;
     }

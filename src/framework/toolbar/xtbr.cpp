@@ -153,7 +153,7 @@ void xtbr::release()
                 sub->deleteLater();
         }
     }
-    const bool keepRunning = context::flag(QStringLiteral("plNoClear"));
+    const bool keepRunning = context::get(cv::plNoClear);
     if (app::otoolbar() == this)
         app::setOtoolbar(nullptr);
     hide();

@@ -18,7 +18,7 @@ bool available()
 
 bool run()
 {
-    return run(context::text(QStringLiteral("pcTempRun")));
+    return run(context::get(cv::pcTempRun));
 }
 
 bool run(const QString &command)

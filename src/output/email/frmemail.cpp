@@ -1,4 +1,5 @@
 #include "output/email/frmemail.h"
+#include "ui_frmemail.h"
 
 #include "data/core/callstack.h"
 #include "data/core/prompt.h"
@@ -8,58 +9,30 @@
 #include "output/email/mailmessage.h"
 #include "output/email/sendwithsettings.h"
 
-#include <QDialogButtonBox>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace bw::output {
 
-frmemail::frmemail(QWidget *parent)
-    : QDialog(parent)
-    , txtTo(new QLineEdit(this))
-    , txtSubject(new QLineEdit(this))
-    , edtBody(new QPlainTextEdit(this))
-    , lstAttachments(new QListWidget(this))
-    , cmdRemove(new QPushButton(QStringLiteral("&Remove Attachment"), this))
-    , cmdSend(new QPushButton(QStringLiteral("&Send"), this))
-    , cmdMailProgram(new QPushButton(QStringLiteral("Open in &Mail Program"), this))
-    , cmdCancel(new QPushButton(QStringLiteral("Cancel"), this))
+frmemail::frmemail(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmemail"));
-    setWindowTitle(QStringLiteral("New Message"));
-    setModal(true);
-    resize(640, 480);
+    Ui::frmemail ui;
+    ui.setupUi(this);
+    txtTo = ui.txtTo;
+    txtSubject = ui.txtSubject;
+    edtBody = ui.edtBody;
+    lstAttachments = ui.lstAttachments;
+    cmdRemove = ui.cmdRemove;
+    cmdSend = ui.cmdSend;
+    cmdMailProgram = ui.cmdMailProgram;
+    cmdCancel = ui.cmdCancel;
 
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("To:"), txtTo);
-    form->addRow(QStringLiteral("Subject:"), txtSubject);
-    auto *attachmentRow = new QHBoxLayout;
-    attachmentRow->addWidget(lstAttachments, 1);
-    attachmentRow->addWidget(cmdRemove, 0, Qt::AlignTop);
-    lstAttachments->setMaximumHeight(80);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdMailProgram);
-    buttons->addWidget(cmdSend);
-    buttons->addWidget(cmdCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(new QLabel(QStringLiteral("Attachments:"), this));
-    layout->addLayout(attachmentRow);
-    layout->addWidget(edtBody, 1);
-    layout->addLayout(buttons);
-    cmdSend->setDefault(true);
-
-    txtTo->setText(context::text(QStringLiteral("pcRecipients")));
-    txtSubject->setText(context::text(QStringLiteral("pcSubject")));
-    const QString attachment = context::text(QStringLiteral("pcAttachment"));
+    txtTo->setText(context::get(cv::pcRecipients));
+    txtSubject->setText(context::get(cv::pcSubject));
+    const QString attachment = context::get(cv::pcAttachment);
     if (!attachment.isEmpty()) {
         auto *item = new QListWidgetItem(QFileInfo(attachment).fileName(), lstAttachments);
         item->setData(Qt::UserRole, attachment);

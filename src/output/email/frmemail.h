@@ -20,6 +20,8 @@ class frmemail : public QDialog {
 public:
     explicit frmemail(QWidget *parent = nullptr);
 
+    // The controls of the form, for the screen and its tests.
+
     QLineEdit *txtTo;
     QLineEdit *txtSubject;
     QPlainTextEdit *edtBody;

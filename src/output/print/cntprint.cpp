@@ -28,8 +28,6 @@ namespace bw::output {
 
 namespace {
 
-const QString LastPdfPath = QStringLiteral("gcLastPDFPath");
-
 QString withExtension(const QString &file, const QString &extension)
 {
     const QFileInfo info(file);
@@ -79,9 +77,8 @@ cntprint::cntprint(PrintSession &session, QWidget *parent)
     layout->addWidget(chkOpenViewer);
     connect(Cboprint, &QComboBox::activated, this, &cntprint::destinationChosen);
 
-    const QVariant last = context::value(LastPdfPath);
-    if (last.metaType().id() == QMetaType::QString && !last.toString().isEmpty())
-        cpdfpath = last.toString();
+    if (const QString last = context::get(cv::gcLastPDFPath); !last.isEmpty())
+        cpdfpath = last;
 }
 
 void cntprint::setDestination(int position)
@@ -137,7 +134,7 @@ bool cntprint::toFile(int position, const QString &layoutPath)
         // A folder is where the dialog started, not a file the user named.
         if (!chosen.isEmpty() && !QFileInfo(chosen).isDir()) {
             cfilename = QFileInfo(chosen).absoluteFilePath();
-            context::set(LastPdfPath, QFileInfo(cfilename).absolutePath());
+            context::set(cv::gcLastPDFPath, QFileInfo(cfilename).absolutePath());
         }
         QDir::setCurrent(before);
     }
@@ -181,10 +178,10 @@ bool cntprint::writePdfFile(const QString &layoutPath, const QString &file)
     }
     if (lemail && emailcomponent::available()) {
         ContextScope scope;
-        scope.declare(QStringLiteral("pcAttachment"), written ? file : QString());
-        if (!context::isDeclared(QStringLiteral("plAddressBook")))
-            scope.declare(QStringLiteral("plAddressBook"), false);
-        scope.declare(QStringLiteral("pcTempRun"), QStringLiteral("do form frmemail"));
+        scope.declare(cv::pcAttachment, written ? file : QString());
+        if (!context::isDeclared(cv::plAddressBook))
+            scope.declare(cv::plAddressBook, false);
+        scope.declare(cv::pcTempRun, QStringLiteral("do form frmemail"));
         emailcomponent::run();
     }
     return written;
@@ -229,7 +226,7 @@ bool cntprint::previewreport()
         return false;
     }
     FilteredRows filtered(*rows);
-    const QString forClause = context::text(QStringLiteral("pcForClause")).trimmed();
+    const QString forClause = context::get(cv::pcForClause).trimmed();
     QString error;
     if (!forClause.isEmpty() && !filtered.apply(forClause, &error)) {
         prompt::messagebox(QStringLiteral("Error: %1").arg(error), QStringLiteral("Error"), Icon::Stop);

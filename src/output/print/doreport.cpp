@@ -19,11 +19,11 @@ void doreport(PrintSession &session)
     const QString selected = session.selectedAlias();
     {
         cntprint container(session);
-        container.setDestination(context::flag(QStringLiteral("plpdf")) ? cntprint::Pdf : cntprint::Preview);
-        container.lemail = context::flag(QStringLiteral("plemail"));
-        if (context::flag(QStringLiteral("plrandomfilename")))
+        container.setDestination(context::get(cv::plPdf) ? cntprint::Pdf : cntprint::Preview);
+        container.lemail = context::get(cv::plEmail);
+        if (context::get(cv::plRandomFileName))
             container.cfilename = get_tempname(QStringLiteral(".pdf"));
-        container.creportfile = context::text(QStringLiteral("pcReport"));
+        container.creportfile = context::get(cv::pcReport);
         container.cpdfpath = appFolders().pdfspath;
         hooks().disableToolbar();
         container.processreport();

@@ -18,9 +18,9 @@ void displaysession(qint64 session, QWidget *windowIn)
     QPointer<QWidget> window(windowIn);
     const bool overflow = qobject_cast<OverflowList *>(windowIn) != nullptr;
     ContextScope scope;
-    scope.declare(QStringLiteral("piSession"), session);
-    scope.declare(QStringLiteral("plModal"), true);
-    scope.declare(QStringLiteral("plChangesMade"), false);
+    scope.declare(cv::piSession, session);
+    scope.declare(cv::plModal, true);
+    scope.declare(cv::plChangesMade, false);
     if (overflow && window)
         window->hide();
     // The screen that reloads: the window itself, or for an overflow list
@@ -31,7 +31,7 @@ void displaysession(qint64 session, QWidget *windowIn)
         for (reloading = list->calendar(); reloading && reloading->metaObject()->indexOfMethod("getsessions()") < 0;)
             reloading = reloading->parent();
     Launcher::instance().doform(QStringLiteral("frmsessions"));
-    if (context::flag(QStringLiteral("plChangesMade")) && reloading
+    if (context::get(cv::plChangesMade) && reloading
         && reloading->metaObject()->indexOfMethod("getsessions()") >= 0)
         QMetaObject::invokeMethod(reloading, "getsessions", Qt::DirectConnection);
     if (overflow && window)

@@ -11,14 +11,16 @@ namespace bw {
 QList<DateMenuEntry> mnudaterightclickentries()
 {
     const struct {
-        const char *caption, *flag, *picture;
-    } rows[] = {{"Add New ", "plNoAdd", "add.bmp"},
-                {"Edit Selection", "plNoEdit", "application_edit.bmp"},
-                {"Delete Selection", "plNoDelete", "delete.bmp"}};
+        const char *caption;
+        ContextName<bool> flag;
+        const char *picture;
+    } rows[] = {{"Add New ", cv::plNoAdd, "add.bmp"},
+                {"Edit Selection", cv::plNoEdit, "application_edit.bmp"},
+                {"Delete Selection", cv::plNoDelete, "delete.bmp"}};
     QList<DateMenuEntry> entries;
     int choice = 0;
     for (const auto &row : rows) {
-        const bool enabled = !context::flag(QLatin1String(row.flag));
+        const bool enabled = !context::get(row.flag);
         entries.append({QLatin1String(row.caption), enabled ? QLatin1String(row.picture) : QString(), enabled, ++choice});
     }
     return entries;
@@ -36,7 +38,7 @@ void mnudaterightclick()
         action->setData(entry.choice);
     }
     if (QAction *chosen = menu.exec(QCursor::pos()); chosen && chosen->isEnabled())
-        context::set(QStringLiteral("pnMenuChoice"), chosen->data().toInt());
+        context::set(cv::pnMenuChoice, chosen->data().toInt());
 }
 
 } // namespace bw

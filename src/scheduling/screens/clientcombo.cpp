@@ -6,28 +6,21 @@
 
 namespace bw {
 
-ClientCombo::ClientCombo(QWidget *parent) : cbobw(parent)
-{
-    setLmanage(true);
-    setClookupname(QStringLiteral("Clients"));
-    setCformtocall(QStringLiteral("frmclients"));
-    // As wide as the longest name a client can have.
-    setMinimumContentsLength(30);
-}
+ClientCombo::ClientCombo(QWidget *parent) : cbobw(parent) {}
 
 void ClientCombo::showmenu()
 {
     ContextScope menu;
-    menu.declare(QStringLiteral("pnMenuChoice"), 0);
+    menu.declare(cv::pnMenuChoice, 0);
     mnucombo_bw(this);
-    if (context::number(QStringLiteral("pnMenuChoice")) == 0)
+    if (context::get(cv::pnMenuChoice) == 0)
         return;
     const QVariant chosen = value();
     {
         ContextScope scope;
-        scope.declare(QStringLiteral("plModal"), true);
+        scope.declare(cv::plModal, true);
         if (hasselection() && chosen.toLongLong() != 0)
-            scope.declare(QStringLiteral("piArtist"), chosen);
+            scope.declare(cv::piArtist, chosen);
         Launcher::instance().doform(cformtocall());
     }
     requery();

@@ -1,11 +1,11 @@
 #include "frmcalendar.h"
+#include "ui_frmcalendar.h"
 
 #include "data/core/callstack.h"
 #include "data/core/prompt.h"
 #include "data/procs/procedures.h"
 #include "data/session/datasession.h"
 #include "framework/base/chkbw.h"
-#include "framework/buttons/genbuttons.h"
 #include "framework/calendar/monthcalendar.h"
 #include "framework/calendar/overflowlist.h"
 #include "framework/context/contextvalues.h"
@@ -19,17 +19,14 @@
 #include "scheduling/sessions/sessionchanges.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace bw {
 
-frmcalendar::frmcalendar(QWidget *parent) : frmbw(parent)
+frmcalendar::frmcalendar(QWidget *parent) : frmbw(parent), ui(std::make_unique<Ui::frmcalendar>())
 {
     BW_SCOPE();
-    setObjectName(QStringLiteral("frmcalendar"));
-    setWindowTitle(QStringLiteral("Session Calendar"));
+    ui->setupUi(this);
     DataSession &ds = *datasession();
     // Sessions and clients are read by the calendar's own query; the session
     // table itself is opened when a session is deleted.
@@ -40,27 +37,11 @@ frmcalendar::frmcalendar(QWidget *parent) : frmbw(parent)
     // Active title bars take the highlight colour of the desktop's palette.
     m_titleBar = palette().color(QPalette::Active, QPalette::Highlight);
 
-    auto *layout = new QVBoxLayout(this);
-    m_calendar = new MonthCalendar(this);
-    m_calendar->setObjectName(QStringLiteral("calSessions"));
-    layout->addWidget(m_calendar, 1);
-    auto *bottom = new QHBoxLayout;
-    m_openOnly = new chkbw(QStringLiteral("Display only upcoming/future Sessions"), this);
-    m_openOnly->setObjectName(QStringLiteral("chkOpenOnly"));
-    bottom->addWidget(m_openOnly);
-    bottom->addStretch();
-    auto *exit = new cmdexit(this);
-    exit->setObjectName(QStringLiteral("cmdExit"));
-    bottom->addWidget(exit);
-    layout->addLayout(bottom);
-    // Fits the main window at its default size (1024 x 720) with room to spare.
-    resize(900, 640);
-
-    connect(m_calendar, &MonthCalendar::monthChanged, this, &frmcalendar::showitems);
-    connect(m_calendar, &MonthCalendar::dayRightClicked, this, &frmcalendar::dayrightclick);
-    connect(m_calendar, &MonthCalendar::dayDoubleClicked, this, &frmcalendar::daydoubleclick);
-    connect(m_calendar, &MonthCalendar::redrawn, this, [this] { refresh(); });
-    connect(m_openOnly, &QCheckBox::clicked, this, [this] {
+    connect(ui->calSessions, &MonthCalendar::monthChanged, this, &frmcalendar::showitems);
+    connect(ui->calSessions, &MonthCalendar::dayRightClicked, this, &frmcalendar::dayrightclick);
+    connect(ui->calSessions, &MonthCalendar::dayDoubleClicked, this, &frmcalendar::daydoubleclick);
+    connect(ui->calSessions, &MonthCalendar::redrawn, this, [this] { refresh(); });
+    connect(ui->chkOpenOnly, &QCheckBox::clicked, this, [this] {
         getsessions();
         refresh();
     });
@@ -69,15 +50,30 @@ frmcalendar::frmcalendar(QWidget *parent) : frmbw(parent)
     connect(&LookupChanges::instance(), &LookupChanges::changed, this, [this](const QString &table) {
         if (m_loaded && (table == QLatin1String("sess_type") || table == QLatin1String("artist")))
             getsessions();
+        // A session saved in another window: read again when next activated.
+        if (table == QLatin1String("session"))
+            m_activatefired = false;
     });
 
     if (!m_loaded)
         return;
-    m_openOnly->setChecked(!pastsessions::shown());
+    ui->chkOpenOnly->setChecked(!pastsessions::shown());
     getsessions();
     m_activatefired = true;
-    m_calendar->nextMonth();
-    m_calendar->previousMonth();
+    ui->calSessions->nextMonth();
+    ui->calSessions->previousMonth();
+}
+
+frmcalendar::~frmcalendar() = default;
+
+MonthCalendar *frmcalendar::calendar() const
+{
+    return ui->calSessions;
+}
+
+chkbw *frmcalendar::openonly() const
+{
+    return ui->chkOpenOnly;
 }
 
 void frmcalendar::onactivated()
@@ -93,8 +89,8 @@ void frmcalendar::getsessions()
     DataSession &ds = *datasession();
     if (Cursor *session = ds.cursor(QStringLiteral("session")))
         session->refresh();
-    m_calendar->clearItems();
-    m_sessions.load(ds, m_openOnly->isChecked());
+    ui->calSessions->clearItems();
+    m_sessions.load(ds, ui->chkOpenOnly->isChecked());
     showitems();
 }
 
@@ -102,16 +98,16 @@ void frmcalendar::showitems()
 {
     // Only the days the page shows get items: a month costs the same with
     // a few sessions or hundreds of thousands.
-    m_calendar->clearItems();
+    ui->calSessions->clearItems();
     QList<CalendarItem> items =
-        m_sessions.items(m_calendar->grid().firstShown(), m_calendar->grid().lastShown(), m_titleBar);
-    m_calendar->reserveItems(int(items.size()));
-    m_calendar->clearDayMarks();
+        m_sessions.items(ui->calSessions->grid().firstShown(), ui->calSessions->grid().lastShown(), m_titleBar);
+    ui->calSessions->reserveItems(int(items.size()));
+    ui->calSessions->clearDayMarks();
     if (overlapcheck::enabled()) {
         const QHash<QDate, QString> marks =
-            m_sessions.overlapmarks(m_calendar->grid().firstShown(), m_calendar->grid().lastShown());
+            m_sessions.overlapmarks(ui->calSessions->grid().firstShown(), ui->calSessions->grid().lastShown());
         for (auto it = marks.cbegin(); it != marks.cend(); ++it)
-            m_calendar->setDayMark(it.key(), it.value());
+            ui->calSessions->setDayMark(it.key(), it.value());
     }
     QPointer<frmcalendar> self(this);
     for (CalendarItem &item : items) {
@@ -125,7 +121,7 @@ void frmcalendar::showitems()
             if (self)
                 self->sessionrightclick(key, day, qobject_cast<OverflowList *>(window) ? window : self.data());
         };
-        m_calendar->addItem(std::move(item));
+        ui->calSessions->addItem(std::move(item));
     }
 }
 
@@ -145,34 +141,34 @@ void frmcalendar::sessionrightclick(qint64 session, const QDate &day, QWidget *w
     int choice = 0;
     {
         ContextScope menu;
-        menu.declare(QStringLiteral("pnMenuChoice"), 0);
+        menu.declare(cv::pnMenuChoice, 0);
         mnudaterightclick();
-        choice = int(context::number(QStringLiteral("pnMenuChoice")));
+        choice = int(context::get(cv::pnMenuChoice));
     }
     if (choice == 0)
         return;
     QWidget *overflow = qobject_cast<OverflowList *>(window) ? window : nullptr;
     ContextScope scope;
-    scope.declare(QStringLiteral("plChangesMade"), false);
-    scope.declare(QStringLiteral("plModal"), true);
+    scope.declare(cv::plChangesMade, false);
+    scope.declare(cv::plModal, true);
     if (choice == 1) {
-        scope.declare(QStringLiteral("plAddSession"), true);
-        scope.declare(QStringLiteral("pdSessionDate"), day);
+        scope.declare(cv::plAddSession, true);
+        scope.declare(cv::pdSessionDate, day);
         opensessions(overflow);
     } else if (choice == 2) {
-        scope.declare(QStringLiteral("piSession"), session);
+        scope.declare(cv::piSession, session);
         opensessions(overflow);
     } else {
         deletesession(session);
     }
-    if (context::flag(QStringLiteral("plChangesMade")))
+    if (context::get(cv::plChangesMade))
         getsessions();
 }
 
 void frmcalendar::deletesession(qint64 session)
 {
     BW_SCOPE();
-    context::set(QStringLiteral("plChangesMade"), false);
+    context::set(cv::plChangesMade, false);
     if (prompt::messagebox(QStringLiteral("Delete the selected Session?"), QStringLiteral("Confirm Deletion"),
                            Icon::Question, Buttons::YesNo)
         != Answer::Yes)
@@ -198,7 +194,7 @@ void frmcalendar::deletesession(qint64 session)
         c->revert(true);
         return;
     }
-    context::set(QStringLiteral("plChangesMade"), true);
+    context::set(cv::plChangesMade, true);
     if (Store *store = ds.store())
         sessionchanges::afterdelete(*store);
 }
@@ -207,23 +203,23 @@ void frmcalendar::dayrightclick(const QDate &day)
 {
     BW_SCOPE();
     ContextScope scope;
-    scope.declare(QStringLiteral("plNoEdit"), true);
-    scope.declare(QStringLiteral("plNoDelete"), true);
-    scope.declare(QStringLiteral("plModal"), true);
-    scope.declare(QStringLiteral("plChangesMade"), false);
-    scope.declare(QStringLiteral("pnMenuChoice"), 0);
+    scope.declare(cv::plNoEdit, true);
+    scope.declare(cv::plNoDelete, true);
+    scope.declare(cv::plModal, true);
+    scope.declare(cv::plChangesMade, false);
+    scope.declare(cv::pnMenuChoice, 0);
     mnudaterightclick();
-    if (int(context::number(QStringLiteral("pnMenuChoice"))) != 1)
+    if (int(context::get(cv::pnMenuChoice)) != 1)
         return;
     {
         ContextScope add;
-        add.declare(QStringLiteral("plNoEdit"), false);
-        add.declare(QStringLiteral("plNoDelete"), false);
-        add.declare(QStringLiteral("plAddSession"), true);
-        add.declare(QStringLiteral("pdSessionDate"), day);
+        add.declare(cv::plNoEdit, false);
+        add.declare(cv::plNoDelete, false);
+        add.declare(cv::plAddSession, true);
+        add.declare(cv::pdSessionDate, day);
         opensessions(nullptr);
     }
-    if (context::flag(QStringLiteral("plChangesMade")))
+    if (context::get(cv::plChangesMade))
         getsessions();
 }
 
@@ -231,12 +227,12 @@ void frmcalendar::daydoubleclick(const QDate &day)
 {
     BW_SCOPE();
     ContextScope scope;
-    scope.declare(QStringLiteral("plChangesMade"), false);
-    scope.declare(QStringLiteral("plAddSession"), true);
-    scope.declare(QStringLiteral("pdSessionDate"), day);
-    scope.declare(QStringLiteral("plModal"), true);
+    scope.declare(cv::plChangesMade, false);
+    scope.declare(cv::plAddSession, true);
+    scope.declare(cv::pdSessionDate, day);
+    scope.declare(cv::plModal, true);
     opensessions(nullptr);
-    if (context::flag(QStringLiteral("plChangesMade")))
+    if (context::get(cv::plChangesMade))
         getsessions();
 }
 
@@ -244,7 +240,7 @@ void frmcalendar::closeEvent(QCloseEvent *event)
 {
     if (!m_closed) {
         m_closed = true;
-        pastsessions::setShown(!m_openOnly->isChecked());
+        pastsessions::setShown(!ui->chkOpenOnly->isChecked());
     }
     frmbw::closeEvent(event);
 }

@@ -5,27 +5,34 @@
 
 #include <QColor>
 
+#include <memory>
+
 namespace bw {
 
 class chkbw;
 class MonthCalendar;
 
+namespace Ui {
+class frmcalendar;
+}
+
 // "Session Calendar": the booked sessions on a month calendar, one item per
 // session with its type's picture, start time and client; adding, opening
 // and deleting sessions through the sessions screen as a dialog. Another
-// screen asks it to reload by clearing lactivatefired.
+// screen's saved session clears lactivatefired: it reloads on activation.
 class frmcalendar : public frmbw {
     Q_OBJECT
     Q_PROPERTY(bool lactivatefired READ lactivatefired WRITE setLactivatefired)
 public:
     explicit frmcalendar(QWidget *parent = nullptr);
+    ~frmcalendar() override;
 
     bool loaded() const { return m_loaded; }
     bool lactivatefired() const { return m_activatefired; }
     void setLactivatefired(bool fired) { m_activatefired = fired; }
     QColor wintitlebarcolor() const { return m_titleBar; }
-    MonthCalendar *calendar() const { return m_calendar; }
-    chkbw *openonly() const { return m_openOnly; }
+    MonthCalendar *calendar() const;
+    chkbw *openonly() const;
     const CalendarSessions &sessions() const { return m_sessions; }
 
     Q_INVOKABLE void getsessions();
@@ -44,8 +51,7 @@ private:
     void opensessions(QWidget *overflow);
 
     CalendarSessions m_sessions;
-    MonthCalendar *m_calendar = nullptr;
-    chkbw *m_openOnly = nullptr;
+    std::unique_ptr<Ui::frmcalendar> ui;
     QColor m_titleBar;
     bool m_loaded = false;
     bool m_activatefired = false;

@@ -1,4 +1,5 @@
 #include "frmsessions.h"
+#include "ui_frmsessions.h"
 
 #include "sessiondetailspage.h"
 #include "sessionlistpage.h"
@@ -13,44 +14,33 @@
 #include "scheduling/common/pastsessions.h"
 
 #include <QCloseEvent>
-#include <QVBoxLayout>
 
 namespace bw {
 
 frmsessions::frmsessions(QWidget *parent)
-    : frmbw(parent), m_work(*datasession()), m_entries(*datasession())
+    : frmbw(parent), m_work(*datasession()), m_entries(*datasession()), ui(std::make_unique<Ui::frmsessions>())
 {
     BW_SCOPE();
-    setObjectName(QStringLiteral("frmsessions"));
-    setWindowTitle(QStringLiteral("Sessions"));
-    m_modal = context::flag(QStringLiteral("plModal"));
-    m_onlySession = context::key(QStringLiteral("piSession"));
-    m_addMode = context::flag(QStringLiteral("plAddSession"));
-    m_addArtist = context::key(QStringLiteral("piArtist"));
-    const QVariant date = context::value(QStringLiteral("pdSessionDate"));
-    if (date.metaType().id() == QMetaType::QDate || date.metaType().id() == QMetaType::QDateTime)
-        m_addDate = date.toDate();
+    m_modal = context::get(cv::plModal);
+    m_onlySession = context::get(cv::piSession);
+    m_addMode = context::get(cv::plAddSession);
+    m_addArtist = context::get(cv::piArtist);
+    m_addDate = context::get(cv::pdSessionDate);
 
     m_loaded = m_work.open();
 
-    auto *layout = new QVBoxLayout(this);
-    m_openOnly = new chkbw(QStringLiteral("Display only &upcoming/future Sessions"), this);
-    m_openOnly->setObjectName(QStringLiteral("chkOpenOnly"));
-    layout->addWidget(m_openOnly);
-    m_pages = new pgfbw(this);
-    m_pages->setObjectName(QStringLiteral("pgfSessions"));
-    m_list = new SessionListPage(this);
-    m_details = new SessionDetailsPage(this);
-    m_times = new TimeEntriesPage(this);
-    m_pages->addTab(m_list, QStringLiteral("Session List"));
-    m_pages->addTab(m_details, QStringLiteral("Session Details"));
-    m_pages->addTab(m_times, QStringLiteral("Start && End Time/s")); // && shows one &
-    layout->addWidget(m_pages, 1);
-    connect(m_openOnly, &QCheckBox::clicked, this, [this] {
+    ui->setupUi(this);
+    m_list = ui->pgSessionList;
+    m_details = ui->pgSessionDetails;
+    m_times = ui->pgTimes;
+    m_list->setform(this);
+    m_details->setform(this);
+    m_times->setform(this);
+    connect(ui->chkOpenOnly, &QCheckBox::clicked, this, [this] {
         getsessions();
         refresh();
     });
-    connect(m_pages, &QTabWidget::currentChanged, this, &frmsessions::followpage);
+    connect(ui->pgfSessions, &QTabWidget::currentChanged, this, &frmsessions::followpage);
     // The list shows client and type names: a change of either list,
     // here or in another screen, shows at once.
     connect(&LookupChanges::instance(), &LookupChanges::changed, this, [this](const QString &table) {
@@ -61,19 +51,20 @@ frmsessions::frmsessions(QWidget *parent)
             m_details->requeryclients();
         m_list->grid()->refresh();
     });
-    resize(760, 560);
     if (m_loaded)
         start();
 }
 
 frmsessions::~frmsessions() = default;
 
-QCheckBox *frmsessions::openonly() const { return m_openOnly; }
+QCheckBox *frmsessions::openonly() const { return ui->chkOpenOnly; }
+
+pgfbw *frmsessions::pages() const { return ui->pgfSessions; }
 
 void frmsessions::start()
 {
     BW_SCOPE();
-    m_openOnly->setChecked(!pastsessions::shown());
+    ui->chkOpenOnly->setChecked(!pastsessions::shown());
     if (m_addMode) {
         // The list and the navigator are out of reach while adding, so the
         // other sessions are not read: a booking opens at once however many
@@ -89,14 +80,14 @@ void frmsessions::start()
         refresh();
     }
     if (m_onlySession != 0 || m_addMode) {
-        m_pages->setactivepage(m_details);
-        m_pages->setTabEnabled(0, false);
+        ui->pgfSessions->setactivepage(m_details);
+        ui->pgfSessions->setTabEnabled(0, false);
         m_details->hidenavigator();
-        m_openOnly->hide();
+        ui->chkOpenOnly->hide();
         m_details->focusdate();
     } else {
-        m_pages->setactivepage(m_list);
-        if (m_pages->currentIndex() == 0)
+        ui->pgfSessions->setactivepage(m_list);
+        if (ui->pgfSessions->currentIndex() == 0)
             m_list->activate();
     }
     followpage();
@@ -105,12 +96,12 @@ void frmsessions::start()
 void frmsessions::followpage()
 {
     // The open-only box works for the list only.
-    m_openOnly->setEnabled(m_pages->currentWidget() == m_list);
+    ui->chkOpenOnly->setEnabled(ui->pgfSessions->currentWidget() == m_list);
 }
 
 void frmsessions::getsessions()
 {
-    m_work.getsessions(m_onlySession, m_openOnly->isChecked());
+    m_work.getsessions(m_onlySession, ui->chkOpenOnly->isChecked());
     m_details->requeryclients();
     m_list->setgrid();
     refresh();
@@ -124,7 +115,7 @@ void frmsessions::getprojects()
 
 void frmsessions::showdetails()
 {
-    m_pages->setactivepage(m_details);
+    ui->pgfSessions->setactivepage(m_details);
     m_details->focusdate();
 }
 
@@ -147,7 +138,7 @@ void frmsessions::closeEvent(QCloseEvent *event)
     if (!m_closed) {
         m_closed = true;
         m_work.revertall();
-        pastsessions::setShown(!m_openOnly->isChecked());
+        pastsessions::setShown(!ui->chkOpenOnly->isChecked());
     }
     frmbw::closeEvent(event);
 }

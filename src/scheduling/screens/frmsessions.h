@@ -6,6 +6,8 @@
 
 #include <QDate>
 
+#include <memory>
+
 class QCheckBox;
 
 namespace bw {
@@ -15,6 +17,10 @@ class pgfbw;
 class SessionDetailsPage;
 class SessionListPage;
 class TimeEntriesPage;
+
+namespace Ui {
+class frmsessions;
+}
 
 // The sessions screen: the list of sessions, one session's details and its
 // start and end times, all on the working copy tmpSession. Opened from the
@@ -32,7 +38,7 @@ public:
 
     SessionWorkSet &workset() { return m_work; }
     TimeEntrySet &entryset() { return m_entries; }
-    pgfbw *pages() const { return m_pages; }
+    pgfbw *pages() const;
     SessionListPage *listpage() const { return m_list; }
     SessionDetailsPage *detailspage() const { return m_details; }
     TimeEntriesPage *timepage() const { return m_times; }
@@ -67,8 +73,7 @@ private:
     qint64 m_onlySession = 0;
     qint64 m_addArtist = 0;
     QDate m_addDate;
-    chkbw *m_openOnly = nullptr;
-    pgfbw *m_pages = nullptr;
+    std::unique_ptr<Ui::frmsessions> ui;
     SessionListPage *m_list = nullptr;
     SessionDetailsPage *m_details = nullptr;
     TimeEntriesPage *m_times = nullptr;

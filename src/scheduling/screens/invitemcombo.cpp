@@ -7,17 +7,9 @@
 
 namespace bw {
 
-InvItemCombo::InvItemCombo(std::function<bool()> billable, QWidget *parent)
-    : cboaed(parent), m_billable(std::move(billable))
+InvItemCombo::InvItemCombo(QWidget *parent) : cboaed(parent)
 {
-    setCtable(QStringLiteral("inv_item"));
-    setCkeyfield(QStringLiteral("invitem_pk"));
-    setCdescfield(QStringLiteral("item_dsc"));
-    setCformtocall(QStringLiteral("frminvitem"));
-    setLallownew(true);
-    setLallowedit(true);
-    setLallowdelete(true);
-    setLgetpk(false);
+    // The charge items only; the form names the table the menu edits.
     setrowsource([this]() {
         QList<ComboItem> items;
         DataSession *ds = sessionOf(this);
@@ -51,7 +43,7 @@ void InvItemCombo::showmenu()
 
 void InvItemCombo::refreshself()
 {
-    setCobjmode(m_billable() ? QStringLiteral("M") : QStringLiteral("R"));
+    setCobjmode(m_billable && m_billable() ? QStringLiteral("M") : QStringLiteral("R"));
     cboaed::refreshself();
 }
 

@@ -12,7 +12,9 @@ namespace bw {
 class InvItemCombo : public cboaed {
     Q_OBJECT
 public:
-    InvItemCombo(std::function<bool()> billable, QWidget *parent = nullptr);
+    explicit InvItemCombo(QWidget *parent = nullptr);
+    // Whether the entry is billable now.
+    void setbillable(std::function<bool()> billable) { m_billable = std::move(billable); }
     void showmenu() override;
     void refreshself() override;
 

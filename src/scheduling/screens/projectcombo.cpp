@@ -7,37 +7,30 @@
 
 namespace bw {
 
-ProjectCombo::ProjectCombo(std::function<qint64()> client, std::function<void()> reload, QWidget *parent)
-    : cbobw(parent), m_client(std::move(client)), m_reload(std::move(reload))
-{
-    setLmanage(true);
-    setClookupname(QStringLiteral("Projects"));
-    setCformtocall(QStringLiteral("frmprojects"));
-    // As wide as the longest name a project can have.
-    setMinimumContentsLength(30);
-}
+ProjectCombo::ProjectCombo(QWidget *parent) : cbobw(parent) {}
 
 void ProjectCombo::showmenu()
 {
-    const qint64 client = m_client();
+    const qint64 client = m_client ? m_client() : 0;
     if (client == 0) {
         prompt::messagebox(QStringLiteral("You must choose an Artist before continuing."),
                            QStringLiteral("Required Field"), Icon::Exclamation, Buttons::Ok);
         return;
     }
     ContextScope menu;
-    menu.declare(QStringLiteral("pnMenuChoice"), 0);
+    menu.declare(cv::pnMenuChoice, 0);
     mnucombo_bw(this);
-    if (context::number(QStringLiteral("pnMenuChoice")) == 0)
+    if (context::get(cv::pnMenuChoice) == 0)
         return;
     {
         ContextScope scope;
-        scope.declare(QStringLiteral("plModal"), true);
-        scope.declare(QStringLiteral("pnArtist"), client);
-        scope.declare(QStringLiteral("piProject"), value().toLongLong());
+        scope.declare(cv::plModal, true);
+        scope.declare(cv::pnArtist, client);
+        scope.declare(cv::piProject, value().toLongLong());
         Launcher::instance().doform(cformtocall());
     }
-    m_reload();
+    if (m_reload)
+        m_reload();
 }
 
 } // namespace bw

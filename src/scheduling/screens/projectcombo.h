@@ -11,9 +11,11 @@ namespace bw {
 class ProjectCombo : public cbobw {
     Q_OBJECT
 public:
+    explicit ProjectCombo(QWidget *parent = nullptr);
     // `client` gives the session's client key, 0 for none; `reload` runs
     // after the projects screen has closed.
-    ProjectCombo(std::function<qint64()> client, std::function<void()> reload, QWidget *parent = nullptr);
+    void setclient(std::function<qint64()> client) { m_client = std::move(client); }
+    void setreload(std::function<void()> reload) { m_reload = std::move(reload); }
     void showmenu() override;
 
 private:

@@ -1,4 +1,5 @@
 #include "sessiondetailspage.h"
+#include "ui_sessiondetailspage.h"
 
 #include "data/session/datasession.h"
 #include "scheduling/sessions/sessionchanges.h"
@@ -13,261 +14,120 @@
 #include "data/core/prompt.h"
 #include "data/cursor/cursor.h"
 #include "framework/base/chkbw.h"
-#include "framework/base/edtbw.h"
 #include "framework/base/editops.h"
-#include "framework/base/lblbw.h"
 #include "framework/base/pgfbw.h"
 #include "framework/base/txtbw.h"
-#include "framework/binding/fieldbinding.h"
+#include "framework/binding/formbinder.h"
 #include "framework/buttons/cntnav.h"
-#include "framework/buttons/genbuttons.h"
+#include "framework/buttons/cmdbase.h"
 #include "framework/context/contextvalues.h"
 #include "framework/controls/cboampm.h"
 #include "framework/controls/cntdate.h"
 #include "framework/controls/txttime.h"
 #include "framework/launcher/launcher.h"
 #include "framework/lookup/cboaed.h"
+#include "framework/lookup/lookupchanges.h"
 #include "framework/pictures/pictures.h"
 #include "scheduling/common/earlierentries.h"
 #include "scheduling/sessions/sessionprint.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QToolButton>
 
 namespace bw {
 
-namespace {
-
-QString field(const char *name)
+SessionDetailsPage::SessionDetailsPage(QWidget *parent)
+    : pgbw(parent), ui(std::make_unique<Ui::SessionDetailsPage>())
 {
-    return QString::fromLatin1(SessionWorkSet::Work) + QLatin1Char('.') + QLatin1String(name);
+    ui->setupUi(this);
+    m_earlier = new EarlierEntries(ui->txtTime, QStringLiteral("session.sess_tme"));
+    ui->cboProject->setclient([this] { return client(); });
+    ui->cboProject->setreload([this] { m_form->getprojects(); });
+    ui->imgAddClient->setIcon(picture(QStringLiteral("add.bmp")));
+    ui->imgAddProject->setIcon(picture(QStringLiteral("add.bmp")));
+
+    connect(ui->cboClient, &cbobw::valueChanged, this, &SessionDetailsPage::clientchanged);
+    connect(ui->cboClient, QOverload<int>::of(&QComboBox::activated), this, &SessionDetailsPage::showcontact);
+    connect(ui->imgAddClient, &QToolButton::clicked, this, &SessionDetailsPage::addclient);
+    connect(ui->imgAddProject, &QToolButton::clicked, this, &SessionDetailsPage::addproject);
+    connect(ui->chkBillable, &QCheckBox::toggled, ui->cmdInvoice, [this] { ui->cmdInvoice->refresh(); });
+    connect(ui->cmdInvoice, &QPushButton::clicked, this,
+            [this] { opensessionscreen(QStringLiteral("frminvoice"), true); });
+    connect(ui->cmdTrackSheet, &QPushButton::clicked, this,
+            [this] { opensessionscreen(QStringLiteral("frmtrksheet"), false); });
+    connect(ui->cntNav, &cntnav::beforeskip, this, [this](bool *proceed) { *proceed = checkforchanges(); });
+    connect(ui->cntNav, &cntnav::afterskip, this, [this] {
+        m_form->getprojects();
+        showcontact();
+        refresh();
+    });
+    connect(ui->cmdPrint, &QPushButton::clicked, this, &SessionDetailsPage::doprint);
 }
 
-QToolButton *addPicture(QWidget *parent, const QString &name, const QString &tip)
+void SessionDetailsPage::setform(frmsessions *form)
 {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(picture(QStringLiteral("add.bmp")));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setToolTip(tip);
-    return button;
-}
-
-} // namespace
-
-SessionDetailsPage::SessionDetailsPage(frmsessions *form) : pgbw(form), m_form(form)
-{
-    setObjectName(QStringLiteral("pgSessionDetails"));
-    setCalias(QStringLiteral("tmpsession"));
-    setLedittab(true);
+    m_form = form;
     SessionWorkSet *work = &form->workset();
-    auto *grid = new QGridLayout(this);
-    int row = 0;
-    const auto label = [&](const QString &caption) {
-        auto *l = new lblbw(caption, this);
-        grid->addWidget(l, row, 0);
-        return l;
-    };
-
-    label(QStringLiteral("Session Date:"));
-    m_date = new cntdate(this);
-    m_date->setObjectName(QStringLiteral("dtpSessDate"));
-    m_date->setCobjmode(QStringLiteral("M"));
-    FieldBinding::bind(m_date, field("sess_dte"));
-    grid->addWidget(m_date, row, 1);
-    auto *timeRow = new QHBoxLayout;
-    timeRow->addWidget(new lblbw(QStringLiteral("Time:"), this));
-    m_time = new txttime(this);
-    m_time->setObjectName(QStringLiteral("txtTime"));
-    m_time->setL24hrformat(false);
-    m_time->setLstripcolon(false);
-    m_time->setCobjmode(QStringLiteral("M"));
-    m_time->setMaximumWidth(80);
-    FieldBinding::bind(m_time, field("sess_tme"));
-    m_earlier = new EarlierEntries(m_time, QStringLiteral("session.sess_tme"));
-    timeRow->addWidget(m_time);
-    m_ampm = new cboampm(this);
-    m_ampm->setObjectName(QStringLiteral("cboAmPm"));
-    m_ampm->setCobjmode(QStringLiteral("M"));
-    FieldBinding::bind(m_ampm, field("ampm_cde"));
-    timeRow->addWidget(m_ampm);
-    timeRow->addStretch();
-    grid->addLayout(timeRow, row++, 2, 1, 2);
-
-    label(QStringLiteral("Client:"));
-    m_client = new ClientCombo(this);
-    m_client->setObjectName(QStringLiteral("cboClient"));
-    m_client->setCobjmode(QStringLiteral("M"));
-    m_client->setrowsource([work] {
+    formbinder::bind(this);
+    ui->cboClient->setrowsource([work] {
         QList<ComboItem> items;
         items.reserve(work->clients().size());
         for (const auto &[name, key] : work->clients())
             items.append(ComboItem{name, key});
         return items;
     });
-    m_client->setControlsource(field("artist_fk"));
-    grid->addWidget(m_client, row, 1);
-    m_addClient = addPicture(this, QStringLiteral("imgAddClient"), QStringLiteral("Add a new Client"));
-    grid->addWidget(m_addClient, row, 2);
-    connect(m_client, &cbobw::valueChanged, this, &SessionDetailsPage::clientchanged);
-    connect(m_client, QOverload<int>::of(&QComboBox::activated), this, &SessionDetailsPage::showcontact);
-    connect(m_addClient, &QToolButton::clicked, this, &SessionDetailsPage::addclient);
-    ++row;
-
-    label(QStringLiteral("Primary Contact:"));
-    m_contact = new txtbw(this);
-    m_contact->setObjectName(QStringLiteral("txtContact"));
-    m_contact->setCobjmode(QStringLiteral("R"));
-    grid->addWidget(m_contact, row++, 1);
-
-    label(QStringLiteral("Project (optional):"));
-    m_project = new ProjectCombo([this] { return client(); }, [this] { m_form->getprojects(); }, this);
-    m_project->setObjectName(QStringLiteral("cboProject"));
-    m_project->setCobjmode(QStringLiteral("O"));
-    m_project->setrowsource(QString::fromLatin1(SessionWorkSet::Projects), QStringLiteral("proj_nme"),
-                            QStringLiteral("project_pk"));
-    m_project->setControlsource(field("project_fk"));
-    grid->addWidget(m_project, row, 1);
-    m_addProject = addPicture(this, QStringLiteral("imgAddProject"), QStringLiteral("Add a new Project"));
-    grid->addWidget(m_addProject, row, 2);
-    connect(m_addProject, &QToolButton::clicked, this, &SessionDetailsPage::addproject);
-    ++row;
-
-    label(QStringLiteral("Session Type:"));
-    m_type = new cboaed(this);
-    m_type->setObjectName(QStringLiteral("cboSessType"));
-    m_type->setLallownew(true);
-    m_type->setLallowedit(true);
-    m_type->setLallowdelete(true);
-    m_type->setLgetpk(false);
-    m_type->setCformtocall(QStringLiteral("frmsesstype"));
-    m_type->setlookuptable(QStringLiteral("sess_type"), QStringLiteral("sestyp_dsc"), QStringLiteral("sesstyp_pk"));
-    m_type->setControlsource(field("sesstyp_fk"));
-    m_type->setCobjmode(QStringLiteral("M"));
-    grid->addWidget(m_type, row++, 1);
-
-    QLabel *hoursLabel = label(QStringLiteral("Est. Duration:"));
-    auto *hours = new txtbw(this);
-    hoursLabel->setBuddy(hours); // names the field in messages
-    hours->setObjectName(QStringLiteral("txtHours"));
-    hours->setControlsource(field("sess_qty"));
-    hours->setLnegative(false);
-    auto *hoursRow = new QHBoxLayout;
-    hoursRow->addWidget(hours);
-    hoursRow->addWidget(new lblbw(QStringLiteral("Hrs"), this));
-    hoursRow->addStretch();
-    grid->addLayout(hoursRow, row++, 1);
-
-    label(QStringLiteral("Session Description:"));
-    auto *description = new txtbw(this);
-    description->setObjectName(QStringLiteral("txtDescription"));
-    description->setMaxLength(75);
-    description->setControlsource(field("sess_dsc"));
-    grid->addWidget(description, row++, 1, 1, 3);
-
-    label(QStringLiteral("Pre-Session Notes:"));
-    auto *pre = new edtbw(this);
-    pre->setObjectName(QStringLiteral("edtPreNotes"));
-    pre->setControlsource(field("sess_txt"));
-    grid->addWidget(pre, row++, 1, 1, 3);
-    label(QStringLiteral("Post-Session Notes:"));
-    auto *post = new edtbw(this);
-    post->setObjectName(QStringLiteral("edtPostNotes"));
-    post->setControlsource(field("post_txt"));
-    grid->addWidget(post, row++, 1, 1, 3);
-
-    auto *flags = new QHBoxLayout;
-    auto *tentative = new chkbw(QStringLiteral("Tentative"), this);
-    tentative->setObjectName(QStringLiteral("chkTentative"));
-    tentative->setControlsource(field("tentat_flg"));
-    auto *cancelled = new chkbw(QStringLiteral("Canceled"), this);
-    cancelled->setObjectName(QStringLiteral("chkCanceled"));
-    cancelled->setControlsource(field("cancel_flg"));
-    m_billable = new chkbw(QStringLiteral("Session is Billable:"), this);
-    m_billable->setObjectName(QStringLiteral("chkBillable"));
-    m_billable->setLayoutDirection(Qt::RightToLeft);
-    m_billable->setControlsource(field("bill_flg"));
-    flags->addWidget(tentative);
-    flags->addWidget(cancelled);
-    flags->addStretch();
-    flags->addWidget(m_billable);
-    grid->addLayout(flags, row++, 0, 1, 4);
-
-    m_invoice = new StateButton(
-        QStringLiteral("&Invoice"),
-        [work] { return work->hasCurrent() && work->work()->value(QStringLiteral("bill_flg")).toBool(); }, this);
-    m_invoice->setObjectName(QStringLiteral("cmdInvoice"));
-    m_tracksheet = new StateButton(QStringLiteral("Track Sheet"), [] { return true; }, this);
-    m_tracksheet->setObjectName(QStringLiteral("cmdTrackSheet"));
-    connect(m_billable, &QCheckBox::toggled, m_invoice, [this] { m_invoice->refresh(); });
-    connect(m_invoice, &QPushButton::clicked, this, [this] { opensessionscreen(QStringLiteral("frminvoice"), true); });
-    connect(m_tracksheet, &QPushButton::clicked, this,
-            [this] { opensessionscreen(QStringLiteral("frmtrksheet"), false); });
-
-    m_nav = new cntnav(this);
-    m_nav->setObjectName(QStringLiteral("cntNav"));
-    m_nav->setCcursor(QString::fromLatin1(SessionWorkSet::Work));
-    m_nav->setCentity(QStringLiteral("Session"));
-    m_nav->setbeforeskip([this] { return checkforchanges(); });
-    m_nav->setafterskip([this] {
-        m_form->getprojects();
-        showcontact();
-        refresh();
-    });
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_invoice);
-    buttons->addWidget(m_tracksheet);
-    buttons->addStretch();
-    buttons->addWidget(m_nav);
-    buttons->addStretch();
-    auto *save = new cmdsave(this);
-    save->setObjectName(QStringLiteral("cmdSave"));
-    auto *undo = new cmdundo(this);
-    undo->setObjectName(QStringLiteral("cmdUndo"));
-    auto *print = new cmdprint(this);
-    print->setObjectName(QStringLiteral("cmdPrint"));
-    connect(print, &QPushButton::clicked, this, &SessionDetailsPage::doprint);
-    buttons->addWidget(save);
-    buttons->addWidget(undo);
-    buttons->addWidget(print);
-    grid->addLayout(buttons, row++, 0, 1, 4);
-    grid->setColumnStretch(3, 1);
+    ui->cboProject->setrowsource(QString::fromLatin1(SessionWorkSet::Projects), QStringLiteral("proj_nme"),
+                                 QStringLiteral("project_pk"));
+    ui->cmdInvoice->setenabledwhen(
+        [work] { return work->hasCurrent() && work->work()->value(QStringLiteral("bill_flg")).toBool(); });
 }
+
+SessionDetailsPage::~SessionDetailsPage() = default;
+
+cntdate *SessionDetailsPage::datepicker() const { return ui->dtpSessDate; }
+txttime *SessionDetailsPage::timebox() const { return ui->txtTime; }
+cboampm *SessionDetailsPage::ampmbox() const { return ui->cboAmPm; }
+ClientCombo *SessionDetailsPage::clientcombo() const { return ui->cboClient; }
+ProjectCombo *SessionDetailsPage::projectcombo() const { return ui->cboProject; }
+cboaed *SessionDetailsPage::typecombo() const { return ui->cboSessType; }
+txtbw *SessionDetailsPage::contactbox() const { return ui->txtContact; }
+chkbw *SessionDetailsPage::billablebox() const { return ui->chkBillable; }
+StateButton *SessionDetailsPage::invoicebutton() const { return ui->cmdInvoice; }
+StateButton *SessionDetailsPage::tracksheetbutton() const { return ui->cmdTrackSheet; }
+QToolButton *SessionDetailsPage::addclientbutton() const { return ui->imgAddClient; }
+QToolButton *SessionDetailsPage::addprojectbutton() const { return ui->imgAddProject; }
+cntnav *SessionDetailsPage::navigator() const { return ui->cntNav; }
 
 qint64 SessionDetailsPage::client() const
 {
-    return m_form->workset().hasCurrent()
+    return m_form && m_form->workset().hasCurrent()
                ? m_form->workset().work()->value(QStringLiteral("artist_fk")).toLongLong()
                : 0;
 }
 
 void SessionDetailsPage::focusdate()
 {
-    m_date->txtDate()->setFocus();
+    ui->dtpSessDate->txtDate()->setFocus();
 }
 
 void SessionDetailsPage::hidenavigator()
 {
-    m_nav->hide();
+    ui->cntNav->hide();
 }
 
 void SessionDetailsPage::requeryprojects()
 {
-    m_project->requery();
-    m_project->refresh();
+    ui->cboProject->requery();
+    ui->cboProject->refresh();
 }
 
 void SessionDetailsPage::requeryclients()
 {
-    m_client->requery();
+    ui->cboClient->requery();
 }
 
 void SessionDetailsPage::showcontact()
 {
-    m_contact->setText(m_form->workset().primarycontact(client()));
+    ui->txtContact->setText(m_form->workset().primarycontact(client()));
 }
 
 void SessionDetailsPage::clientchanged()
@@ -287,7 +147,7 @@ bool SessionDetailsPage::validatedata()
         filled = f->chkmandatory(child) && filled;
     if (filled)
         return true;
-    if (!context::flag(QStringLiteral("plSuppressValidationMessage")))
+    if (!context::get(cv::plSuppressValidationMessage))
         editops::requiredmessage();
     return false;
 }
@@ -305,12 +165,12 @@ bool SessionDetailsPage::dosave()
         return false;
     }
     m_earlier->remember();
-    context::set(QStringLiteral("plChangesMade"), true);
+    context::set(cv::plChangesMade, true);
     if (Store *store = work.datasession().store())
         sessionchanges::aftersave(*store, *work.work());
+    // A screen that opened this one as a dialog reloads on plChangesMade.
     if (!m_form->runsasdialog())
-        if (QWidget *calendar = Launcher::instance().screen(QStringLiteral("frmcalendar")))
-            calendar->setProperty("lactivatefired", false);
+        LookupChanges::instance().announce(QStringLiteral("session"), &work.datasession());
     m_form->listpage()->setgrid();
     m_form->refresh();
     return true;
@@ -347,10 +207,10 @@ void SessionDetailsPage::opensessionscreen(const QString &screen, bool withProje
     if (!work.hasCurrent() || !m_form->savedfirst())
         return;
     ContextScope scope;
-    scope.declare(QStringLiteral("plModal"), true);
-    scope.declare(QStringLiteral("piSession"), work.currentKey());
+    scope.declare(cv::plModal, true);
+    scope.declare(cv::piSession, work.currentKey());
     if (withProject)
-        scope.declare(QStringLiteral("piProject"), work.work()->value(QStringLiteral("project_fk")).toLongLong());
+        scope.declare(cv::piProject, work.work()->value(QStringLiteral("project_fk")).toLongLong());
     Launcher::instance().doform(screen);
 }
 
@@ -360,19 +220,19 @@ void SessionDetailsPage::addclient()
     qint64 added = 0;
     {
         ContextScope scope;
-        scope.declare(QStringLiteral("plModal"), true);
-        scope.declare(QStringLiteral("plAddArtist"), true);
-        scope.declare(QStringLiteral("piArtist"), QVariant());
+        scope.declare(cv::plModal, true);
+        scope.declare(cv::plAddArtist, true);
+        scope.declare(cv::piArtist);
         Launcher::instance().doform(QStringLiteral("frmclients"));
-        added = context::key(QStringLiteral("piArtist"));
+        added = context::get(cv::piArtist);
     }
     if (added == 0)
         return;
     m_form->workset().reloadnames();
-    m_client->requery();
+    ui->cboClient->requery();
     if (m_form->workset().hasCurrent())
         m_form->workset().work()->setValue(QStringLiteral("artist_fk"), added);
-    m_client->setValue(added);
+    ui->cboClient->setValue(added);
     clientchanged();
     refresh();
 }
@@ -389,18 +249,18 @@ void SessionDetailsPage::addproject()
     qint64 added = 0;
     {
         ContextScope scope;
-        scope.declare(QStringLiteral("plModal"), true);
-        scope.declare(QStringLiteral("pnArtist"), artist);
-        scope.declare(QStringLiteral("plAddProject"), true);
-        scope.declare(QStringLiteral("piProject"), QVariant());
+        scope.declare(cv::plModal, true);
+        scope.declare(cv::pnArtist, artist);
+        scope.declare(cv::plAddProject, true);
+        scope.declare(cv::piProject);
         Launcher::instance().doform(QStringLiteral("frmprojects"));
-        added = context::key(QStringLiteral("piProject"));
+        added = context::get(cv::piProject);
     }
     if (added == 0)
         return;
     m_form->getprojects();
     m_form->workset().work()->setValue(QStringLiteral("project_fk"), added);
-    m_project->setValue(added);
+    ui->cboProject->setValue(added);
     refresh();
 }
 

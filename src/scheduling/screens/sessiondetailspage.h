@@ -2,6 +2,8 @@
 
 #include "framework/base/pgbw.h"
 
+#include <memory>
+
 class QToolButton;
 
 namespace bw {
@@ -19,26 +21,33 @@ class StateButton;
 class txtbw;
 class txttime;
 
+namespace Ui {
+class SessionDetailsPage;
+}
+
 // "Session Details": the working row's fields, the Invoice and Track
 // Sheet buttons and the navigator over the working copy.
 class SessionDetailsPage : public pgbw {
     Q_OBJECT
 public:
-    explicit SessionDetailsPage(frmsessions *form);
+    explicit SessionDetailsPage(QWidget *parent = nullptr);
+    // The screen whose working row the page edits; once it holds the page.
+    void setform(frmsessions *form);
+    ~SessionDetailsPage() override;
 
-    cntdate *datepicker() const { return m_date; }
-    txttime *timebox() const { return m_time; }
-    cboampm *ampmbox() const { return m_ampm; }
-    ClientCombo *clientcombo() const { return m_client; }
-    ProjectCombo *projectcombo() const { return m_project; }
-    cboaed *typecombo() const { return m_type; }
-    txtbw *contactbox() const { return m_contact; }
-    chkbw *billablebox() const { return m_billable; }
-    StateButton *invoicebutton() const { return m_invoice; }
-    StateButton *tracksheetbutton() const { return m_tracksheet; }
-    QToolButton *addclientbutton() const { return m_addClient; }
-    QToolButton *addprojectbutton() const { return m_addProject; }
-    cntnav *navigator() const { return m_nav; }
+    cntdate *datepicker() const;
+    txttime *timebox() const;
+    cboampm *ampmbox() const;
+    ClientCombo *clientcombo() const;
+    ProjectCombo *projectcombo() const;
+    cboaed *typecombo() const;
+    txtbw *contactbox() const;
+    chkbw *billablebox() const;
+    StateButton *invoicebutton() const;
+    StateButton *tracksheetbutton() const;
+    QToolButton *addclientbutton() const;
+    QToolButton *addprojectbutton() const;
+    cntnav *navigator() const;
 
     void focusdate();
     void hidenavigator();
@@ -60,21 +69,9 @@ private:
     void addclient();
     void addproject();
 
-    frmsessions *m_form;
-    cntdate *m_date;
-    txttime *m_time;
+    frmsessions *m_form = nullptr;
+    std::unique_ptr<Ui::SessionDetailsPage> ui;
     EarlierEntries *m_earlier;
-    cboampm *m_ampm;
-    ClientCombo *m_client;
-    txtbw *m_contact;
-    ProjectCombo *m_project;
-    cboaed *m_type;
-    chkbw *m_billable;
-    StateButton *m_invoice;
-    StateButton *m_tracksheet;
-    QToolButton *m_addClient;
-    QToolButton *m_addProject;
-    cntnav *m_nav;
 };
 
 } // namespace bw

@@ -1,58 +1,55 @@
 #include "sessionlistpage.h"
+#include "ui_sessionlistpage.h"
 
 #include "data/session/datasession.h"
 #include "scheduling/sessions/sessionchanges.h"
 
 #include "frmsessions.h"
-#include "listbuttons.h"
 #include "timeentriespage.h"
 
 #include "data/cursor/cursor.h"
-#include "framework/buttons/genbuttons.h"
 #include "framework/grid/gengrid.h"
 #include "scheduling/common/sessionclock.h"
 #include "scheduling/sessions/sessionprint.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QVBoxLayout>
 
 namespace bw {
 
-SessionListPage::SessionListPage(frmsessions *form) : pgbw(form), m_form(form)
+SessionListPage::SessionListPage(QWidget *parent) : pgbw(parent), ui(std::make_unique<Ui::SessionListPage>())
 {
-    setObjectName(QStringLiteral("pgSessionList"));
-    setCalias(QString::fromLatin1(SessionWorkSet::Work));
-    auto *layout = new QVBoxLayout(this);
-    m_grid = new gengrid(this);
-    m_grid->setObjectName(QStringLiteral("grdSessions"));
+    ui->setupUi(this);
+    connect(ui->cmdPrint, &QPushButton::clicked, this, &SessionListPage::doprint);
+}
+
+void SessionListPage::setform(frmsessions *form)
+{
+    m_form = form;
     SessionWorkSet *work = &form->workset();
-    m_grid->definesource(QStringLiteral("sesstime"), [](const Cursor &c, int i) {
+    ui->grdSessions->definesource(QStringLiteral("sesstime"), [](const Cursor &c, int i) {
         return QVariant(sessionclock::listtime(c.valueAt(i, c.fieldIndex(QStringLiteral("sess_tme"))).toString(),
                                                c.valueAt(i, c.fieldIndex(QStringLiteral("ampm_cde"))).toString()));
     });
-    m_grid->definesource(QStringLiteral("artistname"), [work](const Cursor &c, int i) {
+    ui->grdSessions->definesource(QStringLiteral("artistname"), [work](const Cursor &c, int i) {
         return QVariant(work->artistname(c.valueAt(i, c.fieldIndex(QStringLiteral("artist_fk"))).toLongLong()));
     });
-    m_grid->definesource(QStringLiteral("sesstypename"), [work](const Cursor &c, int i) {
+    ui->grdSessions->definesource(QStringLiteral("sesstypename"), [work](const Cursor &c, int i) {
         return QVariant(work->sesstypename(c.valueAt(i, c.fieldIndex(QStringLiteral("sesstyp_fk"))).toLongLong()));
     });
-    m_grid->setCheaderstr(QStringLiteral("Session Date,Time,Artist,Session Type"));
-    m_grid->setCctrlsourcestr(QStringLiteral("sess_dte,sesstime,artistname,sesstypename"));
-    m_grid->setrecordsource(calias());
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(m_grid, 1);
-    QHBoxLayout *buttons = listbuttons(this);
-    auto *print = new cmdprint(this);
-    print->setObjectName(QStringLiteral("cmdPrint"));
-    connect(print, &QPushButton::clicked, this, &SessionListPage::doprint);
-    buttons->addWidget(print);
-    layout->addLayout(buttons);
+    ui->grdSessions->setrecordsource(calias());
+    ui->grdSessions->horizontalHeader()->setStretchLastSection(true);
+}
+
+SessionListPage::~SessionListPage() = default;
+
+gengrid *SessionListPage::grid() const
+{
+    return ui->grdSessions;
 }
 
 void SessionListPage::setgrid()
 {
-    m_grid->setgrid();
+    ui->grdSessions->setgrid();
 }
 
 void SessionListPage::donew()
@@ -71,7 +68,7 @@ void SessionListPage::doedit()
 void SessionListPage::dodelete()
 {
     if (m_form->workset().deletecurrent()) {
-        m_grid->setgrid();
+        ui->grdSessions->setgrid();
         if (Store *store = m_form->workset().datasession().store())
             sessionchanges::afterdelete(*store);
     }
@@ -85,6 +82,9 @@ void SessionListPage::doprint()
 
 void SessionListPage::activate()
 {
+    // Shown first while the screen is still being made.
+    if (!m_form)
+        return;
     Cursor *w = m_form->workset().work();
     if (w && !w->hasRow())
         w->goTop();

@@ -2,18 +2,27 @@
 
 #include "framework/base/pgbw.h"
 
+#include <memory>
+
 namespace bw {
 
 class frmsessions;
 class gengrid;
 
+namespace Ui {
+class SessionListPage;
+}
+
 // "Session List": every session of the working copy, latest first.
 class SessionListPage : public pgbw {
     Q_OBJECT
 public:
-    explicit SessionListPage(frmsessions *form);
+    explicit SessionListPage(QWidget *parent = nullptr);
+    ~SessionListPage() override;
 
-    gengrid *grid() const { return m_grid; }
+    gengrid *grid() const;
+    // The screen whose working copy the page lists; once it holds the page.
+    void setform(frmsessions *form);
     void setgrid();
 
     Q_INVOKABLE void donew() override;
@@ -23,8 +32,8 @@ public:
     void activate() override;
 
 private:
-    frmsessions *m_form;
-    gengrid *m_grid;
+    frmsessions *m_form = nullptr;
+    std::unique_ptr<Ui::SessionListPage> ui;
 };
 
 } // namespace bw

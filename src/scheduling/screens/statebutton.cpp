@@ -2,15 +2,11 @@
 
 namespace bw {
 
-StateButton::StateButton(const QString &caption, std::function<bool()> enabledWhen, QWidget *parent)
-    : cmdbase(parent), m_enabledWhen(std::move(enabledWhen))
-{
-    setText(caption);
-}
+StateButton::StateButton(QWidget *parent) : cmdbase(parent) {}
 
 void StateButton::refreshself()
 {
-    setCobjmode(m_enabledWhen() ? QStringLiteral("E") : QStringLiteral("D"));
+    setCobjmode(!m_enabledWhen || m_enabledWhen() ? QStringLiteral("E") : QStringLiteral("D"));
     cmdbase::refreshself();
 }
 

@@ -11,7 +11,9 @@ namespace bw {
 class StateButton : public cmdbase {
     Q_OBJECT
 public:
-    StateButton(const QString &caption, std::function<bool()> enabledWhen, QWidget *parent = nullptr);
+    explicit StateButton(QWidget *parent = nullptr);
+    // Without a condition the button is always enabled.
+    void setenabledwhen(std::function<bool()> condition) { m_enabledWhen = std::move(condition); }
     void refreshself() override;
 
 private:

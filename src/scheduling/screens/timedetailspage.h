@@ -2,6 +2,8 @@
 
 #include "framework/base/pgbw.h"
 
+#include <memory>
+
 namespace bw {
 
 class chkbw;
@@ -10,17 +12,24 @@ class frmsessions;
 class InvItemCombo;
 class TimeEntriesPage;
 
+namespace Ui {
+class TimeDetailsPage;
+}
+
 // "Time Details": one time entry's start and end, comment, billable box
 // and invoice item.
 class TimeDetailsPage : public pgbw {
     Q_OBJECT
 public:
-    TimeDetailsPage(frmsessions *form, TimeEntriesPage *outer);
+    explicit TimeDetailsPage(QWidget *parent = nullptr);
+    // The screen and the page holding this one; once they hold it.
+    void setform(frmsessions *form, TimeEntriesPage *outer);
+    ~TimeDetailsPage() override;
 
-    DateTimePicker *startpicker() const { return m_start; }
-    DateTimePicker *endpicker() const { return m_end; }
-    chkbw *billablebox() const { return m_billable; }
-    InvItemCombo *itemcombo() const { return m_item; }
+    DateTimePicker *startpicker() const;
+    DateTimePicker *endpicker() const;
+    chkbw *billablebox() const;
+    InvItemCombo *itemcombo() const;
     void focusstart();
 
     Q_INVOKABLE bool dosave() override;
@@ -34,12 +43,9 @@ private:
     void startchanged();
     void billablechanged();
 
-    frmsessions *m_form;
-    TimeEntriesPage *m_outer;
-    DateTimePicker *m_start;
-    DateTimePicker *m_end;
-    chkbw *m_billable;
-    InvItemCombo *m_item;
+    frmsessions *m_form = nullptr;
+    TimeEntriesPage *m_outer = nullptr;
+    std::unique_ptr<Ui::TimeDetailsPage> ui;
 };
 
 } // namespace bw

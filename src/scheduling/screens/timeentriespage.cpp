@@ -1,4 +1,5 @@
 #include "timeentriespage.h"
+#include "ui_timeentriespage.h"
 
 #include "frmsessions.h"
 #include "timedetailspage.h"
@@ -6,35 +7,40 @@
 
 #include "framework/base/pgfbw.h"
 
-#include <QVBoxLayout>
 
 namespace bw {
 
-TimeEntriesPage::TimeEntriesPage(frmsessions *form) : pgbw(form), m_form(form)
+TimeEntriesPage::TimeEntriesPage(QWidget *parent) : pgbw(parent), ui(std::make_unique<Ui::TimeEntriesPage>())
 {
-    setObjectName(QStringLiteral("pgTimes"));
-    setCalias(QStringLiteral("sess_time"));
-    setLedittab(true);
-    auto *layout = new QVBoxLayout(this);
-    m_inner = new pgfbw(this);
-    m_inner->setObjectName(QStringLiteral("pgfTimes"));
-    m_list = new TimeListPage(form, this);
-    m_details = new TimeDetailsPage(form, this);
-    m_inner->addTab(m_list, QStringLiteral("Start && End Time/s"));
-    m_inner->addTab(m_details, QStringLiteral("Time Details"));
-    layout->addWidget(m_inner);
+    ui->setupUi(this);
+    m_list = ui->pgTimeList;
+    m_details = ui->pgTimeDetails;
+}
+
+void TimeEntriesPage::setform(frmsessions *form)
+{
+    m_form = form;
+    m_list->setform(form, this);
+    m_details->setform(form, this);
+}
+
+TimeEntriesPage::~TimeEntriesPage() = default;
+
+pgfbw *TimeEntriesPage::innerpages() const
+{
+    return ui->pgfTimes;
 }
 
 void TimeEntriesPage::reset()
 {
-    if (m_inner->currentIndex() != 0)
-        m_inner->setactivepage(0);
+    if (ui->pgfTimes->currentIndex() != 0)
+        ui->pgfTimes->setactivepage(0);
     setLactivated(false);
 }
 
 void TimeEntriesPage::showdetails()
 {
-    m_inner->setactivepage(m_details);
+    ui->pgfTimes->setactivepage(m_details);
     m_details->focusstart();
 }
 

@@ -2,6 +2,8 @@
 
 #include "framework/base/pgbw.h"
 
+#include <memory>
+
 namespace bw {
 
 class frmsessions;
@@ -9,14 +11,21 @@ class gengrid;
 class TimeEntriesPage;
 class txtbw;
 
+namespace Ui {
+class TimeListPage;
+}
+
 // The list of the session's time entries with the total "Actual Duration:".
 class TimeListPage : public pgbw {
     Q_OBJECT
 public:
-    TimeListPage(frmsessions *form, TimeEntriesPage *outer);
+    explicit TimeListPage(QWidget *parent = nullptr);
+    // The screen and the page holding this one; once they hold it.
+    void setform(frmsessions *form, TimeEntriesPage *outer);
+    ~TimeListPage() override;
 
-    gengrid *grid() const { return m_grid; }
-    txtbw *totalbox() const { return m_total; }
+    gengrid *grid() const;
+    txtbw *totalbox() const;
     void setgrid();
     void showtotal();
 
@@ -26,10 +35,9 @@ public:
     void activate() override;
 
 private:
-    frmsessions *m_form;
-    TimeEntriesPage *m_outer;
-    gengrid *m_grid;
-    txtbw *m_total;
+    frmsessions *m_form = nullptr;
+    TimeEntriesPage *m_outer = nullptr;
+    std::unique_ptr<Ui::TimeListPage> ui;
 };
 
 } // namespace bw

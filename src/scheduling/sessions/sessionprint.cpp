@@ -39,8 +39,8 @@ bool print(DataSession &ds, const QString &report, const QString &heading, const
     Store *store = ds.store();
     output::ReportRecordScope studio(QStringLiteral("studio_info"), store ? studioRow(*store) : QVariantHash());
     ContextScope scope;
-    scope.declare(QStringLiteral("pcReport"), report);
-    scope.declare(QStringLiteral("pcHeading"), heading);
+    scope.declare(cv::pcReport, report);
+    scope.declare(cv::pcHeading, heading);
     const QString previous = ds.selectedAlias();
     ds.select(kPrint);
     bool done = true;

@@ -123,7 +123,7 @@ void closeallforms()
         launcher.drop(*it);
     if (xtbr *toolbar = app::otoolbar())
         toolbar->release();
-    else if (!context::flag(QStringLiteral("plNoClear")))
+    else if (!context::get(cv::plNoClear))
         xtbr::endEventLoop();
 }
 
