@@ -24,6 +24,7 @@
 #include "scheduling/screens/timedetailspage.h"
 #include "scheduling/screens/timeentriespage.h"
 #include "scheduling/screens/timelistpage.h"
+#include "shell/help/lblhotlink.h"
 
 #include <QIcon>
 
@@ -39,6 +40,7 @@ QWidget *make(QWidget *parent)
 
 const ControlPlugin::Control controls[] = {
     {"bw::lblbw", "QLabel", "framework/base/lblbw.h", "lblbw", "Label", false, make<lblbw>},
+    {"bw::lblhotlink", "QLabel", "shell/help/lblhotlink.h", "lblhotlink", "Link label", false, make<lblhotlink>},
     {"bw::txtbw", "QLineEdit", "framework/base/txtbw.h", "txtbw", "Text box", false, make<txtbw>},
     {"bw::edtbw", "QPlainTextEdit", "framework/base/edtbw.h", "edtbw", "Edit box for long text", false,
      make<edtbw>},

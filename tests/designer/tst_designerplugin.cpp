@@ -52,8 +52,14 @@ QList<Declared> declared(const QString &path)
     QList<Declared> widgets;
     QList<int> open; // index into widgets of each open <widget>, -1 for others
     QString property;
+    QStringList elements; // the open elements, innermost last
     while (!xml.atEnd()) {
         xml.readNext();
+        const QString parent = elements.value(elements.size() - 1);
+        if (xml.isStartElement())
+            elements.append(xml.name().toString());
+        else if (xml.isEndElement() && !elements.isEmpty())
+            elements.removeLast();
         if (xml.isStartElement() && xml.name() == QLatin1String("widget")) {
             widgets.append({xml.attributes().value(QLatin1String("class")).toString(),
                             xml.attributes().value(QLatin1String("name")).toString(),
@@ -62,10 +68,13 @@ QList<Declared> declared(const QString &path)
         } else if (xml.isEndElement() && xml.name() == QLatin1String("widget")) {
             open.removeLast();
         } else if (xml.isStartElement() && xml.name() == QLatin1String("property")) {
-            property = xml.attributes().value(QLatin1String("name")).toString();
+            // Only a widget's own properties: not those of its columns, rows or items.
+            property = parent == QLatin1String("widget") ? xml.attributes().value(QLatin1String("name")).toString()
+                                                         : QString();
         } else if (xml.isStartElement() && xml.name() == QLatin1String("string") && !open.isEmpty()
                    && !property.isEmpty()) {
             widgets[open.last()].strings.insert(property, xml.readElementText());
+            elements.removeLast(); // the text was read up to the element's end
         } else if (xml.isEndElement() && xml.name() == QLatin1String("property")) {
             property.clear();
         }

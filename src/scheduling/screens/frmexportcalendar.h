@@ -2,12 +2,18 @@
 
 #include "framework/base/frmbw.h"
 
+#include <memory>
+
 class QCheckBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
 
 namespace bw {
+
+namespace Ui {
+class frmexportcalendar;
+}
 
 // "Export Calendar": the sessions of a range of days written to an
 // iCalendar file the user names, and the calendar settings: the folder
@@ -19,11 +25,12 @@ public:
     explicit frmexportcalendar(QWidget *parent = nullptr);
 
     bool loaded() const { return true; }
-    QDateEdit *frombox() const { return m_from; }
-    QDateEdit *tobox() const { return m_to; }
-    QCheckBox *feedbox() const { return m_feed; }
-    QLineEdit *folderbox() const { return m_folder; }
-    QCheckBox *overlapbox() const { return m_overlap; }
+    ~frmexportcalendar() override;
+    QDateEdit *frombox() const;
+    QDateEdit *tobox() const;
+    QCheckBox *feedbox() const;
+    QLineEdit *folderbox() const;
+    QCheckBox *overlapbox() const;
 
     // Asks for the file and writes the range; false when nothing was written.
     bool doexport();
@@ -32,11 +39,7 @@ public:
     bool dosavesettings();
 
 private:
-    QDateEdit *m_from;
-    QDateEdit *m_to;
-    QCheckBox *m_feed;
-    QLineEdit *m_folder;
-    QCheckBox *m_overlap;
+    std::unique_ptr<Ui::frmexportcalendar> ui;
 };
 
 } // namespace bw
