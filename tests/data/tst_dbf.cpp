@@ -1,6 +1,7 @@
 #include "data/dbf/dbftable.h"
 #include "data/dbf/dbfvalue.h"
 
+#include "support/emptydbf.h"
 #include "support/tempworkdir.h"
 
 #include <QDateTime>
@@ -24,32 +25,6 @@ QString runPython(const QString &script, const QStringList &args)
     const QByteArray out = test::runTool(python(), QStringList{QStringLiteral("-c"), script} + args, &ok);
     return ok ? QString::fromUtf8(out).trimmed() : QStringLiteral("<python failed>");
 }
-
-// Python that writes an empty table file with its memo file byte by byte:
-// `empty_table(path, fields, codepage_mark)`, fields as (name, type,
-// length, decimals). The header's first byte (0x30) is the table type that
-// python-dbf then reads, detecting the format from the file.
-const char *kEmptyTable = R"(
-import struct, datetime
-def empty_table(path, fields, codepage_mark=0x03):
-    record = 1 + sum(length for _, _, length, _ in fields)
-    header = 32 + 32 * len(fields) + 1 + 263
-    memo = any(kind == 'M' for _, kind, _, _ in fields)
-    today = datetime.date.today()
-    out = struct.pack('<BBBBIHH16xBBxx', 0x30, today.year - 1900, today.month, today.day, 0, header, record,
-                      0x02 if memo else 0x00, codepage_mark)
-    offset = 1
-    for name, kind, length, decimals in fields:
-        out += struct.pack('<11scIBBB13x', name.upper().encode('ascii'), kind.encode('ascii'), offset, length,
-                           decimals, 0)
-        offset += length
-    out += b'\x0d' + b'\x00' * 263
-    with open(path, 'wb') as f:
-        f.write(out)
-    if memo:
-        with open(path[:-4] + '.fpt', 'wb') as f:
-            f.write(struct.pack('>IHH', 512 // 64, 0, 64) + b'\x00' * 504)
-)";
 
 // dbfread and python-dbf each print repr() of one field of the first record.
 const char *kReadBoth = R"(
@@ -173,7 +148,7 @@ void TestDbf::readsTablesWrittenByPythonDbf()
 {
     test::TempWorkDir dir;
     const QString path = dir.filePath("made.dbf");
-    const QString made = runPython(QString::fromLatin1(kEmptyTable) + QStringLiteral(R"(
+    const QString made = runPython(QString::fromLatin1(test::EmptyTablePython) + QStringLiteral(R"(
 import sys, dbf, datetime, decimal
 empty_table(sys.argv[1], [('name', 'C', 20, 0), ('amount', 'N', 10, 2), ('count', 'I', 4, 0), ('flag', 'L', 1, 0),
                           ('day', 'D', 8, 0), ('stamp', 'T', 8, 0), ('price', 'Y', 8, 4), ('notes', 'M', 4, 0)])
@@ -218,7 +193,7 @@ void TestDbf::appendsToForeignTableAndMarksDeleted()
 {
     test::TempWorkDir dir;
     const QString path = dir.filePath("foreign.dbf");
-    QCOMPARE(runPython(QString::fromLatin1(kEmptyTable) + QStringLiteral(R"(
+    QCOMPARE(runPython(QString::fromLatin1(test::EmptyTablePython) + QStringLiteral(R"(
 import sys, dbf
 empty_table(sys.argv[1], [('name', 'C', 10, 0), ('notes', 'M', 4, 0)])
 t = dbf.Table(sys.argv[1])

@@ -11,6 +11,7 @@
 #include "data/values/fieldvalue.h"
 #include "support/tempworkdir.h"
 #include "maintfixture.h"
+#include "support/emptydbf.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -309,11 +310,13 @@ void tst_dbcmaint::olderLogWithNarrowNameIsWidened()
     bool ok = false;
     const QByteArray made = test::runTool(
         test::python3(),
-        {"-c", "import dbf,sys,datetime\n"
-               "t=dbf.Table(sys.argv[1], 'filename C(20); lasttime T', dbf_type='vfp')\n"
-               "t.open(dbf.READ_WRITE)\n"
-               "t.append(('artist', datetime.datetime(2020,1,2,3,4,5)))\n"
-               "t.close()\n",
+        {"-c", QString::fromLatin1(test::EmptyTablePython)
+                   + "import dbf,sys,datetime\n"
+                     "empty_table(sys.argv[1], spec_fields('filename C(20); lasttime T'))\n"
+                     "t=dbf.Table(sys.argv[1])\n"
+                     "t.open(dbf.READ_WRITE)\n"
+                     "t.append(('artist', datetime.datetime(2020,1,2,3,4,5)))\n"
+                     "t.close()\n",
          t.dir.filePath(dbcmaint::LogFile)},
         &ok);
     QVERIFY2(ok, made.constData());

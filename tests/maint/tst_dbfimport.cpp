@@ -7,6 +7,7 @@
 #include "data/values/fieldvalue.h"
 #include "support/tempworkdir.h"
 #include "maintfixture.h"
+#include "support/emptydbf.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,9 @@ const char *kOlderFolder = R"(
 import dbf, sys, datetime, os
 folder = sys.argv[1]
 def table(name, spec, rows, deleted=()):
-    t = dbf.Table(os.path.join(folder, name), spec, dbf_type='vfp', codepage='cp1252')
+    path = os.path.join(folder, name)
+    empty_table(path, spec_fields(spec), 0x03)  # code page 1252
+    t = dbf.Table(path)
     t.open(dbf.READ_WRITE)
     for i, row in enumerate(rows):
         t.append(row)
@@ -49,7 +52,7 @@ public:
     bool write(bool damaged)
     {
         bool ok = false;
-        const QByteArray out = test::runTool(test::python3(), {"-c", kOlderFolder, dir.path()}, &ok);
+        const QByteArray out = test::runTool(test::python3(), {"-c", QString::fromLatin1(test::EmptyTablePython) + QString::fromUtf8(kOlderFolder), dir.path()}, &ok);
         if (!ok) {
             qWarning() << out;
             return false;
