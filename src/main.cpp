@@ -14,8 +14,6 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (int code = 0; bw::exportjobs::run(arguments, &code))
-        return code;
     const bw::CommandLine line = bw::CommandLine::parse(arguments);
     switch (line.action) {
     case bw::CommandLine::Action::Help:
@@ -28,7 +26,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n%s", qPrintable(line.error), qPrintable(bw::CommandLine::helpText()));
         return 2;
     case bw::CommandLine::Action::Job:
-        return bw::maintjobs::run(line.job, line.jobArguments, argc, argv);
+        return bw::maintjobs::isOption(line.job) ? bw::maintjobs::run(line.job, line.jobArguments, argc, argv)
+                                                 : bw::exportjobs::run(line.job, line.jobArguments, argc, argv);
     case bw::CommandLine::Action::Run:
     case bw::CommandLine::Action::ExportPdf:
     case bw::CommandLine::Action::ExportXls:

@@ -31,7 +31,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     };
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &arg = arguments.at(i);
-        if (maintjobs::isOption(arg) && line.folder.isEmpty()) {
+        if ((maintjobs::isOption(arg) || exportjobs::isOption(arg)) && line.folder.isEmpty()) {
             line.action = Action::Job;
             line.job = arg;
             line.jobArguments = arguments.mid(i + 1);

@@ -11,7 +11,7 @@ struct CommandLine {
     enum class Action { Run, Help, Version, Error, ExportPdf, ExportXls, Job };
     Action action = Action::Run;
     QString folder; // as given; empty when none was
-    QString job;              // Job: the option, with its arguments
+    QString job;              // Job: a maintenance or export option, with its arguments
     QStringList jobArguments;
     QString error;
     // --export-pdf / --export-xls LAYOUT FILE [--from DATE] [--to DATE]

@@ -132,20 +132,15 @@ int exportcsv(const QStringList &args)
 
 } // namespace
 
-bool run(const QStringList &arguments, int *exitCode)
+bool isOption(const QString &argument)
 {
-    if (arguments.isEmpty())
-        return false;
-    const QString job = arguments.first();
-    if (job != QLatin1String("--export-ics") && job != QLatin1String("--export-csv"))
-        return false;
-    int argc = 1;
-    char name[] = "brindlework";
-    char *argv[] = {name, nullptr};
+    return argument == QLatin1String("--export-ics") || argument == QLatin1String("--export-csv");
+}
+
+int run(const QString &job, const QStringList &arguments, int argc, char **argv)
+{
     QCoreApplication app(argc, argv);
-    const QStringList rest = arguments.mid(1);
-    *exitCode = job == QLatin1String("--export-ics") ? exportics(rest) : exportcsv(rest);
-    return true;
+    return job == QLatin1String("--export-ics") ? exportics(arguments) : exportcsv(arguments);
 }
 
 QString helpLines()
