@@ -6,12 +6,15 @@
 #include "framework/base/lblbw.h"
 #include "framework/base/pgfbw.h"
 #include "framework/base/txtbw.h"
+#include "clients/countries/countrydetailspage.h"
+#include "clients/countries/countrylistpage.h"
 #include "framework/buttons/cmdbase.h"
 #include "framework/buttons/cntnav.h"
 #include "framework/calendar/monthcalendar.h"
 #include "framework/controls/cboampm.h"
 #include "framework/controls/cntdate.h"
 #include "framework/controls/datetimepicker.h"
+#include "framework/controls/maskededit.h"
 #include "framework/controls/txttime.h"
 #include "framework/grid/gengrid.h"
 #include "framework/lookup/cboaed.h"
@@ -78,6 +81,13 @@ const ControlPlugin::Control controls[] = {
      make<TimeListPage>},
     {"bw::TimeDetailsPage", "QWidget", "scheduling/screens/timedetailspage.h", "pgTimeDetails", "Time details page",
      true, make<TimeDetailsPage>},
+    {"bw::MaskedEdit", "QLineEdit", "framework/controls/maskededit.h", "txtMasked", "Text box with a country format",
+     false, make<MaskedEdit>},
+    // The countries screen's pages.
+    {"bw::CountryListPage", "QWidget", "clients/countries/countrylistpage.h", "pgCountryList", "Country list page",
+     true, make<CountryListPage>},
+    {"bw::CountryDetailsPage", "QWidget", "clients/countries/countrydetailspage.h", "pgCountryDetails",
+     "Country details page", true, make<CountryDetailsPage>},
 };
 
 } // namespace

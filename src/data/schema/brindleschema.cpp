@@ -151,11 +151,11 @@ QList<TableDef> brindleTables()
 }
 
 Relation rel(const char *child, const char *childField, const char *parent, const char *parentField,
-             Rule onDelete, Rule onInsert = Rule::Restrict)
+             Rule onDelete, Rule onInsert = Rule::Restrict, Rule onUpdate = Rule::Restrict)
 {
     return Relation{QLatin1String(child), QLatin1String(childField), QLatin1String(parent),
                     QLatin1String(parentField), QString::fromLatin1(childField).toUpper(),
-                    QString::fromLatin1(parentField).toUpper(), Rule::Restrict, onDelete, onInsert};
+                    QString::fromLatin1(parentField).toUpper(), onUpdate, onDelete, onInsert};
 }
 
 QList<Relation> brindleRelations()
@@ -189,7 +189,9 @@ QList<Relation> brindleRelations()
         // Country codes may be typed before the country list is loaded.
         rel("artist", "ctry_cde", "countries", "ctry_cde", R, I),
         rel("studio_info", "ctry_cde", "countries", "ctry_cde", R, I),
-        rel("ctry_cfg", "ctry_cde", "countries", "ctry_cde", C, I),
+        // A country's input formats follow its code when the code changes,
+        // in the transaction that changes it.
+        rel("ctry_cfg", "ctry_cde", "countries", "ctry_cde", C, I, C),
         rel("ctry_cfg", "cfgfld_fk", "ctrycfg_flds", "cfgfld_pk", R, I),
     };
 }

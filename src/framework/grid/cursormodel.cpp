@@ -75,11 +75,12 @@ QString CursorModel::caption(int column) const
     return column >= 0 && column < int(m_columns.size()) ? m_columns[size_t(column)].caption : QString();
 }
 
-void CursorModel::setsource(int column, ColumnFunction source)
+void CursorModel::setsource(int column, ColumnFunction source, int field)
 {
     if (column < 0 || column >= int(m_columns.size()))
         return;
     m_columns[size_t(column)].source = std::move(source);
+    m_columns[size_t(column)].field = field;
     if (m_rows > 0)
         emit dataChanged(index(0, column), index(m_rows - 1, column));
 }
@@ -94,8 +95,36 @@ int CursorModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
+void CursorModel::setwritable(int column, bool writable)
+{
+    if (column >= 0 && column < int(m_columns.size()))
+        m_columns[size_t(column)].writable = writable;
+}
+
+bool CursorModel::iswritable(int column) const
+{
+    return column >= 0 && column < int(m_columns.size()) && m_columns[size_t(column)].writable
+        && m_columns[size_t(column)].field >= 0;
+}
+
+bool CursorModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !m_cursor || !index.isValid() || !iswritable(index.column())
+        || index.row() >= m_cursor->count())
+        return false;
+    // The typed cell's row becomes the current row, which takes the value.
+    if (m_cursor->index() != index.row() && !m_cursor->goIndex(index.row()))
+        return false;
+    // The cursor tells the change for the whole row, which leaves an open
+    // editor alone.
+    return m_cursor->setValue(m_columns[size_t(index.column())].field, value);
+}
+
 QVariant CursorModel::data(const QModelIndex &index, int role) const
 {
+    if (role == Qt::EditRole && m_cursor && index.isValid() && iswritable(index.column())
+        && index.row() < m_cursor->count())
+        return m_cursor->valueAt(index.row(), m_columns[size_t(index.column())].field);
     if (role != Qt::DisplayRole || !m_cursor || !index.isValid())
         return QVariant();
     const int row = index.row();
@@ -123,7 +152,10 @@ QVariant CursorModel::headerData(int section, Qt::Orientation orientation, int r
 
 Qt::ItemFlags CursorModel::flags(const QModelIndex &index) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return iswritable(index.column()) ? flags | Qt::ItemIsEditable : flags;
 }
 
 QString CursorModel::text(const QVariant &value)

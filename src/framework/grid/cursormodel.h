@@ -28,13 +28,18 @@ public:
     void setcolumncount(int count);
     void setcaption(int column, const QString &caption);
     QString caption(int column) const;
-    void setsource(int column, ColumnFunction source);
+    // `field`: the cursor's field the column shows, when it shows one.
+    void setsource(int column, ColumnFunction source, int field = -1);
+    // A column whose cells are typed into: its field takes what is typed.
+    void setwritable(int column, bool writable);
+    bool iswritable(int column) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     // The shown text of a value: decimals with their digits, dates
     // month/day/year, true/false as Yes/No.
@@ -50,6 +55,8 @@ private:
     struct Column {
         QString caption;
         ColumnFunction source;
+        int field = -1;
+        bool writable = false;
     };
     QPointer<Cursor> m_cursor;
     std::vector<Column> m_columns;

@@ -145,12 +145,25 @@ void gengrid::setctrlsource()
     m_columnsources.clear();
     for (int i = 0; i < m_model->columnCount(); ++i) {
         m_columnsources.append(items.value(i));
-        m_model->setsource(i, resolve(items.value(i)));
+        int field = -1;
+        ColumnFunction source = resolve(items.value(i), &field);
+        m_model->setsource(i, std::move(source), field);
     }
     refresh();
 }
 
-ColumnFunction gengrid::resolve(const QString &source) const
+void gengrid::setcolumnwritable(int column, bool writable)
+{
+    m_model->setwritable(column, writable);
+    bool any = false;
+    for (int i = 0; i < m_model->columnCount() && !any; ++i)
+        any = m_model->iswritable(i);
+    setEditTriggers(any ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                              | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                        : QAbstractItemView::NoEditTriggers);
+}
+
+ColumnFunction gengrid::resolve(const QString &source, int *fieldIndex) const
 {
     if (source.isEmpty())
         return {};
@@ -163,6 +176,8 @@ ColumnFunction gengrid::resolve(const QString &source) const
         const int index = c ? c->fieldIndex(field.field()) : -1;
         if (index < 0)
             return {};
+        if (fieldIndex)
+            *fieldIndex = index;
         return [index](const Cursor &cursor, int row) { return cursor.valueAt(row, index); };
     }
     // A field of another open table: its current row.

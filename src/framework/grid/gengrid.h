@@ -11,13 +11,14 @@ namespace bw {
 
 class dalm_header;
 
-// The list grid: a read-only grid of whole rows over one table or cursor of
+// The list grid: a grid of whole rows over one table or cursor of
 // the screen. Column captions and sources are two delimited lists
 // (`cheaderstr`, `cctrlsourcestr`, separators `csep`); item n belongs to
 // column n in creation order. A source item names a field of the record
 // source ("ctry_cde" or "countries.ctry_cde") or a function the screen
 // defined with definesource. The grid's current row is the cursor's
 // current row, both ways; a double-click presses the container's Edit.
+// Cells are read-only unless a column that shows a field is made writable.
 class gengrid : public QTableView, public Refreshing {
     Q_OBJECT
     Q_PROPERTY(QString cheaderstr READ cheaderstr WRITE setCheaderstr)
@@ -43,6 +44,8 @@ public:
     void setCsep(const QString &separators) { m_sep = separators; }
 
     void definesource(const QString &name, ColumnFunction function);
+    // The column's cells are typed into, their field taking the value.
+    void setcolumnwritable(int column, bool writable);
     // Whether a column source names a function defined by the screen.
     bool isdefined(const QString &name) const { return m_functions.contains(name); }
     QString caption(int column) const;
@@ -72,7 +75,7 @@ protected:
 private:
     void follow();
     void rowpicked(const QModelIndex &current);
-    ColumnFunction resolve(const QString &source) const;
+    ColumnFunction resolve(const QString &source, int *field = nullptr) const;
 
     CursorModel *m_model;
     QString m_recordsource;

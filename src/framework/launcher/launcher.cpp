@@ -208,7 +208,8 @@ QWidget *Launcher::doform(const QString &name)
         forget(key);
         emit screenClosed(label);
     });
-    show(name, screen, context::get(cv::plModal));
+    // A screen whose form makes it modal is a dialog however it is opened.
+    show(name, screen, context::get(cv::plModal) || screen->windowModality() == Qt::ApplicationModal);
     return m_open.value(key).data();
 }
 

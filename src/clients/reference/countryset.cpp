@@ -1,0 +1,271 @@
+#include "countryset.h"
+
+#include "getformat.h"
+
+#include "data/core/callstack.h"
+#include "data/core/prompt.h"
+#include "data/cursor/cursor.h"
+#include "data/procs/procedures.h"
+#include "data/session/datasession.h"
+#include "data/store/store.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+namespace bw {
+
+namespace {
+const QString kCountries = QStringLiteral("countries");
+const QString kLines = QStringLiteral("ctry_cfg");
+const QString kKinds = QStringLiteral("ctrycfg_flds");
+const QString kCode = QStringLiteral("ctry_cde");
+const QString kKind = QStringLiteral("cfgfld_fk");
+const QString kFormat = QStringLiteral("cfgfmt_dsc");
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("CountrySet", text);
+}
+
+void refuse(const QString &text, const QString &title)
+{
+    prompt::messagebox(text, title, Icon::Exclamation, Buttons::Ok);
+}
+
+QString codeAt(const Cursor &c, int index)
+{
+    return c.valueAt(index, c.fieldIndex(kCode)).toString().trimmed();
+}
+} // namespace
+
+CountrySet::CountrySet(DataSession &ds) : m_ds(ds) {}
+
+Cursor *CountrySet::countries() const { return m_ds.cursor(kCountries); }
+Cursor *CountrySet::lines() const { return m_ds.cursor(kLines); }
+Cursor *CountrySet::kinds() const { return m_ds.cursor(kKinds); }
+
+bool CountrySet::open()
+{
+    BW_SCOPE();
+    if (!usetable(m_ds, kKinds) || !usetable(m_ds, kLines) || !usetable(m_ds, kCountries))
+        return false;
+    setbuff(m_ds, 5, kCountries);
+    setbuff(m_ds, 5, kLines);
+    kinds()->setOrder(QStringLiteral("CFGFLD_PK"));
+    lines()->setOrder(QStringLiteral("CTRYCFG"));
+    countries()->setOrder(QStringLiteral("SORT_SEQ"));
+    countries()->goTop();
+    m_ds.select(kCountries);
+    return true;
+}
+
+QString CountrySet::currentcode() const
+{
+    const Cursor *c = countries();
+    return c && c->hasRow() ? c->value(kCode).toString().trimmed() : QString();
+}
+
+bool CountrySet::showlines()
+{
+    BW_SCOPE();
+    Cursor *l = lines();
+    Cursor *k = kinds();
+    const Cursor *c = countries();
+    if (!l || !k || !c)
+        return false;
+    // Others' changes first, so that lines another copy made or moved are
+    // not made again.
+    if (!l->hasPending())
+        l->refresh();
+    const QString code = currentcode();
+    const bool stored = c->hasRow() && !c->isNewRow();
+    const int kindField = l->fieldIndex(kKind);
+    // Every line of the code, deleted ones too.
+    l->setFilter({});
+    l->setShowDeleted(true);
+    bool changed = false;
+    for (int i = 0; i < k->count(); ++i) {
+        const qint64 kind = k->valueAt(i, k->fieldIndex(QStringLiteral("cfgfld_pk"))).toLongLong();
+        int found = -1;
+        for (int j = 0; j < l->count() && found < 0; ++j)
+            if (codeAt(*l, j) == code && l->valueAt(j, kindField).toLongLong() == kind)
+                found = j;
+        if (found < 0) {
+            if (!l->append() || !l->setValue(kCode, code) || !l->setValue(kKind, kind) || !l->setValue(kFormat, QString()))
+                return false;
+            changed = true;
+        } else if (l->isDeletedAt(found)) {
+            l->goIndex(found);
+            l->recall();
+            changed = true;
+        }
+    }
+    l->setShowDeleted(false);
+    bool ok = true;
+    // A country not stored yet keeps its lines pending: they take its code
+    // when it is first saved, and go with it when it is not.
+    if (changed && stored && !code.isEmpty())
+        ok = commitlines();
+    l->setFilter([code](const RowView &row) { return row.value(kCode).toString().trimmed() == code; });
+    l->goTop();
+    return ok;
+}
+
+QString CountrySet::kinddescription(qint64 kind) const
+{
+    const Cursor *k = kinds();
+    if (!k)
+        return {};
+    const int key = k->fieldIndex(QStringLiteral("cfgfld_pk"));
+    const int description = k->fieldIndex(QStringLiteral("cfg_dsc"));
+    for (int i = 0; i < k->count(); ++i)
+        if (k->valueAt(i, key).toLongLong() == kind)
+            return k->valueAt(i, description).toString().trimmed();
+    return {};
+}
+
+bool CountrySet::addcountry()
+{
+    Cursor *c = countries();
+    if (!c)
+        return false;
+    m_ds.select(kCountries);
+    return c->append();
+}
+
+bool CountrySet::haschanges() const
+{
+    const Cursor *c = countries();
+    const Cursor *l = lines();
+    return (c && c->hasPending()) || (l && l->hasPending());
+}
+
+bool CountrySet::checkcode()
+{
+    Cursor *c = countries();
+    if (!c || !c->hasRow())
+        return true;
+    const QString code = currentcode();
+    static const QRegularExpression twoLetters(QStringLiteral("^[A-Za-z]{2}$"));
+    if (!twoLetters.match(code).hasMatch()) {
+        refuse(code.isEmpty() ? tr("Please enter the country's code: two letters, as in ISO 3166-1 (\"US\", \"GB\").")
+                              : tr("\"%1\" is no country code: a code is two letters, as in ISO 3166-1 (\"US\", \"GB\").")
+                                    .arg(code),
+               tr("Country Code"));
+        return false;
+    }
+    const QString upper = code.toUpper();
+    if (c->value(kCode).toString() != upper)
+        c->setValue(kCode, upper);
+    const QString old = c->isNewRow() ? QString() : c->oldValue(kCode).toString().trimmed();
+    if (upper == old)
+        return true;
+    Store *store = m_ds.store();
+    if (!store)
+        return true;
+    if (store->liveRowExists(kCountries, kCode, upper)) {
+        refuse(tr("Another country already has the code %1.").arg(upper), tr("Country Code"));
+        return false;
+    }
+    if (!old.isEmpty()
+        && (store->liveRowExists(QStringLiteral("artist"), kCode, old)
+            || store->liveRowExists(QStringLiteral("studio_info"), kCode, old))) {
+        refuse(tr("The code %1 is used by clients or by the studio's information, so it cannot be changed.").arg(old),
+               tr("Country Code"));
+        return false;
+    }
+    return true;
+}
+
+bool CountrySet::checklines()
+{
+    Cursor *l = lines();
+    if (!l)
+        return true;
+    const int kindField = l->fieldIndex(kKind);
+    const int formatField = l->fieldIndex(kFormat);
+    for (int i = 0; i < l->count(); ++i) {
+        const qint64 kind = l->valueAt(i, kindField).toLongLong();
+        const QString problem = formatproblem(l->valueAt(i, formatField).toString(), int(kind));
+        if (!problem.isEmpty()) {
+            l->goIndex(i);
+            refuse(tr("%1: %2").arg(kinddescription(kind), problem), tr("Country Formats"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CountrySet::commitlines()
+{
+    const QString selected = m_ds.selectedAlias();
+    const bool saved = dalmupdate(m_ds, true, false, kLines);
+    m_ds.select(selected);
+    return saved;
+}
+
+void CountrySet::movelines(const QString &from, const QString &to)
+{
+    Cursor *l = lines();
+    l->setFilter({});
+    l->setShowDeleted(true);
+    // A new code moves a line within the order: the lines are found first.
+    QList<int> recnos;
+    for (int i = 0; i < l->count(); ++i)
+        if (codeAt(*l, i) == from)
+            recnos << l->recnoAt(i);
+    for (int recno : recnos)
+        if (l->goRecno(recno))
+            l->setValue(kCode, to);
+    l->setShowDeleted(false);
+}
+
+bool CountrySet::save()
+{
+    BW_SCOPE();
+    Cursor *c = countries();
+    Cursor *l = lines();
+    if (!c || !l || !c->hasRow())
+        return true;
+    if (!checkcode() || !checklines())
+        return false;
+    const bool isNew = c->isNewRow();
+    const QString code = currentcode();
+    const QString old = isNew ? QString() : c->oldValue(kCode).toString().trimmed();
+    // The formats of a stored country first, under the code they were
+    // read with; its new code then takes them along.
+    if (!isNew && l->hasPending() && !commitlines())
+        return false;
+    const QString selected = m_ds.selectedAlias();
+    const bool saved = dalmupdate(m_ds, false, false, kCountries);
+    m_ds.select(selected);
+    if (!saved)
+        return false;
+    if (code != old) {
+        // The store moved the live lines of a stored code; the lines of no
+        // code yet, and deleted ones, take the code here.
+        if (!old.isEmpty())
+            l->refresh();
+        movelines(old, code);
+    }
+    if (l->hasPending() && !commitlines())
+        return false;
+    // The country as it is stored now: another copy may have changed it.
+    c->refresh();
+    return showlines();
+}
+
+void CountrySet::revertcountry()
+{
+    if (Cursor *c = countries())
+        c->revert(false);
+}
+
+void CountrySet::revertall()
+{
+    revertcountry();
+    if (Cursor *l = lines())
+        l->revert(true);
+}
+
+} // namespace bw

@@ -1,0 +1,273 @@
+#include "referencerows.h"
+
+#include "clients/reference/countryset.h"
+#include "clients/reference/getformat.h"
+
+#include "data/core/prompt.h"
+#include "data/databackend.h"
+#include "data/cursor/cursor.h"
+#include "data/session/datasession.h"
+
+#include <QTest>
+
+using namespace bw;
+
+namespace {
+// The country of `code` made current.
+bool gotoCountry(CountrySet &set, const QString &code)
+{
+    Cursor *c = set.countries();
+    for (int i = 0; i < c->count(); ++i)
+        if (c->valueAt(i, c->fieldIndex("ctry_cde")).toString().trimmed() == code)
+            return c->goIndex(i);
+    return false;
+}
+
+// Sets the format of the shown line of `kind`.
+bool setLine(CountrySet &set, int kind, const QString &format)
+{
+    Cursor *l = set.lines();
+    for (int i = 0; i < l->count(); ++i)
+        if (l->valueAt(i, l->fieldIndex("cfgfld_fk")).toLongLong() == kind)
+            return l->goIndex(i) && l->setValue("cfgfmt_dsc", format);
+    return false;
+}
+
+QStringList shownLines(CountrySet &set)
+{
+    QStringList out;
+    Cursor *l = set.lines();
+    for (int i = 0; i < l->count(); ++i)
+        out << QStringLiteral("%1:%2=%3")
+                   .arg(l->valueAt(i, l->fieldIndex("ctry_cde")).toString().trimmed())
+                   .arg(l->valueAt(i, l->fieldIndex("cfgfld_fk")).toLongLong())
+                   .arg(l->valueAt(i, l->fieldIndex("cfgfmt_dsc")).toString().trimmed());
+    return out;
+}
+} // namespace
+
+// The countries and their format lines as the countries screen keeps them:
+// one line per kind, saved with the country, following its code.
+class tst_countryset : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase_data() { test::addBackends(); }
+    void showingMakesOneLinePerKind();
+    void deletedLineComesBack();
+    void changedCodeTakesItsLines();
+    void newCountryLinesTakeItsCode();
+    void newCountryNotSavedLeavesNothing();
+    void refused_data();
+    void refused();
+    void codeInUseIsKept();
+};
+
+void tst_countryset::showingMakesOneLinePerKind()
+{
+    BW_BACKEND(backend);
+    ScopedScriptedPrompter prompter;
+    QVERIFY(test::storeReference(backend.store()));
+    DataSession ds;
+    CountrySet set(ds);
+    QVERIFY(set.open());
+    // First in sort order.
+    QCOMPARE(set.countries()->value("ctry_cde").toString(), QStringLiteral("US"));
+    QVERIFY(gotoCountry(set, "FR"));
+    QVERIFY(set.showlines());
+    QCOMPARE(shownLines(set), (QStringList{"FR:1=", "FR:2=", "FR:3="}));
+    // Stored at once, nothing pending.
+    QVERIFY(!set.haschanges());
+    QCOMPARE(test::storedLines(backend.store()).filter("FR:").size(), 3);
+    // Shown again: nothing more is made.
+    QVERIFY(set.showlines());
+    QCOMPARE(test::storedLines(backend.store()).filter("FR:").size(), 3);
+    QCOMPARE(set.kinddescription(2), QStringLiteral("Zip/Postal Code"));
+    QVERIFY(prompter.asked().isEmpty());
+}
+
+void tst_countryset::deletedLineComesBack()
+{
+    BW_BACKEND(backend);
+    ScopedScriptedPrompter prompter;
+    QVERIFY(test::storeReference(backend.store()));
+    QVERIFY(test::storeRows(backend.store(), "ctry_cfg", {{qint64(7), "FR", qint64(2), "99999"}}, true));
+    DataSession ds;
+    CountrySet set(ds);
+    QVERIFY(set.open());
+    QVERIFY(gotoCountry(set, "FR"));
+    QVERIFY(set.showlines());
+    QCOMPARE(shownLines(set), (QStringList{"FR:1=", "FR:2=99999", "FR:3="}));
+    QVERIFY(!test::storedLines(backend.store()).contains("FR:2=99999 (deleted)"));
+    QVERIFY(test::storedLines(backend.store()).contains("FR:2=99999"));
+    QCOMPARE(getformat(ds, "FR", formatkind::PostalCode), QStringLiteral("99999"));
+}
+
+void tst_countryset::changedCodeTakesItsLines()
+{
+    BW_BACKEND(backend);
+    ScopedScriptedPrompter prompter;
+    QVERIFY(test::storeReference(backend.store()));
+    // A deleted line of the old code goes along as well.
+    QVERIFY(test::storeRows(backend.store(), "ctry_cfg", {{qint64(8), "CA", qint64(2), "old"}}, true));
+    DataSession ds;
+    CountrySet set(ds);
+    QVERIFY(set.open());
+    QVERIFY(gotoCountry(set, "CA"));
+    QVERIFY(set.showlines());
+    QVERIFY(set.countries()->setValue("ctry_cde", "CX"));
+    QVERIFY(setLine(set, 3, "!A9"));
+    QVERIFY(set.save());
+    QVERIFY(prompter.asked().isEmpty());
+    QCOMPARE(test::storedLines(backend.store()).filter("CA:"), QStringList());
+    QCOMPARE(test::storedLines(backend.store()).filter("CX:"),
+             (QStringList{"CX:1=(999) 999-9999", "CX:2=!A9A 9A9", "CX:2=old (deleted)", "CX:3=!A9"}));
+    QCOMPARE(shownLines(set), (QStringList{"CX:1=(999) 999-9999", "CX:2=!A9A 9A9", "CX:3=!A9"}));
+    QVERIFY(!set.haschanges());
+    // What the clients and studio screens apply.
+    DataSession other;
+    QCOMPARE(getformat(other, "CX", formatkind::PostalCode), QStringLiteral("!A9A 9A9"));
+    QCOMPARE(getformat(other, "CA", formatkind::PostalCode), QString());
+}
+
+void tst_countryset::newCountryLinesTakeItsCode()
+{
+    BW_BACKEND(backend);
+    ScopedScriptedPrompter prompter;
+    QVERIFY(test::storeReference(backend.store()));
+    DataSession ds;
+    CountrySet set(ds);
+    QVERIFY(set.open());
+    QVERIFY(set.addcountry());
+    QVERIFY(set.showlines());
+    QCOMPARE(shownLines(set), (QStringList{":1=", ":2=", ":3="}));
+    // Nothing is stored under the empty code meanwhile.
+    QCOMPARE(test::storedLines(backend.store()).filter(QRegularExpression("^:")), QStringList());
+    QVERIFY(setLine(set, 2, "9999"));
+    QVERIFY(set.countries()->setValue("ctry_cde", "nz"));
+    QVERIFY(set.countries()->setValue("country", "New Zealand"));
+    QVERIFY(set.save());
+    QVERIFY(prompter.asked().isEmpty());
+    QCOMPARE(test::storedLines(backend.store()).filter("NZ:"), (QStringList{"NZ:1=", "NZ:2=9999", "NZ:3="}));
+    QCOMPARE(test::storedLines(backend.store()).filter(QRegularExpression("^:")), QStringList());
+    const QueryResult r = backend.store().select("SELECT ctry_cde, country FROM countries WHERE country = 'New Zealand'");
+    QCOMPARE(r.rows.size(), 1);
+    QCOMPARE(r.rows[0][0].toString(), QStringLiteral("NZ"));
+    QCOMPARE(shownLines(set), (QStringList{"NZ:1=", "NZ:2=9999", "NZ:3="}));
+}
+
+void tst_countryset::newCountryNotSavedLeavesNothing()
+{
+    BW_BACKEND(backend);
+    ScopedScriptedPrompter prompter;
+    QVERIFY(test::storeReference(backend.store()));
+    const QStringList before = test::storedLines(backend.store());
+    {
+        DataSession ds;
+        CountrySet set(ds);
+        QVERIFY(set.open());
+        QVERIFY(set.addcountry());
+        QVERIFY(set.showlines());
+        QVERIFY(setLine(set, 1, "999"));
+        QVERIFY(set.haschanges());
+        set.revertall();
+        QVERIFY(!set.haschanges());
+    }
+    QCOMPARE(test::storedLines(backend.store()), before);
+    QCOMPARE(backend.store().select("SELECT count(*) FROM countries_rows").rows[0][0].toInt(), 3);
+}
+
+void tst_countryset::refused_data()
+{
+    QTest::addColumn<QString>("country");  // the country edited, "" for a new one
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("kind");         // the line given `format`, 0 for none
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("three letters") << "FR" << "FRA" << 0 << "" << "Country Code"
+                                   << "\"FRA\" is no country code: a code is two letters, as in ISO 3166-1 (\"US\", \"GB\").";
+    QTest::newRow("a digit") << "FR" << "F1" << 0 << "" << "Country Code"
+                             << "\"F1\" is no country code: a code is two letters, as in ISO 3166-1 (\"US\", \"GB\").";
+    QTest::newRow("new without a code") << "" << "" << 2 << "99999" << "Country Code"
+                                        << "Please enter the country's code: two letters, as in ISO 3166-1 (\"US\", \"GB\").";
+    QTest::newRow("code of another country") << "FR" << "CA" << 0 << "" << "Country Code"
+                                             << "Another country already has the code CA.";
+    QTest::newRow("new with the code of another") << "" << "us" << 0 << "" << "Country Code"
+                                                  << "Another country already has the code US.";
+    QTest::newRow("format longer than its field")
+        << "US" << "US" << 1 << QString(61, QLatin1Char('9')) << "Country Formats"
+        << "Phone Number: The format \"" + QString(61, QLatin1Char('9')) + "\" is 61 characters long; a format holds at most 60.";
+    QTest::newRow("state of three letters") << "US" << "UT" << 3 << "!AAA" << "Country Formats"
+                                            << "State/Province: The format \"!AAA\" takes 3 characters; studio_info.state_cde holds 2.";
+}
+
+void tst_countryset::refused()
+{
+    QFETCH(QString, country);
+    QFETCH(QString, code);
+    QFETCH(int, kind);
+    QFETCH(QString, format);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    BW_BACKEND(backend);
+    ScopedScriptedPrompter prompter;
+    QVERIFY(test::storeReference(backend.store()));
+    const QueryResult countriesBefore = backend.store().select("SELECT ctry_cde, country FROM countries ORDER BY 1");
+    DataSession ds;
+    CountrySet set(ds);
+    QVERIFY(set.open());
+    if (country.isEmpty())
+        QVERIFY(set.addcountry());
+    else
+        QVERIFY(gotoCountry(set, country));
+    QVERIFY(set.showlines());
+    const QStringList before = test::storedLines(backend.store());
+    QVERIFY(set.countries()->setValue("ctry_cde", code));
+    if (kind != 0)
+        QVERIFY(setLine(set, kind, format));
+    QVERIFY(!set.save());
+    QCOMPARE(prompter.asked().size(), 1);
+    QCOMPARE(prompter.asked()[0].title, title);
+    QCOMPARE(prompter.asked()[0].text, message);
+    QCOMPARE(prompter.asked()[0].icon, Icon::Exclamation);
+    // Nothing stored, the typing kept.
+    QCOMPARE(test::storedLines(backend.store()), before);
+    QCOMPARE(backend.store().select("SELECT ctry_cde, country FROM countries ORDER BY 1").rows, countriesBefore.rows);
+    QVERIFY(set.haschanges());
+    QCOMPARE(set.countries()->value("ctry_cde").toString().trimmed().toUpper(), code.toUpper());
+}
+
+void tst_countryset::codeInUseIsKept()
+{
+    // A client of the country: its code stays, and so do its lines.
+    BW_BACKEND(backend);
+    ScopedScriptedPrompter prompter;
+    QVERIFY(test::storeReference(backend.store()));
+    const TableDef *artist = backend.store().schema().table("artist");
+    QVERIFY(artist);
+    QVariantList values(artist->fields.size());
+    values[artist->fieldIndex("artist_pk")] = qint64(1);
+    values[artist->fieldIndex("artist_nme")] = QStringLiteral("The Band");
+    values[artist->fieldIndex("ctry_cde")] = QStringLiteral("CA");
+    QVERIFY(test::storeRows(backend.store(), "artist", {values}));
+    const QStringList before = test::storedLines(backend.store());
+    DataSession ds;
+    CountrySet set(ds);
+    QVERIFY(set.open());
+    QVERIFY(gotoCountry(set, "CA"));
+    QVERIFY(set.showlines());
+    QVERIFY(set.countries()->setValue("ctry_cde", "CX"));
+    QVERIFY(setLine(set, 1, "999-999-9999"));
+    QVERIFY(!set.save());
+    QCOMPARE(prompter.asked().size(), 1);
+    QCOMPARE(prompter.asked()[0].text,
+             QStringLiteral("The code CA is used by clients or by the studio's information, so it cannot be changed."));
+    QCOMPARE(test::storedLines(backend.store()), before);
+    // With the code put back, the format is saved.
+    QVERIFY(set.countries()->setValue("ctry_cde", "CA"));
+    QVERIFY(set.save());
+    QVERIFY(test::storedLines(backend.store()).contains("CA:1=999-999-9999"));
+}
+
+QTEST_MAIN(tst_countryset)
+#include "tst_countryset.moc"
