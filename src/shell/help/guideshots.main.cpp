@@ -10,6 +10,7 @@
 #include "shell/mainwindow/frmmain.h"
 
 #include "billing/invitem/frminvitem.h"
+#include "clients/countries/frmcountries.h"
 #include "clients/sesstype/frmsesstype.h"
 #include "data/core/appfolders.h"
 #include "data/core/prompt.h"
@@ -188,6 +189,18 @@ int main(int argc, char *argv[])
     }
     closeall(main);
 
+    if (QWidget *studio = screen(QStringLiteral("frmstudioinfo")))
+        ok &= save(Launcher::windowOf(studio), QStringLiteral("studioinfo"));
+    closeall(main);
+    {
+        // Modal when the launcher opens it: made here so that it can be grabbed.
+        frmcountries countries;
+        countries.resize(560, 460);
+        countries.show();
+        ok &= save(&countries, QStringLiteral("countries"));
+        countries.showdetails();
+        ok &= save(&countries, QStringLiteral("countrydetails"));
+    }
     ok &= dialogshot<frmsesstype>(main, QStringLiteral("sess_type.sestyp_dsc"), QStringLiteral("sessiontypes"));
     ok &= dialogshot<frmlookup>(main, QStringLiteral("sess_type.sestyp_dsc"), QStringLiteral("lookup"));
     ok &= dialogshot<frminvitem>(main, QStringLiteral("inv_item.item_dsc"), QStringLiteral("invoiceitem"));
