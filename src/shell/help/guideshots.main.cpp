@@ -17,6 +17,7 @@
 #include "data/procs/procedures.h"
 #include "data/session/datasession.h"
 #include "data/store/store.h"
+#include "framework/app/appvalues.h"
 #include "framework/base/pgfbw.h"
 #include "framework/context/contextvalues.h"
 #include "framework/launcher/launcher.h"
@@ -189,6 +190,19 @@ int main(int argc, char *argv[])
     }
     closeall(main);
 
+    {
+        DataSession ds;
+        add(ds, QStringLiteral("studio_info"),
+            {{QStringLiteral("studio_nme"), QStringLiteral("Tallowmere Sound")},
+             {QStringLiteral("addr1_dsc"), QStringLiteral("12 Mill Lane")},
+             {QStringLiteral("city_nme"), QStringLiteral("Portland")},
+             {QStringLiteral("state_cde"), QStringLiteral("OR")},
+             {QStringLiteral("ctry_cde"), QStringLiteral("US")},
+             {QStringLiteral("post_cde"), QStringLiteral("97201")},
+             {QStringLiteral("phone_num"), QStringLiteral("5035550142")},
+             {QStringLiteral("cont_nme"), QStringLiteral("Sam Rivers")}});
+        app::setGccountry(QStringLiteral("US"));
+    }
     if (QWidget *studio = screen(QStringLiteral("frmstudioinfo")))
         ok &= save(Launcher::windowOf(studio), QStringLiteral("studioinfo"));
     closeall(main);
