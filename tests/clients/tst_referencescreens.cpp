@@ -18,11 +18,13 @@
 #include "framework/controls/maskededit.h"
 #include "framework/grid/gengrid.h"
 #include "framework/launcher/launcher.h"
+#include "framework/lookup/shortcutmenu.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace bw;
 
@@ -95,6 +97,7 @@ private slots:
     void studioOnEmptyTable();
     void studioCountryFollowsChoice();
     void studioMandatoryFields();
+    void manageCountries();
 };
 
 void tst_referencescreens::registered()
@@ -111,7 +114,6 @@ void tst_referencescreens::countryList()
     frmcountries screen;
     QVERIFY(screen.loaded());
     QCOMPARE(screen.windowTitle(), QStringLiteral("Countries"));
-    QCOMPARE(screen.windowModality(), Qt::ApplicationModal);
     QCOMPARE(screen.pages()->tabText(0), QStringLiteral("Countries"));
     QCOMPARE(screen.pages()->tabText(1), QStringLiteral("Country Details"));
     gengrid *grid = screen.listpage()->grid();
@@ -286,6 +288,40 @@ void tst_referencescreens::studioMandatoryFields()
     // Stored without the format's literals.
     QCOMPARE(r.rows[0][3].toString().trimmed(), QStringLiteral("5559876543"));
     app::setGccountry(QString());
+}
+
+void tst_referencescreens::manageCountries()
+{
+    // The studio's country list: its one entry opens the countries screen
+    // as a dialog, and the list shows what was stored there.
+    BW_BACKEND(backend);
+    ScopedScriptedPrompter prompter;
+    QVERIFY(test::storeReference(backend.store()));
+    QPointer<frmstudioinfo> screen = openStudio();
+    QCOMPARE(screen->countrycombo()->count(), 3);
+    QStringList offered;
+    ScopedMenuChooser chooser([&](const QList<MenuEntry> &entries) {
+        for (const MenuEntry &e : entries)
+            offered << e.caption;
+        return entries.value(0).choice;
+    });
+    bool modal = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *countries = qobject_cast<frmcountries *>(Launcher::instance().screen("frmcountries"));
+        QVERIFY(countries);
+        modal = countries->ismodal();
+        countries->listpage()->donew();
+        QTest::keyClicks(countries->detailspage()->codebox(), "IE");
+        QTest::keyClicks(countries->detailspage()->namebox(), "Ireland");
+        QVERIFY(countries->detailspage()->dosave());
+        countries->closeform();
+    });
+    screen->countrycombo()->showmenu();
+    QCOMPARE(offered, QStringList{QStringLiteral("Manage Countries")});
+    QVERIFY(modal);
+    QCOMPARE(screen->countrycombo()->count(), 4);
+    QVERIFY(prompter.asked().isEmpty());
+    screen->close();
 }
 
 QTEST_MAIN(tst_referencescreens)

@@ -75,6 +75,9 @@ void CountryDetailsPage::activate()
     if (m_form) {
         m_form->countryset().showlines();
         ui->grdFormats->setgrid();
+        // The keyboard starts in the value column, the one typed into.
+        const Cursor *lines = m_form->countryset().lines();
+        ui->grdFormats->setCurrentIndex(ui->grdFormats->model()->index(lines ? qMax(0, lines->index()) : 0, 1));
     }
     pgbw::activate();
 }

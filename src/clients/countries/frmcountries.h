@@ -17,7 +17,8 @@ class frmcountries;
 
 // The countries screen: the list of countries and, per country, its phone,
 // postal-code and state formats. Opened from the country combos' "Manage "
-// entry as a modal dialog; the combo reads its list again afterwards.
+// entry (as a modal dialog, plModal); the combo reads its list again
+// afterwards.
 class frmcountries : public frmbw {
     Q_OBJECT
 public:

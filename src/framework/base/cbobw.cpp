@@ -144,7 +144,16 @@ void cbobw::showmenu()
     mnucombo_bw(this);
     if (context::get(cv::pnMenuChoice) == 0)
         return;
-    Launcher::instance().doform(m_formtocall);
+    {
+        // The list is read again once the managing screen has closed.
+        ContextScope scope;
+        scope.declare(cv::plModal, true);
+        Launcher::instance().doform(m_formtocall);
+    }
+    // The list's table shows what that screen stored.
+    if (DataSession *ds = sessionOf(this); ds && !m_alias.isEmpty())
+        if (Cursor *c = ds->cursor(m_alias); c && !c->hasPending())
+            c->refresh();
     requery();
 }
 

@@ -208,8 +208,7 @@ QWidget *Launcher::doform(const QString &name)
         forget(key);
         emit screenClosed(label);
     });
-    // A screen whose form makes it modal is a dialog however it is opened.
-    show(name, screen, context::get(cv::plModal) || screen->windowModality() == Qt::ApplicationModal);
+    show(name, screen, context::get(cv::plModal));
     return m_open.value(key).data();
 }
 

@@ -57,7 +57,7 @@ public:
     QMdiArea *host() const;
 
     // Opens the screen, or brings its open instance to the front. With the
-    // context value plModal set, or a form that makes itself modal, the screen is a modal dialog and the call
+    // context value plModal set the screen is a modal dialog and the call
     // returns when it has closed. Failures are told to the user; the
     // result is the screen, or nullptr.
     QWidget *doform(const QString &name);

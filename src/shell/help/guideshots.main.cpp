@@ -207,7 +207,7 @@ int main(int argc, char *argv[])
         ok &= save(Launcher::windowOf(studio), QStringLiteral("studioinfo"));
     closeall(main);
     {
-        // Modal when the launcher opens it: made here so that it can be grabbed.
+        // A modal dialog when a combo opens it: made here so that it can be grabbed.
         frmcountries countries;
         countries.resize(560, 460);
         countries.show();
