@@ -18,6 +18,7 @@
 #include "framework/controls/txttime.h"
 #include "framework/grid/gengrid.h"
 #include "framework/lookup/cboaed.h"
+#include "output/print/reportpreview.h"
 #include "scheduling/screens/clientcombo.h"
 #include "scheduling/screens/invitemcombo.h"
 #include "scheduling/screens/projectcombo.h"
@@ -83,6 +84,8 @@ const ControlPlugin::Control controls[] = {
      true, make<TimeDetailsPage>},
     {"bw::MaskedEdit", "QLineEdit", "framework/controls/maskededit.h", "txtMasked", "Text box with a country format",
      false, make<MaskedEdit>},
+    {"bw::output::PageView", "QWidget", "output/print/reportpreview.h", "preview", "Page preview", false,
+     make<output::PageView>},
     // The countries screen's pages.
     {"bw::CountryListPage", "QWidget", "clients/countries/countrylistpage.h", "pgCountryList", "Country list page",
      true, make<CountryListPage>},

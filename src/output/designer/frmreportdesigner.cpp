@@ -1,4 +1,5 @@
 #include "output/designer/frmreportdesigner.h"
+#include "ui_frmreportdesigner.h"
 
 #include "data/core/prompt.h"
 #include "output/designer/samplerows.h"
@@ -9,14 +10,11 @@
 
 #include <QCloseEvent>
 #include <QFontDatabase>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSplitter>
-#include <QVBoxLayout>
 
 #include <thread>
 
@@ -43,36 +41,16 @@ frmreportdesigner::frmreportdesigner(const QString &customFolder, const QString 
     : QMainWindow(parent)
     , m_store(customFolder, reportsFolder)
 {
-    setObjectName(QStringLiteral("frmreportdesigner"));
-    setWindowTitle(QStringLiteral("Report Designer"));
-    lstLayouts = new QListWidget;
-    edtTemplate = new QPlainTextEdit;
+    Ui::frmreportdesigner ui;
+    ui.setupUi(this);
+    lstLayouts = ui.lstLayouts;
+    edtTemplate = ui.edtTemplate;
+    preview = ui.preview;
+    lblState = ui.lblState;
+    cmdSave = ui.cmdSave;
+    cmdRevert = ui.cmdRevert;
+    // The desktop's fixed-width font, known only when the program runs.
     edtTemplate->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    edtTemplate->setLineWrapMode(QPlainTextEdit::NoWrap);
-    preview = new PageView;
-    lblState = new QLabel;
-    lblState->setWordWrap(true);
-    cmdSave = new QPushButton(QStringLiteral("&Save to Custom Folder"));
-    cmdRevert = new QPushButton(QStringLiteral("&Revert to Shipped Layout"));
-
-    auto *left = new QWidget;
-    auto *leftLayout = new QVBoxLayout(left);
-    leftLayout->addWidget(new QLabel(QStringLiteral("Layouts:")));
-    leftLayout->addWidget(lstLayouts, 1);
-    leftLayout->addWidget(cmdSave);
-    leftLayout->addWidget(cmdRevert);
-    auto *splitter = new QSplitter;
-    splitter->addWidget(left);
-    splitter->addWidget(edtTemplate);
-    splitter->addWidget(preview);
-    splitter->setStretchFactor(1, 2);
-    splitter->setStretchFactor(2, 2);
-    auto *central = new QWidget;
-    auto *layout = new QVBoxLayout(central);
-    layout->addWidget(splitter, 1);
-    layout->addWidget(lblState);
-    setCentralWidget(central);
-    resize(1200, 800);
 
     m_delay.setSingleShot(true);
     m_delay.setInterval(400);

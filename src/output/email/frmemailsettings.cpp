@@ -1,4 +1,5 @@
 #include "output/email/frmemailsettings.h"
+#include "ui_frmemailsettings.h"
 
 #include "data/core/callstack.h"
 #include "data/core/prompt.h"
@@ -8,65 +9,30 @@
 #include "output/email/sendwithsettings.h"
 
 #include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 namespace bw::output {
 
-frmemailsettings::frmemailsettings(QWidget *parent)
-    : QDialog(parent)
-    , txtServer(new QLineEdit(this))
-    , spnPort(new QSpinBox(this))
-    , cboSecurity(new QComboBox(this))
-    , txtUser(new QLineEdit(this))
-    , txtPassword(new QLineEdit(this))
-    , txtSenderName(new QLineEdit(this))
-    , txtSenderAddress(new QLineEdit(this))
-    , edtSignature(new QPlainTextEdit(this))
-    , spnConnectTimeout(new QSpinBox(this))
-    , spnIdleTimeout(new QSpinBox(this))
-    , cmdTest(new QPushButton(QStringLiteral("Send &Test Message"), this))
-    , cmdOK(new QPushButton(QStringLiteral("OK"), this))
-    , cmdCancel(new QPushButton(QStringLiteral("Cancel"), this))
+frmemailsettings::frmemailsettings(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmemailsettings"));
-    setWindowTitle(QStringLiteral("E-mail Settings"));
-    setModal(true);
-    spnPort->setRange(1, 65535);
-    for (QSpinBox *box : {spnConnectTimeout, spnIdleTimeout}) {
-        box->setRange(1, 300);
-        box->setSuffix(QStringLiteral(" s"));
-    }
-    cboSecurity->addItems({QStringLiteral("STARTTLS"), QStringLiteral("TLS"),
-                           QStringLiteral("None (mail server on this computer only)")});
-    txtPassword->setEchoMode(QLineEdit::Password);
-    txtPassword->setPlaceholderText(QStringLiteral("Kept in the desktop keyring. Leave empty to keep the saved password."));
-
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("SMTP Server:"), txtServer);
-    form->addRow(QStringLiteral("Port:"), spnPort);
-    form->addRow(QStringLiteral("Security:"), cboSecurity);
-    form->addRow(QStringLiteral("User Name:"), txtUser);
-    form->addRow(QStringLiteral("Password:"), txtPassword);
-    form->addRow(QStringLiteral("Sender Name:"), txtSenderName);
-    form->addRow(QStringLiteral("Sender Address:"), txtSenderAddress);
-    form->addRow(QStringLiteral("Signature:"), edtSignature);
-    form->addRow(QStringLiteral("Connect Time-out:"), spnConnectTimeout);
-    form->addRow(QStringLiteral("Idle Time-out:"), spnIdleTimeout);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(cmdTest);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    cmdOK->setDefault(true);
+    Ui::frmemailsettings ui;
+    ui.setupUi(this);
+    txtServer = ui.txtServer;
+    spnPort = ui.spnPort;
+    cboSecurity = ui.cboSecurity;
+    txtUser = ui.txtUser;
+    txtPassword = ui.txtPassword;
+    txtSenderName = ui.txtSenderName;
+    txtSenderAddress = ui.txtSenderAddress;
+    edtSignature = ui.edtSignature;
+    spnConnectTimeout = ui.spnConnectTimeout;
+    spnIdleTimeout = ui.spnIdleTimeout;
+    cmdTest = ui.cmdTest;
+    cmdOK = ui.cmdOK;
+    cmdCancel = ui.cmdCancel;
 
     const EmailSettings s = EmailSettings::load();
     txtServer->setText(s.server);
