@@ -1,16 +1,13 @@
 // Another copy of the countries screen for the tests, saving through the
 // screen's own country set. Reads one command a line from standard input
-// and answers each with one line:
+// and answers each with one line (and the commands of helpercommands.h):
 //
 //   open                     the countries, "ok" or "failed"
 //   go <code>                that country's details (its lines made or shown)
 //   code <code>              changes the country's code
 //   line <kind> <format>     changes the format of the line of that kind
-//   answer ok|cancel         the answer to the next question
 //   save                     "saved" or "not saved"
 //   lines                    the lines shown, "code:kind=format" with ";" between
-//   asked                    the texts asked since the last "asked", " | " between
-//   quit
 
 #include "clients/reference/countryset.h"
 
@@ -18,53 +15,19 @@
 #include "data/cursor/cursor.h"
 #include "data/session/datasession.h"
 
+#include "shownlines.h"
 #include "support/helperconnection.h"
+#include "support/helpercommands.h"
 
 #include <QCoreApplication>
-#include <QTextStream>
-
-#include <cstdio>
 
 using namespace bw;
 
 namespace {
-
-void reply(const QString &line)
+QString outcome(bool ok, const char *yes = "ok", const char *no = "failed")
 {
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
+    return QLatin1String(ok ? yes : no);
 }
-
-bool go(CountrySet &set, const QString &code)
-{
-    Cursor *c = set.countries();
-    for (int i = 0; i < c->count(); ++i)
-        if (c->valueAt(i, c->fieldIndex(QStringLiteral("ctry_cde"))).toString().trimmed() == code)
-            return c->goIndex(i) && set.showlines();
-    return false;
-}
-
-bool line(CountrySet &set, qint64 kind, const QString &format)
-{
-    Cursor *l = set.lines();
-    for (int i = 0; i < l->count(); ++i)
-        if (l->valueAt(i, l->fieldIndex(QStringLiteral("cfgfld_fk"))).toLongLong() == kind)
-            return l->goIndex(i) && l->setValue(QStringLiteral("cfgfmt_dsc"), format);
-    return false;
-}
-
-QString lines(CountrySet &set)
-{
-    QStringList out;
-    Cursor *l = set.lines();
-    for (int i = 0; i < l->count(); ++i)
-        out << QStringLiteral("%1:%2=%3")
-                   .arg(l->valueAt(i, l->fieldIndex(QStringLiteral("ctry_cde"))).toString().trimmed())
-                   .arg(l->valueAt(i, l->fieldIndex(QStringLiteral("cfgfld_fk"))).toLongLong())
-                   .arg(l->valueAt(i, l->fieldIndex(QStringLiteral("cfgfmt_dsc"))).toString().trimmed());
-    return out.join(QLatin1Char(';'));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -76,39 +39,22 @@ int main(int argc, char **argv)
     ScopedScriptedPrompter prompter;
     DataSession ds;
     CountrySet set(ds);
-    QTextStream in(stdin);
-    qsizetype seen = 0;
-    for (QString text; in.readLineInto(&text);) {
-        const QString command = text.section(QLatin1Char(' '), 0, 0);
-        const QString first = text.section(QLatin1Char(' '), 1, 1);
-        const QString rest = text.section(QLatin1Char(' '), 2);
-        if (command == QLatin1String("open")) {
-            reply(set.open() ? QStringLiteral("ok") : QStringLiteral("failed"));
-        } else if (command == QLatin1String("go")) {
-            reply(go(set, first) ? QStringLiteral("ok") : QStringLiteral("failed"));
-        } else if (command == QLatin1String("code")) {
-            reply(set.countries()->setValue(QStringLiteral("ctry_cde"), first) ? QStringLiteral("ok")
-                                                                               : QStringLiteral("failed"));
-        } else if (command == QLatin1String("line")) {
-            reply(line(set, first.toLongLong(), rest) ? QStringLiteral("ok") : QStringLiteral("failed"));
-        } else if (command == QLatin1String("answer")) {
-            prompter.queue(first == QLatin1String("ok") ? Answer::Ok : Answer::Cancel);
-            reply(QStringLiteral("ok"));
-        } else if (command == QLatin1String("save")) {
-            reply(set.save() ? QStringLiteral("saved") : QStringLiteral("not saved"));
-        } else if (command == QLatin1String("lines")) {
-            reply(lines(set));
-        } else if (command == QLatin1String("asked")) {
-            QStringList texts;
-            for (qsizetype i = seen; i < prompter.asked().size(); ++i)
-                texts << prompter.asked()[i].text;
-            seen = prompter.asked().size();
-            reply(texts.join(QStringLiteral(" | ")));
-        } else if (command == QLatin1String("quit")) {
-            break;
-        } else {
-            reply(QStringLiteral("unknown"));
-        }
-    }
+    test::readcommands(prompter, [&](const QString &command, const QString &first, const QString &rest) {
+        if (command == QLatin1String("open"))
+            test::reply(outcome(set.open()));
+        else if (command == QLatin1String("go"))
+            test::reply(outcome(set.gocountry(first) && set.showlines()));
+        else if (command == QLatin1String("code"))
+            test::reply(outcome(set.countries()->setValue(QStringLiteral("ctry_cde"), first)));
+        else if (command == QLatin1String("line"))
+            test::reply(outcome(set.setformat(first.toLongLong(), rest)));
+        else if (command == QLatin1String("save"))
+            test::reply(outcome(set.save(), "saved", "not saved"));
+        else if (command == QLatin1String("lines"))
+            test::reply(test::shownLines(set).join(QLatin1Char(';')));
+        else
+            return false;
+        return true;
+    });
     return 0;
 }

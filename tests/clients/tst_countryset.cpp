@@ -1,4 +1,5 @@
 #include "referencerows.h"
+#include "shownlines.h"
 
 #include "clients/reference/countryset.h"
 #include "clients/reference/getformat.h"
@@ -12,39 +13,19 @@
 
 using namespace bw;
 
-namespace {
-// The country of `code` made current.
-bool gotoCountry(CountrySet &set, const QString &code)
-{
-    Cursor *c = set.countries();
-    for (int i = 0; i < c->count(); ++i)
-        if (c->valueAt(i, c->fieldIndex("ctry_cde")).toString().trimmed() == code)
-            return c->goIndex(i);
-    return false;
-}
+using test::shownLines;
 
-// Sets the format of the shown line of `kind`.
-bool setLine(CountrySet &set, int kind, const QString &format)
-{
-    Cursor *l = set.lines();
-    for (int i = 0; i < l->count(); ++i)
-        if (l->valueAt(i, l->fieldIndex("cfgfld_fk")).toLongLong() == kind)
-            return l->goIndex(i) && l->setValue("cfgfmt_dsc", format);
-    return false;
-}
-
-QStringList shownLines(CountrySet &set)
-{
-    QStringList out;
-    Cursor *l = set.lines();
-    for (int i = 0; i < l->count(); ++i)
-        out << QStringLiteral("%1:%2=%3")
-                   .arg(l->valueAt(i, l->fieldIndex("ctry_cde")).toString().trimmed())
-                   .arg(l->valueAt(i, l->fieldIndex("cfgfld_fk")).toLongLong())
-                   .arg(l->valueAt(i, l->fieldIndex("cfgfmt_dsc")).toString().trimmed());
-    return out;
-}
-} // namespace
+// A studio's reference rows and the countries screen's set on them.
+struct Opened {
+    DataSession ds;
+    CountrySet set{ds};
+};
+#define BW_OPENED(var)                                  \
+    BW_BACKEND(backend);                                \
+    ScopedScriptedPrompter prompter;                    \
+    QVERIFY(test::storeReference(backend.store()));    \
+    Opened var;                                         \
+    QVERIFY(var.set.open())
 
 // The countries and their format lines as the countries screen keeps them:
 // one line per kind, saved with the country, following its code.
@@ -64,15 +45,11 @@ private slots:
 
 void tst_countryset::showingMakesOneLinePerKind()
 {
-    BW_BACKEND(backend);
-    ScopedScriptedPrompter prompter;
-    QVERIFY(test::storeReference(backend.store()));
-    DataSession ds;
-    CountrySet set(ds);
-    QVERIFY(set.open());
+    BW_OPENED(o);
+    CountrySet &set = o.set;
     // First in sort order.
     QCOMPARE(set.countries()->value("ctry_cde").toString(), QStringLiteral("US"));
-    QVERIFY(gotoCountry(set, "FR"));
+    QVERIFY(set.gocountry("FR"));
     QVERIFY(set.showlines());
     QCOMPARE(shownLines(set), (QStringList{"FR:1=", "FR:2=", "FR:3="}));
     // Stored at once, nothing pending.
@@ -87,35 +64,27 @@ void tst_countryset::showingMakesOneLinePerKind()
 
 void tst_countryset::deletedLineComesBack()
 {
-    BW_BACKEND(backend);
-    ScopedScriptedPrompter prompter;
-    QVERIFY(test::storeReference(backend.store()));
+    BW_OPENED(o);
+    CountrySet &set = o.set;
     QVERIFY(test::storeRows(backend.store(), "ctry_cfg", {{qint64(7), "FR", qint64(2), "99999"}}, true));
-    DataSession ds;
-    CountrySet set(ds);
-    QVERIFY(set.open());
-    QVERIFY(gotoCountry(set, "FR"));
+    QVERIFY(set.gocountry("FR"));
     QVERIFY(set.showlines());
     QCOMPARE(shownLines(set), (QStringList{"FR:1=", "FR:2=99999", "FR:3="}));
     QVERIFY(!test::storedLines(backend.store()).contains("FR:2=99999 (deleted)"));
     QVERIFY(test::storedLines(backend.store()).contains("FR:2=99999"));
-    QCOMPARE(getformat(ds, "FR", formatkind::PostalCode), QStringLiteral("99999"));
+    QCOMPARE(getformat(o.ds, "FR", formatkind::PostalCode), QStringLiteral("99999"));
 }
 
 void tst_countryset::changedCodeTakesItsLines()
 {
-    BW_BACKEND(backend);
-    ScopedScriptedPrompter prompter;
-    QVERIFY(test::storeReference(backend.store()));
+    BW_OPENED(o);
+    CountrySet &set = o.set;
     // A deleted line of the old code goes along as well.
     QVERIFY(test::storeRows(backend.store(), "ctry_cfg", {{qint64(8), "CA", qint64(2), "old"}}, true));
-    DataSession ds;
-    CountrySet set(ds);
-    QVERIFY(set.open());
-    QVERIFY(gotoCountry(set, "CA"));
+    QVERIFY(set.gocountry("CA"));
     QVERIFY(set.showlines());
     QVERIFY(set.countries()->setValue("ctry_cde", "CX"));
-    QVERIFY(setLine(set, 3, "!A9"));
+    QVERIFY(set.setformat(3, "!A9"));
     QVERIFY(set.save());
     QVERIFY(prompter.asked().isEmpty());
     QCOMPARE(test::storedLines(backend.store()).filter("CA:"), QStringList());
@@ -131,18 +100,14 @@ void tst_countryset::changedCodeTakesItsLines()
 
 void tst_countryset::newCountryLinesTakeItsCode()
 {
-    BW_BACKEND(backend);
-    ScopedScriptedPrompter prompter;
-    QVERIFY(test::storeReference(backend.store()));
-    DataSession ds;
-    CountrySet set(ds);
-    QVERIFY(set.open());
+    BW_OPENED(o);
+    CountrySet &set = o.set;
     QVERIFY(set.addcountry());
     QVERIFY(set.showlines());
     QCOMPARE(shownLines(set), (QStringList{":1=", ":2=", ":3="}));
     // Nothing is stored under the empty code meanwhile.
     QCOMPARE(test::storedLines(backend.store()).filter(QRegularExpression("^:")), QStringList());
-    QVERIFY(setLine(set, 2, "9999"));
+    QVERIFY(set.setformat(2, "9999"));
     QVERIFY(set.countries()->setValue("ctry_cde", "nz"));
     QVERIFY(set.countries()->setValue("country", "New Zealand"));
     QVERIFY(set.save());
@@ -167,7 +132,7 @@ void tst_countryset::newCountryNotSavedLeavesNothing()
         QVERIFY(set.open());
         QVERIFY(set.addcountry());
         QVERIFY(set.showlines());
-        QVERIFY(setLine(set, 1, "999"));
+        QVERIFY(set.setformat(1, "999"));
         QVERIFY(set.haschanges());
         set.revertall();
         QVERIFY(!set.haschanges());
@@ -209,22 +174,18 @@ void tst_countryset::refused()
     QFETCH(QString, format);
     QFETCH(QString, title);
     QFETCH(QString, message);
-    BW_BACKEND(backend);
-    ScopedScriptedPrompter prompter;
-    QVERIFY(test::storeReference(backend.store()));
+    BW_OPENED(o);
+    CountrySet &set = o.set;
     const QueryResult countriesBefore = backend.store().select("SELECT ctry_cde, country FROM countries ORDER BY 1");
-    DataSession ds;
-    CountrySet set(ds);
-    QVERIFY(set.open());
     if (country.isEmpty())
         QVERIFY(set.addcountry());
     else
-        QVERIFY(gotoCountry(set, country));
+        QVERIFY(set.gocountry(country));
     QVERIFY(set.showlines());
     const QStringList before = test::storedLines(backend.store());
     QVERIFY(set.countries()->setValue("ctry_cde", code));
     if (kind != 0)
-        QVERIFY(setLine(set, kind, format));
+        QVERIFY(set.setformat(kind, format));
     QVERIFY(!set.save());
     QCOMPARE(prompter.asked().size(), 1);
     QCOMPARE(prompter.asked()[0].title, title);
@@ -240,9 +201,8 @@ void tst_countryset::refused()
 void tst_countryset::codeInUseIsKept()
 {
     // A client of the country: its code stays, and so do its lines.
-    BW_BACKEND(backend);
-    ScopedScriptedPrompter prompter;
-    QVERIFY(test::storeReference(backend.store()));
+    BW_OPENED(o);
+    CountrySet &set = o.set;
     const TableDef *artist = backend.store().schema().table("artist");
     QVERIFY(artist);
     QVariantList values(artist->fields.size());
@@ -251,13 +211,10 @@ void tst_countryset::codeInUseIsKept()
     values[artist->fieldIndex("ctry_cde")] = QStringLiteral("CA");
     QVERIFY(test::storeRows(backend.store(), "artist", {values}));
     const QStringList before = test::storedLines(backend.store());
-    DataSession ds;
-    CountrySet set(ds);
-    QVERIFY(set.open());
-    QVERIFY(gotoCountry(set, "CA"));
+    QVERIFY(set.gocountry("CA"));
     QVERIFY(set.showlines());
     QVERIFY(set.countries()->setValue("ctry_cde", "CX"));
-    QVERIFY(setLine(set, 1, "999-999-9999"));
+    QVERIFY(set.setformat(1, "999-999-9999"));
     QVERIFY(!set.save());
     QCOMPARE(prompter.asked().size(), 1);
     QCOMPARE(prompter.asked()[0].text,

@@ -28,40 +28,27 @@
 #include "scheduling/timeentries/timeentryset.h"
 
 #include "support/helperconnection.h"
+#include "support/helpercommands.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
-#include <QTextStream>
 
-#include <cstdio>
 
 using namespace bw;
 
 namespace {
 
-void reply(const QString &line)
-{
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
+using test::reply;
 
 int interactive(SessionWorkSet &work, ScriptedPrompter &prompter)
 {
-    QTextStream in(stdin);
-    qsizetype seen = 0;
-    for (QString line; in.readLineInto(&line);) {
-        const QString command = line.section(QLatin1Char(' '), 0, 0);
-        const QString first = line.section(QLatin1Char(' '), 1, 1);
-        const QString rest = line.section(QLatin1Char(' '), 2);
+    test::readcommands(prompter, [&](const QString &command, const QString &first, const QString &rest) {
         if (command == QLatin1String("open")) {
             reply(work.open() && work.getsessions(first.toLongLong(), false) && work.hasCurrent()
                       ? QStringLiteral("ok")
                       : QStringLiteral("failed"));
         } else if (command == QLatin1String("set")) {
             reply(work.work()->setValue(first, rest) ? QStringLiteral("ok") : QStringLiteral("failed"));
-        } else if (command == QLatin1String("answer")) {
-            prompter.queue(first == QLatin1String("ok") ? Answer::Ok : Answer::Cancel);
-            reply(QStringLiteral("ok"));
         } else if (command == QLatin1String("save")) {
             reply(work.savecurrent() ? QStringLiteral("saved") : QStringLiteral("not saved"));
         } else if (command == QLatin1String("delete")) {
@@ -69,18 +56,11 @@ int interactive(SessionWorkSet &work, ScriptedPrompter &prompter)
             reply(work.deletecurrent() ? QStringLiteral("deleted") : QStringLiteral("not deleted"));
         } else if (command == QLatin1String("get")) {
             reply(work.work()->value(first).toString());
-        } else if (command == QLatin1String("asked")) {
-            QStringList texts;
-            for (qsizetype i = seen; i < prompter.asked().size(); ++i)
-                texts << prompter.asked()[i].text;
-            seen = prompter.asked().size();
-            reply(texts.join(QStringLiteral(" | ")));
-        } else if (command == QLatin1String("quit")) {
-            return 0;
         } else {
-            reply(QStringLiteral("unknown"));
+            return false;
         }
-    }
+        return true;
+    });
     return 0;
 }
 

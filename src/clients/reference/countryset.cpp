@@ -133,6 +133,29 @@ bool CountrySet::addcountry()
     return c->append();
 }
 
+bool CountrySet::gocountry(const QString &code)
+{
+    Cursor *c = countries();
+    if (!c)
+        return false;
+    for (int i = 0; i < c->count(); ++i)
+        if (codeAt(*c, i) == code)
+            return c->goIndex(i);
+    return false;
+}
+
+bool CountrySet::setformat(qint64 kind, const QString &format)
+{
+    Cursor *l = lines();
+    if (!l)
+        return false;
+    const int kindField = l->fieldIndex(kKind);
+    for (int i = 0; i < l->count(); ++i)
+        if (l->valueAt(i, kindField).toLongLong() == kind)
+            return l->goIndex(i) && l->setValue(kFormat, format);
+    return false;
+}
+
 bool CountrySet::haschanges() const
 {
     const Cursor *c = countries();

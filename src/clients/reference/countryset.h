@@ -37,6 +37,10 @@ public:
 
     // A new country row, pending until saved.
     bool addcountry();
+    // Makes the country of `code` current; false when there is none.
+    bool gocountry(const QString &code);
+    // Gives the shown line of `kind` the format (pending until saved).
+    bool setformat(qint64 kind, const QString &format);
     // Whether the current country or any format line has pending changes.
     bool haschanges() const;
     // Checks the code and the lines, then stores the lines and the
