@@ -24,6 +24,7 @@ private slots:
     void withoutFolder();
     void folderOfTheUser_data();
     void folderOfTheUser();
+    void reportDesignerJob();
 
 private:
     QProcessEnvironment environment() const;
@@ -264,6 +265,35 @@ void tst_process::folderOfTheUser()
         if (name != expected && !(name == QLatin1String("home") && homeFolder))
             QVERIFY2(!QFileInfo::exists(folders.value(name) + QStringLiteral("/brindle.ini")), qPrintable(name));
     QCOMPARE(QDir(here).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// What the report designer's desktop entry runs: the designer named in
+// reports.ini, started on the working folder's custom and reports folders,
+// with the shipped layouts in place on a new folder.
+void tst_process::reportDesignerJob()
+{
+    TempWorkDir dir;
+    const QString studio = dir.filePath(QStringLiteral("studio"));
+    const QString seen = dir.filePath(QStringLiteral("arguments.txt"));
+    const QString designer = dir.filePath(QStringLiteral("designer.sh"));
+    dir.write(QStringLiteral("designer.sh"), "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + seen.toUtf8() + "\n");
+    QVERIFY(QFile::setPermissions(designer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(QDir().mkpath(studio));
+    QFile ini(studio + QStringLiteral("/reports.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[designer]\nprogram=" + designer.toUtf8() + "\n");
+    ini.close();
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(m_program, {QStringLiteral("--report-designer"), studio});
+    QVERIFY(p.waitForFinished(30000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QTRY_VERIFY(QFileInfo(seen).size() > 0);
+    QFile arguments(seen);
+    QVERIFY(arguments.open(QIODevice::ReadOnly));
+    const QStringList given = QString::fromUtf8(arguments.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(given, QStringList({studio + QStringLiteral("/custom"), studio + QStringLiteral("/reports")}));
+    QVERIFY(QFileInfo::exists(studio + QStringLiteral("/reports/sessionlist.frx")));
 }
 
 QTEST_GUILESS_MAIN(tst_process)

@@ -1,13 +1,16 @@
 #include "designerjob.h"
 
 #include "commandline.h"
+#include "components.h"
+#include "translations.h"
 
 #include "shell/startup/startup.h"
 
+#include "data/core/prompt.h"
+#include "framework/dialogs/widgetprompter.h"
 #include "output/designer/reportdesigner.h"
 
-#include <QCoreApplication>
-#include <QProcess>
+#include <QApplication>
 
 #include <cstdio>
 
@@ -37,19 +40,23 @@ int run(const QStringList &arguments, int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    QCoreApplication app(argc, argv);
-    // The working folder's own custom and reports folders, from its settings file.
+    // A program with windows: the designer's own, and a message box when it
+    // cannot be started, as from the Tools menu.
+    QApplication app(argc, argv);
+    translations::install();
+    WidgetPrompter prompter;
+    prompt::install(&prompter);
+    // The working folder's own custom and reports folders, from its
+    // settings file, with the shipped layouts in place as after start-up.
     Startup startup;
     startup.createSettings();
-    if (!startup.doinistuff())
-        return 1;
-    const output::DesignerCommand command = output::designerCommand();
-    if (command.program.isEmpty() || !QProcess::startDetached(command.program, command.arguments)) {
-        std::fprintf(stderr, "%s\n", qPrintable(QCoreApplication::translate("bw::designerjob",
-                                                     "The report designer could not be started.")));
-        return 1;
+    bool started = false;
+    if (startup.doinistuff()) {
+        components::installShippedLayouts();
+        started = output::startReportDesigner();
     }
-    return 0;
+    prompt::install(nullptr);
+    return started ? 0 : 1;
 }
 
 } // namespace bw::designerjob
