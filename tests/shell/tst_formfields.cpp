@@ -3,6 +3,7 @@
 
 #include "../scheduling/schedfixture.h"
 #include "../scheduling/screenhelper.h"
+#include "lookupdialogsources.h"
 
 #include "data/cursor/cursor.h"
 #include "data/procs/procedures.h"
@@ -99,11 +100,7 @@ void tst_formfields::everyLookupDialog()
     QVERIFY(data.ready());
     ScopedScriptedPrompter prompter;
     DataSession ds;
-    const QHash<QString, QString> sources = {
-        {QStringLiteral("frmlookup"), QStringLiteral("cont_type.contyp_dsc")},
-        {QStringLiteral("frmsesstype"), QStringLiteral("sess_type.sestyp_dsc")},
-        {QStringLiteral("frminvitem"), QStringLiteral("inv_item.item_dsc")},
-    };
+    const QHash<QString, QString> &sources = test::lookupDialogSources();
     for (const QString &name : Launcher::instance().lookupDialogs()) {
         QVERIFY2(sources.contains(name), qPrintable(QStringLiteral("no source for ") + name));
         const QString source = sources.value(name);

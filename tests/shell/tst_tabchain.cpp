@@ -5,6 +5,7 @@
 
 #include "../scheduling/schedfixture.h"
 #include "../scheduling/screenhelper.h"
+#include "lookupdialogsources.h"
 
 #include "framework/base/xfrm.h"
 #include "framework/launcher/launcher.h"
@@ -206,11 +207,7 @@ void tst_tabchain::everyLookupDialog()
     QVERIFY(data.ready());
     ScopedScriptedPrompter prompter;
     DataSession ds;
-    const QHash<QString, QString> sources = {
-        {QStringLiteral("frmlookup"), QStringLiteral("cont_type.contyp_dsc")},
-        {QStringLiteral("frmsesstype"), QStringLiteral("sess_type.sestyp_dsc")},
-        {QStringLiteral("frminvitem"), QStringLiteral("inv_item.item_dsc")},
-    };
+    const QHash<QString, QString> &sources = test::lookupDialogSources();
     for (const QString &name : Launcher::instance().lookupDialogs()) {
         QVERIFY2(sources.contains(name), qPrintable(QStringLiteral("no table known for the lookup dialog ") + name));
         const QString source = sources.value(name);
