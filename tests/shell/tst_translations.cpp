@@ -72,7 +72,10 @@ void tst_translations::textsAreGathered_data()
     QTest::addColumn<QString>("context");
     QTest::addColumn<QString>("source");
     QTest::newRow("command line") << "bw::CommandLine" << "Only one working folder may be given.";
-    QTest::newRow("designer job") << "bw::designerjob" << "The report designer could not be started.";
+    QTest::newRow("designer job") << "bw::designerjob" << "Only one working folder may be given.";
+    QTest::newRow("menu") << "bw::bwmenu" << "&File";
+    QTest::newRow("toolbar") << "bw::tbrbw" << "Calendar";
+    QTest::newRow("data layer") << "bw::dalmupdate" << "Problem Saving Record!";
     QTest::newRow("form") << "frmabout" << "About Brindlework";
 }
 

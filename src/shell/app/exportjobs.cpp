@@ -100,9 +100,9 @@ int exportics(const QStringList &args)
         }
     }
     if (file.isEmpty())
-        return usage(QStringLiteral("--export-ics needs the name of the file to write."));
+        return usage(QCoreApplication::translate("bw::exportjobs", "--export-ics needs the name of the file to write."));
     if (to.isValid() && to < from)
-        return usage(QStringLiteral("--to comes before --from."));
+        return usage(QCoreApplication::translate("bw::exportjobs", "--to comes before --from."));
     const QString target = QFileInfo(file).absoluteFilePath();
     QString error;
     std::unique_ptr<Store> store = openStore(folder, &error);
@@ -116,7 +116,7 @@ int exportics(const QStringList &args)
 int exportcsv(const QStringList &args)
 {
     if (args.size() < 2 || args.size() > 3)
-        return usage(QStringLiteral("--export-csv needs a table and the name of the file to write."));
+        return usage(QCoreApplication::translate("bw::exportjobs", "--export-csv needs a table and the name of the file to write."));
     for (const QString &a : args)
         if (a.startsWith(QLatin1String("--")))
             return usage(QCoreApplication::translate("bw::exportjobs", "Unknown option: %1").arg(a));
@@ -145,7 +145,7 @@ int run(const QString &job, const QStringList &arguments, int argc, char **argv)
 
 QString helpLines()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate("bw::exportjobs",
         "  --export-ics FILE [--from YYYY-MM-DD] [--to YYYY-MM-DD] [folder]\n"
         "                 write the sessions as an iCalendar file (from today when\n"
         "                 --from is not given) and exit\n"

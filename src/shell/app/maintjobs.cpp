@@ -231,8 +231,8 @@ bool splitArguments(const QString &option, const QStringList &arguments, QString
         return true;
     }
     if ((option == Restore || option == ImportDbf) && arguments.isEmpty()) {
-        *error = option == Restore ? QStringLiteral("--restore needs the backup file to restore.")
-                                   : QStringLiteral("--import-dbf needs the older data folder to import.");
+        *error = option == Restore ? QCoreApplication::translate("bw::maintjobs", "--restore needs the backup file to restore.")
+                                   : QCoreApplication::translate("bw::maintjobs", "--import-dbf needs the older data folder to import.");
         return false;
     }
     if (arguments.size() > 2)
@@ -259,7 +259,7 @@ bool isOption(const QString &argument)
 
 QString helpLines()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate("bw::maintjobs",
         "  --backup [FILE] [folder]\n"
         "                 write a checked backup of the database, the settings file and\n"
         "                 the custom layouts into FILE (default: a dated file in the\n"

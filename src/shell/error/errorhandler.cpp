@@ -85,7 +85,7 @@ Resolution optimizeAdvice(const Failure &f)
 {
     const QString text = f.number == err::IndexMismatch ? QCoreApplication::translate("bw::errorhandler", "Index does not match the Table.")
                                                         : QCoreApplication::translate("bw::errorhandler", "Record is not in Index.");
-    prompt::messagebox(text + QStringLiteral(" Please exit out to the main application window and Optimize the data files."),
+    prompt::messagebox(text + QCoreApplication::translate("bw::errorhandler", " Please exit out to the main application window and Optimize the data files."),
                        QCoreApplication::translate("bw::errorhandler", "Optimize Data Files"), Icon::Stop, Buttons::Ok);
     return askAbortRetryIgnore(f);
 }
@@ -118,7 +118,7 @@ bool repairAndReport(const QString &file, const QDateTime &when)
                        .arg(QDir::toNativeSeparators(result.backup));
     if (!result.lost.isEmpty()) {
         const QStringList shown = result.lost.mid(0, 10);
-        text += QStringLiteral("\rWhat could not be read:\r") + shown.join(u'\r');
+        text += QCoreApplication::translate("bw::errorhandler", "\rWhat could not be read:\r") + shown.join(u'\r');
         if (result.lost.size() > shown.size())
             text += QStringLiteral("\r(and %1 more)").arg(result.lost.size() - shown.size());
     }

@@ -143,7 +143,7 @@ bool Startup::checkDataFolder()
     if (probe.open())
         return true;
     prompt::messagebox(
-        QStringLiteral("The data folder %1 cannot be written (%2).\r"
+        QCoreApplication::translate("bw::startup", "The data folder %1 cannot be written (%2).\r"
                        "Brindlework keeps its database there and must be able to create and change files in it. "
                        "Give this user write access to the folder, or set DATAPATH in brindle.ini to a folder "
                        "that can be written.")
