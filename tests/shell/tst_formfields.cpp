@@ -100,20 +100,10 @@ void tst_formfields::everyLookupDialog()
     QVERIFY(data.ready());
     ScopedScriptedPrompter prompter;
     DataSession ds;
-    const QHash<QString, QString> &sources = test::lookupDialogSources();
     for (const QString &name : Launcher::instance().lookupDialogs()) {
-        QVERIFY2(sources.contains(name), qPrintable(QStringLiteral("no source for ") + name));
-        const QString source = sources.value(name);
-        QVERIFY(usetable(ds, source.section(u'.', 0, 0)));
-        QStringList wrong;
-        bool shown = false;
-        test::whenopen<xfrm>([&](xfrm *dialog) {
-            shown = true;
-            wrong = unknownnames(dialog);
-            dialog->closeform();
-        });
-        QVERIFY(Launcher::instance().openLookupDialog(name, &ds, source, nullptr));
-        QVERIFY2(shown, qPrintable(name));
+        QString error;
+        const QStringList wrong = test::lookInLookupDialog(ds, name, unknownnames, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY2(wrong.isEmpty(), qPrintable(name + QStringLiteral(": ") + wrong.join(QStringLiteral(", "))));
     }
     QVERIFY(prompter.asked().isEmpty());

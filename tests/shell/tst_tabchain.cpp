@@ -207,20 +207,10 @@ void tst_tabchain::everyLookupDialog()
     QVERIFY(data.ready());
     ScopedScriptedPrompter prompter;
     DataSession ds;
-    const QHash<QString, QString> &sources = test::lookupDialogSources();
     for (const QString &name : Launcher::instance().lookupDialogs()) {
-        QVERIFY2(sources.contains(name), qPrintable(QStringLiteral("no table known for the lookup dialog ") + name));
-        const QString source = sources.value(name);
-        QVERIFY(usetable(ds, source.section(u'.', 0, 0)));
-        QStringList faults;
-        bool shown = false;
-        test::whenopen<xfrm>([&](xfrm *dialog) {
-            shown = true;
-            faults = faultsOnEveryPage(dialog);
-            dialog->closeform();
-        });
-        QVERIFY(Launcher::instance().openLookupDialog(name, &ds, source, nullptr));
-        QVERIFY2(shown, qPrintable(name));
+        QString error;
+        const QStringList faults = test::lookInLookupDialog(ds, name, faultsOnEveryPage, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY2(faults.isEmpty(), qPrintable(name + QStringLiteral(":\n  ") + faults.join(QStringLiteral("\n  "))));
     }
 }
