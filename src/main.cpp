@@ -53,6 +53,8 @@ int main(int argc, char *argv[])
     bw::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("brindlework"));
     QApplication::setApplicationVersion(QStringLiteral(BW_VERSION));
+    // The desktop ties the windows to brindlework.desktop: its name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("brindlework"));
     bw::translations::install();
     // The next start without a folder comes back to this one.
     if (!bw::CommandLine::rememberFolder(QDir::currentPath()))
