@@ -133,11 +133,10 @@ namespace {
 const QString FolderName = QStringLiteral("Brindlework");
 const QString LastFolderKey = QStringLiteral("workingFolder/last");
 
-// The user's own settings of the program, beside no working folder:
+// The user's own settings of the program, outside every working folder:
 // brindlework.conf in the program's configuration folder. That is the
-// AppConfigLocation of "brindlework" (no organisation), named here so that
-// the jobs, the designer's start and the tests find the same file whatever
-// their application name.
+// AppConfigLocation of "brindlework" (no organisation), spelt out so that
+// the jobs and the tests find the same file whatever their application name.
 QString userSettingsFile()
 {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
