@@ -69,8 +69,10 @@ function(bw_add_tests layer)
         else()
             add_test(NAME ${layer}/${test_name} COMMAND ${target})
         endif()
+        # The user's configuration folder (the last working folder is kept
+        # there) is the test's own, not the real user's.
         set_tests_properties(${layer}/${test_name} PROPERTIES
-            ENVIRONMENT "${environment}"
+            ENVIRONMENT "${environment};XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-config/${target}"
             TIMEOUT 600)
         if(ARG_FIXTURES)
             set_tests_properties(${layer}/${test_name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")

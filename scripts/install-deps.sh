@@ -11,6 +11,10 @@ packages=(
     # Fonts for the scripts clients write in: Latin, Greek, Cyrillic, Arabic,
     # Hebrew, Indic and others (Noto core), Chinese, Japanese, Korean (CJK).
     fonts-dejavu-core fonts-noto-core fonts-noto-cjk
+    # The application icon's PNG sizes are drawn from its SVG at build time.
+    librsvg2-bin
+    # lupdate, for the translation source of the program's texts.
+    qt6-l10n-tools
 )
 if [ "${1:-}" = "--tests" ]; then
     packages+=(
@@ -22,6 +26,8 @@ if [ "${1:-}" = "--tests" ]; then
         # A desktop for the tests that need real windows
         # (scripts/desktop-session.sh): window manager, X tools, real input.
         openbox x11-utils xdotool
+        # Checks of the desktop entries and the AppStream file; dpkg-shlibdeps for the package.
+        desktop-file-utils appstream dpkg-dev
     )
 fi
 if [ "${1:-}" = "--bench" ] || [ "${2:-}" = "--bench" ]; then

@@ -3,6 +3,7 @@
 
 #include "../scheduling/schedfixture.h"
 #include "../scheduling/screenhelper.h"
+#include "lookupdialogsources.h"
 
 #include "data/cursor/cursor.h"
 #include "data/procs/procedures.h"
@@ -99,24 +100,10 @@ void tst_formfields::everyLookupDialog()
     QVERIFY(data.ready());
     ScopedScriptedPrompter prompter;
     DataSession ds;
-    const QHash<QString, QString> sources = {
-        {QStringLiteral("frmlookup"), QStringLiteral("cont_type.contyp_dsc")},
-        {QStringLiteral("frmsesstype"), QStringLiteral("sess_type.sestyp_dsc")},
-        {QStringLiteral("frminvitem"), QStringLiteral("inv_item.item_dsc")},
-    };
     for (const QString &name : Launcher::instance().lookupDialogs()) {
-        QVERIFY2(sources.contains(name), qPrintable(QStringLiteral("no source for ") + name));
-        const QString source = sources.value(name);
-        QVERIFY(usetable(ds, source.section(u'.', 0, 0)));
-        QStringList wrong;
-        bool shown = false;
-        test::whenopen<xfrm>([&](xfrm *dialog) {
-            shown = true;
-            wrong = unknownnames(dialog);
-            dialog->closeform();
-        });
-        QVERIFY(Launcher::instance().openLookupDialog(name, &ds, source, nullptr));
-        QVERIFY2(shown, qPrintable(name));
+        QString error;
+        const QStringList wrong = test::lookInLookupDialog(ds, name, unknownnames, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY2(wrong.isEmpty(), qPrintable(name + QStringLiteral(": ") + wrong.join(QStringLiteral(", "))));
     }
     QVERIFY(prompter.asked().isEmpty());

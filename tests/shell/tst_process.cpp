@@ -1,6 +1,8 @@
 #include "tempworkdir.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QtTest>
 
@@ -20,6 +22,9 @@ private slots:
     void signalRunsShutdown();
     void withoutFolder_data();
     void withoutFolder();
+    void folderOfTheUser_data();
+    void folderOfTheUser();
+    void reportDesignerJob();
 
 private:
     QProcessEnvironment environment() const;
@@ -146,6 +151,7 @@ void tst_process::withoutFolder()
     }
     QProcessEnvironment env = environment();
     env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
     QProcess p;
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(here);
@@ -171,6 +177,123 @@ void tst_process::withoutFolder()
     } else {
         QVERIFY(!QFileInfo::exists(home + QStringLiteral("/Brindlework")));
     }
+}
+
+namespace {
+
+// Starts the program with `arguments` from `here` and ends it once it has
+// settled in a working folder (config.fpw is written then); the folder.
+QString startAndEnd(const QString &program, const QStringList &arguments, const QString &here,
+                    const QProcessEnvironment &env, const QStringList &candidates)
+{
+    for (const QString &folder : candidates)
+        QFile::remove(folder + QStringLiteral("/config.fpw"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(here);
+    p.start(program, arguments);
+    if (!p.waitForStarted())
+        return QStringLiteral("not started");
+    QString found;
+    QElapsedTimer clock;
+    clock.start();
+    while (found.isEmpty() && clock.elapsed() < 30000 && p.state() == QProcess::Running) {
+        QTest::qWait(100);
+        for (const QString &folder : candidates)
+            if (QFileInfo::exists(folder + QStringLiteral("/config.fpw")))
+                found = folder;
+    }
+    QTest::qWait(500);
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    p.waitForFinished(30000);
+    return found;
+}
+
+} // namespace
+
+void tst_process::folderOfTheUser_data()
+{
+    QTest::addColumn<bool>("documents");      // the user has a documents folder
+    QTest::addColumn<bool>("homeFolder");     // ~/Brindlework is a working folder already
+    QTest::addColumn<QString>("last");        // the folder of the run before: "", "other", "gone"
+    QTest::addColumn<QString>("expected");    // "documents", "home" or "other"
+    QTest::newRow("documents folder") << true << false << "" << "documents";
+    QTest::newRow("no documents folder") << false << false << "" << "home";
+    QTest::newRow("earlier home folder") << true << true << "" << "home";
+    QTest::newRow("last used") << true << true << "other" << "other";
+    QTest::newRow("last used, since deleted") << true << false << "gone" << "documents";
+}
+
+// Without a folder and outside a working folder the program goes to the one
+// used last, which it keeps in the user's configuration folder; on a first
+// start to Brindlework in the user's documents.
+void tst_process::folderOfTheUser()
+{
+    QFETCH(bool, documents);
+    QFETCH(bool, homeFolder);
+    QFETCH(QString, last);
+    QFETCH(QString, expected);
+    TempWorkDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    const QString here = dir.filePath(QStringLiteral("here"));
+    const QString other = dir.filePath(QStringLiteral("other/studio"));
+    const QHash<QString, QString> folders{{QStringLiteral("documents"), home + QStringLiteral("/Documents/Brindlework")},
+                                          {QStringLiteral("home"), home + QStringLiteral("/Brindlework")},
+                                          {QStringLiteral("other"), other}};
+    QVERIFY(QDir().mkpath(here) && QDir().mkpath(home));
+    if (documents)
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/Documents")));
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    if (homeFolder) {
+        QVERIFY(QDir().mkpath(folders.value(QStringLiteral("home")) + QStringLiteral("/data")));
+        QFile ini(folders.value(QStringLiteral("home")) + QStringLiteral("/brindle.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[BRINDLE]\r\n");
+    }
+    if (!last.isEmpty()) {
+        QCOMPARE(startAndEnd(m_program, {other}, here, env, {other}), other);
+        QVERIFY(QFileInfo::exists(home + QStringLiteral("/.config/brindlework/brindlework.conf")));
+        if (last == QLatin1String("gone"))
+            QVERIFY(QDir(dir.filePath(QStringLiteral("other"))).removeRecursively());
+    }
+    const QString folder = startAndEnd(m_program, {}, here, env, folders.values());
+    QCOMPARE(folder, folders.value(expected));
+    // Only that one was made; nothing landed where the program started.
+    for (const QString &name : folders.keys())
+        if (name != expected && !(name == QLatin1String("home") && homeFolder))
+            QVERIFY2(!QFileInfo::exists(folders.value(name) + QStringLiteral("/brindle.ini")), qPrintable(name));
+    QCOMPARE(QDir(here).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// What the report designer's desktop entry runs: the designer named in
+// reports.ini, started on the working folder's custom and reports folders,
+// with the shipped layouts in place on a new folder.
+void tst_process::reportDesignerJob()
+{
+    TempWorkDir dir;
+    const QString studio = dir.filePath(QStringLiteral("studio"));
+    const QString seen = dir.filePath(QStringLiteral("arguments.txt"));
+    const QString designer = dir.filePath(QStringLiteral("designer.sh"));
+    dir.write(QStringLiteral("designer.sh"), "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + seen.toUtf8() + "\n");
+    QVERIFY(QFile::setPermissions(designer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(QDir().mkpath(studio));
+    QFile ini(studio + QStringLiteral("/reports.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[designer]\nprogram=" + designer.toUtf8() + "\n");
+    ini.close();
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(m_program, {QStringLiteral("--report-designer"), studio});
+    QVERIFY(p.waitForFinished(30000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QTRY_VERIFY(QFileInfo(seen).size() > 0);
+    QFile arguments(seen);
+    QVERIFY(arguments.open(QIODevice::ReadOnly));
+    const QStringList given = QString::fromUtf8(arguments.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(given, QStringList({studio + QStringLiteral("/custom"), studio + QStringLiteral("/reports")}));
+    QVERIFY(QFileInfo::exists(studio + QStringLiteral("/reports/sessionlist.frx")));
 }
 
 QTEST_GUILESS_MAIN(tst_process)

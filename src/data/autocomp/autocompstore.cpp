@@ -3,6 +3,7 @@
 #include "data/core/appfolders.h"
 #include "data/dbf/dbftable.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -59,7 +60,7 @@ bool AutoCompStore::ensureRead()
 {
     m_error.clear();
     if (m_path.isEmpty()) {
-        m_error = QStringLiteral("No file is set for the earlier entries.");
+        m_error = QCoreApplication::translate("bw::autocompstore", "No file is set for the earlier entries.");
         return false;
     }
     const QFileInfo info(m_path);
@@ -78,7 +79,7 @@ bool AutoCompStore::ensureRead()
     }
     const int source = table.fieldIndex(kSource), data = table.fieldIndex(kData);
     if (source < 0 || data < 0) {
-        m_error = QStringLiteral("%1 is not a table of earlier entries.").arg(QDir::toNativeSeparators(m_path));
+        m_error = QCoreApplication::translate("bw::autocompstore", "%1 is not a table of earlier entries.").arg(QDir::toNativeSeparators(m_path));
         return false;
     }
     m_bySource.clear();

@@ -1,5 +1,6 @@
 #include "safereplace.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -39,7 +40,7 @@ public:
         const QString name = lockFileOf(path);
         m_fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (m_fd < 0) {
-            m_error = QStringLiteral("The lock file %1 cannot be opened: %2").arg(name, systemError());
+            m_error = QCoreApplication::translate("bw::safereplace", "The lock file %1 cannot be opened: %2").arg(name, systemError());
             return;
         }
         struct flock lock = {};
@@ -52,7 +53,7 @@ public:
         const QDeadlineTimer deadline(LockWaitMs);
         while (::fcntl(m_fd, F_OFD_SETLK, &lock) != 0) {
             if ((errno != EAGAIN && errno != EACCES && errno != EINTR) || deadline.hasExpired()) {
-                m_error = QStringLiteral("The file %1 is being changed by another program: %2")
+                m_error = QCoreApplication::translate("bw::safereplace", "The file %1 is being changed by another program: %2")
                               .arg(path, systemError());
                 ::close(m_fd);
                 m_fd = -1;
@@ -92,12 +93,12 @@ bool write(const QString &path, const QByteArray &content, QString *error)
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("%1 could not be written: %2").arg(path, file.errorString()));
+        setError(error, QCoreApplication::translate("bw::safereplace", "%1 could not be written: %2").arg(path, file.errorString()));
         return false;
     }
     auto fail = [&](const QString &why) {
         file.cancelWriting();
-        setError(error, QStringLiteral("%1 could not be written: %2").arg(path, why));
+        setError(error, QCoreApplication::translate("bw::safereplace", "%1 could not be written: %2").arg(path, why));
         return false;
     };
     if (file.write(content) != content.size())
@@ -111,7 +112,7 @@ bool write(const QString &path, const QByteArray &content, QString *error)
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
     if (!file.commit()) {
-        setError(error, QStringLiteral("%1 could not be written: %2").arg(path, file.errorString()));
+        setError(error, QCoreApplication::translate("bw::safereplace", "%1 could not be written: %2").arg(path, file.errorString()));
         return false;
     }
     return true;
@@ -128,12 +129,12 @@ bool update(const QString &path, const std::function<bool(QByteArray &content)> 
     QFile current(path);
     if (current.exists()) {
         if (!current.open(QIODevice::ReadOnly)) {
-            setError(error, QStringLiteral("%1 could not be read: %2").arg(path, current.errorString()));
+            setError(error, QCoreApplication::translate("bw::safereplace", "%1 could not be read: %2").arg(path, current.errorString()));
             return false;
         }
         content = current.readAll();
         if (current.error() != QFileDevice::NoError) {
-            setError(error, QStringLiteral("%1 could not be read: %2").arg(path, current.errorString()));
+            setError(error, QCoreApplication::translate("bw::safereplace", "%1 could not be read: %2").arg(path, current.errorString()));
             return false;
         }
         current.close();

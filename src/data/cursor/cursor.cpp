@@ -1,4 +1,6 @@
 #include "cursor.h"
+
+#include <QCoreApplication>
 #include "cellfill.h"
 #include "sortkeys.h"
 
@@ -99,7 +101,7 @@ bool Cursor::reloadAll(QString *error)
     Store *s = store();
     if (!s) {
         if (error)
-            *error = QStringLiteral("The database is closed.");
+            *error = QCoreApplication::translate("bw::cursor", "The database is closed.");
         return false;
     }
     // Pending changes survive a reload when their rows still exist.

@@ -17,6 +17,8 @@
 
 #include "cursor.h"
 
+#include <QCoreApplication>
+
 #include "data/core/callstack.h"
 #include "data/core/failure.h"
 #include "data/store/store.h"
@@ -66,7 +68,7 @@ CommitResult Cursor::commitPos(int pos, bool force)
         if (!s) {
             result.status = CommitStatus::Failed;
             result.errorNumber = err::TableNotAccessible;
-            result.message = QStringLiteral("The database is closed.");
+            result.message = QCoreApplication::translate("bw::cursorcommit", "The database is closed.");
             return result;
         }
         RowWrite write;
@@ -111,7 +113,7 @@ void Cursor::reportCommitFailure(const CommitResult &result, const char *procedu
 {
     Failure f;
     f.number = result.errorNumber;
-    f.message = result.status == CommitStatus::Conflict ? QStringLiteral("Update conflict in %1.").arg(m_alias.toUpper())
+    f.message = result.status == CommitStatus::Conflict ? QCoreApplication::translate("bw::cursorcommit", "Update conflict in %1.").arg(m_alias.toUpper())
                                                         : result.message;
     f.procedure = QLatin1String(procedure);
     failure::report(f);

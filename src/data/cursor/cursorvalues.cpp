@@ -2,6 +2,8 @@
 
 #include "cursor.h"
 
+#include <QCoreApplication>
+
 #include "data/core/callstack.h"
 #include "data/core/failure.h"
 #include "data/core/prompt.h"
@@ -90,7 +92,7 @@ bool Cursor::setValue(const QString &field, const QVariant &value)
         BW_SCOPE();
         Failure failure;
         failure.number = err::VariableNotFound;
-        failure.message = QStringLiteral("Variable '%1' is not found in %2.").arg(field.toUpper(), m_alias.toUpper());
+        failure.message = QCoreApplication::translate("bw::cursorvalues", "Variable '%1' is not found in %2.").arg(field.toUpper(), m_alias.toUpper());
         failure.procedure = QStringLiteral("Cursor::setValue");
         failure::report(failure);
         return false;
@@ -113,7 +115,7 @@ bool Cursor::setValue(int field, const QVariant &input, const QString &caption)
             // A number that outgrew its field is the data's, not the
             // caller's: the user is told, by the field's label when known.
             prompt::messagebox(fieldvalue::refusal(f, input, caption.isEmpty() ? f.name.toUpper() : caption),
-                               QStringLiteral("Invalid Value"), Icon::Stop, Buttons::Ok);
+                               QCoreApplication::translate("bw::cursorvalues", "Invalid Value"), Icon::Stop, Buttons::Ok);
             return false;
         }
         // Screens check what the user typed before they set it; a value of
@@ -121,7 +123,7 @@ bool Cursor::setValue(int field, const QVariant &input, const QString &caption)
         BW_SCOPE();
         Failure failure;
         failure.number = err::DataTypeMismatch;
-        failure.message = QStringLiteral("Data type mismatch: \"%1\" for %2.%3.")
+        failure.message = QCoreApplication::translate("bw::cursorvalues", "Data type mismatch: \"%1\" for %2.%3.")
                               .arg(input.toString(), m_alias.toUpper(), f.name.toUpper());
         failure.procedure = QStringLiteral("Cursor::setValue");
         failure::report(failure);

@@ -1,5 +1,7 @@
 #include "dbffield.h"
 
+#include <QCoreApplication>
+
 namespace bw {
 
 namespace {
@@ -58,19 +60,19 @@ int DbfField::fixedLength(char type)
 QString DbfField::problem() const
 {
     if (!validName(name))
-        return QStringLiteral("The field name \"%1\" is not valid: 1 to 10 letters, digits or "
+        return QCoreApplication::translate("bw::dbffield", "The field name \"%1\" is not valid: 1 to 10 letters, digits or "
                               "underscores, starting with a letter.").arg(name);
     switch (type) {
     case Text:
         if (length < 1 || length > 254)
-            return QStringLiteral("The text field %1 must be 1 to 254 characters wide.").arg(name);
+            return QCoreApplication::translate("bw::dbffield", "The text field %1 must be 1 to 254 characters wide.").arg(name);
         return {};
     case Numeric:
     case Float:
         if (length < 1 || length > 20)
-            return QStringLiteral("The numeric field %1 must be 1 to 20 digits wide.").arg(name);
+            return QCoreApplication::translate("bw::dbffield", "The numeric field %1 must be 1 to 20 digits wide.").arg(name);
         if (decimals < 0 || (decimals > 0 && decimals > length - 2))
-            return QStringLiteral("The numeric field %1 has too many decimals for its width.")
+            return QCoreApplication::translate("bw::dbffield", "The numeric field %1 has too many decimals for its width.")
                 .arg(name);
         return {};
     case Integer:
@@ -81,12 +83,12 @@ QString DbfField::problem() const
     case Double:
     case Memo:
         if (length != fixedLength(type))
-            return QStringLiteral("The field %1 of type %2 must be %3 bytes wide.")
+            return QCoreApplication::translate("bw::dbffield", "The field %1 of type %2 must be %3 bytes wide.")
                 .arg(name, QChar::fromLatin1(type))
                 .arg(fixedLength(type));
         return {};
     default:
-        return QStringLiteral("The field %1 has an unknown type.").arg(name);
+        return QCoreApplication::translate("bw::dbffield", "The field %1 has an unknown type.").arg(name);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "dbfheader.h"
 
+#include <QCoreApplication>
 #include <QtEndian>
 
 namespace bw {
@@ -41,7 +42,7 @@ std::optional<DbfHeader> DbfHeader::parse(const QByteArray &head, qint64 fileSiz
     if (!problems)
         problems = &unused;
     if (head.size() < PrefixSize + 1)
-        return fail(QStringLiteral("The file is too short to be a table."));
+        return fail(QCoreApplication::translate("bw::dbfheader", "The file is too short to be a table."));
 
     DbfHeader h;
     const char *p = head.constData();
@@ -56,11 +57,11 @@ std::optional<DbfHeader> DbfHeader::parse(const QByteArray &head, qint64 fileSiz
     int offset = 1;
     while (at < head.size() && head.at(at) != Terminator) {
         if (at + DescriptorSize > head.size())
-            return fail(QStringLiteral("The column list of the table is cut short."));
+            return fail(QCoreApplication::translate("bw::dbfheader", "The column list of the table is cut short."));
         DbfField f = readDescriptor(p + at);
         at += DescriptorSize;
         if (f.length == 0) {
-            problems->append(QStringLiteral("The column %1 has no width and is left out.").arg(f.name));
+            problems->append(QCoreApplication::translate("bw::dbfheader", "The column %1 has no width and is left out.").arg(f.name));
             continue;
         }
         f.offset = offset;
@@ -68,9 +69,9 @@ std::optional<DbfHeader> DbfHeader::parse(const QByteArray &head, qint64 fileSiz
         h.columns.append(f);
     }
     if (at >= head.size())
-        return fail(QStringLiteral("The column list of the table has no end mark."));
+        return fail(QCoreApplication::translate("bw::dbfheader", "The column list of the table has no end mark."));
     if (h.columns.isEmpty())
-        return fail(QStringLiteral("The table has no columns."));
+        return fail(QCoreApplication::translate("bw::dbfheader", "The table has no columns."));
 
     // Where the records start: the stored length when it lies between the
     // column list and the end of the file, otherwise where it must be.
@@ -79,20 +80,20 @@ std::optional<DbfHeader> DbfHeader::parse(const QByteArray &head, qint64 fileSiz
     h.headerLength = storedHeaderLength;
     if (storedHeaderLength < minimal || storedHeaderLength > fileSize) {
         h.headerLength = expected <= fileSize ? expected : minimal;
-        problems->append(QStringLiteral("The header length %1 is wrong; %2 is used.")
+        problems->append(QCoreApplication::translate("bw::dbfheader", "The header length %1 is wrong; %2 is used.")
                              .arg(storedHeaderLength)
                              .arg(h.headerLength));
     }
     h.recordLength = storedRecordLength;
     if (storedRecordLength < offset) {
         h.recordLength = offset;
-        problems->append(QStringLiteral("The record length %1 is shorter than the columns; %2 is used.")
+        problems->append(QCoreApplication::translate("bw::dbfheader", "The record length %1 is shorter than the columns; %2 is used.")
                              .arg(storedRecordLength)
                              .arg(offset));
     }
     const qint64 room = qMax<qint64>(0, fileSize - h.headerLength) / h.recordLength;
     if (room < qint64(h.recordCount)) {
-        problems->append(QStringLiteral("The table claims %1 records but holds only %2 complete ones.")
+        problems->append(QCoreApplication::translate("bw::dbfheader", "The table claims %1 records but holds only %2 complete ones.")
                              .arg(h.recordCount)
                              .arg(room));
         h.recordCount = quint32(room);

@@ -1,5 +1,6 @@
 #include "dbfmemofile.h"
 
+#include <QCoreApplication>
 #include <QtEndian>
 
 namespace bw {
@@ -13,7 +14,7 @@ bool DbfMemoFile::create(const QString &path)
     close();
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
-        m_error = QStringLiteral("The memo file %1 could not be created: %2")
+        m_error = QCoreApplication::translate("bw::dbfmemofile", "The memo file %1 could not be created: %2")
                       .arg(path, m_file.errorString());
         return false;
     }
@@ -27,13 +28,13 @@ bool DbfMemoFile::open(const QString &path, bool writable)
     close();
     m_file.setFileName(path);
     if (!m_file.open(writable ? QIODevice::ReadWrite : QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("The memo file %1 could not be opened: %2")
+        m_error = QCoreApplication::translate("bw::dbfmemofile", "The memo file %1 could not be opened: %2")
                       .arg(path, m_file.errorString());
         return false;
     }
     const QByteArray head = m_file.read(8);
     if (head.size() < 8) {
-        m_error = QStringLiteral("The memo file %1 is too short to hold its header.").arg(path);
+        m_error = QCoreApplication::translate("bw::dbfmemofile", "The memo file %1 is too short to hold its header.").arg(path);
         m_file.close();
         return false;
     }
@@ -63,7 +64,7 @@ std::optional<QByteArray> DbfMemoFile::read(quint32 block)
     const qint64 size = m_file.size();
     const qint64 at = qint64(block) * m_blockSize;
     if (block == 0 || at < HeaderSize || at + 8 > size) {
-        m_error = QStringLiteral("The memo pointer %1 lies outside the memo file.").arg(block);
+        m_error = QCoreApplication::translate("bw::dbfmemofile", "The memo pointer %1 lies outside the memo file.").arg(block);
         return std::nullopt;
     }
     if (!m_file.seek(at)) {
@@ -72,19 +73,19 @@ std::optional<QByteArray> DbfMemoFile::read(quint32 block)
     }
     const QByteArray head = m_file.read(8);
     if (head.size() < 8) {
-        m_error = QStringLiteral("The memo at block %1 is cut short.").arg(block);
+        m_error = QCoreApplication::translate("bw::dbfmemofile", "The memo at block %1 is cut short.").arg(block);
         return std::nullopt;
     }
     const quint32 length = qFromBigEndian<quint32>(head.constData() + 4);
     if (qint64(length) > size - at - 8) {
-        m_error = QStringLiteral("The memo at block %1 claims %2 bytes, more than the file holds.")
+        m_error = QCoreApplication::translate("bw::dbfmemofile", "The memo at block %1 claims %2 bytes, more than the file holds.")
                       .arg(block)
                       .arg(length);
         return std::nullopt;
     }
     QByteArray bytes = m_file.read(length);
     if (bytes.size() != qsizetype(length)) {
-        m_error = QStringLiteral("The memo at block %1 could not be read.").arg(block);
+        m_error = QCoreApplication::translate("bw::dbfmemofile", "The memo at block %1 could not be read.").arg(block);
         return std::nullopt;
     }
     return bytes;
@@ -110,7 +111,7 @@ quint32 DbfMemoFile::write(const QByteArray &bytes)
     const int blocks = int((data.size() + m_blockSize - 1) / m_blockSize);
     data.resize(qsizetype(blocks) * m_blockSize, '\0');
     if (!m_file.seek(qint64(block) * m_blockSize) || m_file.write(data) != data.size()) {
-        m_error = QStringLiteral("The memo file could not be written: %1").arg(m_file.errorString());
+        m_error = QCoreApplication::translate("bw::dbfmemofile", "The memo file could not be written: %1").arg(m_file.errorString());
         return 0;
     }
     m_nextFree = block + quint32(blocks);
@@ -125,7 +126,7 @@ bool DbfMemoFile::writeHeader(bool whole)
     qToBigEndian<quint32>(m_nextFree, head.data());
     qToBigEndian<quint16>(quint16(m_blockSize), head.data() + 6);
     if (!m_file.seek(0) || m_file.write(head) != head.size()) {
-        m_error = QStringLiteral("The memo file header could not be written: %1")
+        m_error = QCoreApplication::translate("bw::dbfmemofile", "The memo file header could not be written: %1")
                       .arg(m_file.errorString());
         return false;
     }

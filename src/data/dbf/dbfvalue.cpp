@@ -3,6 +3,7 @@
 #include "dbfcodepage.h"
 #include "dbfmemofile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QtEndian>
 
@@ -47,7 +48,7 @@ QVariant decodeNumeric(const DbfField &f, const QByteArray &raw, QString *proble
     const int places = text.contains(u'.') ? int(text.size() - text.indexOf(u'.') - 1) : 0;
     const std::optional<qint64> units = parseFixed(text, places);
     if (!units)
-        return damaged(problem, QStringLiteral("The field %1 holds \"%2\", which is no number.")
+        return damaged(problem, QCoreApplication::translate("bw::dbfvalue", "The field %1 holds \"%2\", which is no number.")
                                     .arg(f.name, text));
     return formatFixed(*units, qMax(places, f.decimals));
 }
@@ -64,16 +65,16 @@ QVariant decodeMemo(const DbfField &f, const QByteArray &raw, quint8 codePage, D
         if (!ok)
             block = digits.toUInt(&ok);
         if (!ok)
-            return damaged(problem, QStringLiteral("The memo pointer of %1 is damaged.").arg(f.name));
+            return damaged(problem, QCoreApplication::translate("bw::dbfvalue", "The memo pointer of %1 is damaged.").arg(f.name));
     }
     if (block == 0)
         return QString();
     if (!memo || !memo->isOpen())
-        return damaged(problem, QStringLiteral("The memo file of the table is missing; %1 reads as "
+        return damaged(problem, QCoreApplication::translate("bw::dbfvalue", "The memo file of the table is missing; %1 reads as "
                                                "empty.").arg(f.name));
     const std::optional<QByteArray> bytes = memo->read(block);
     if (!bytes)
-        return damaged(problem, QStringLiteral("%1: %2").arg(f.name, memo->errorString()));
+        return damaged(problem, QCoreApplication::translate("bw::dbfvalue", "%1: %2").arg(f.name, memo->errorString()));
     return dbfcodepage::decode(*bytes, codePage);
 }
 
@@ -96,7 +97,7 @@ std::optional<qint64> unitsOf(const DbfField &f, const QVariant &value, int deci
         units = parseFixed(value.toString(), decimals);
     }
     if (!units && problem)
-        *problem = QStringLiteral("The value \"%1\" is no number for the field %2.")
+        *problem = QCoreApplication::translate("bw::dbfvalue", "The value \"%1\" is no number for the field %2.")
                        .arg(value.toString(), f.name);
     return units;
 }
@@ -110,7 +111,7 @@ std::optional<QByteArray> encodeNumeric(const DbfField &f, const QVariant &value
         return std::nullopt;
     const QString text = formatFixed(*units, f.decimals);
     if (text.size() > f.length)
-        return refuse(problem, QStringLiteral("The number %1 does not fit the field %2 (%3 digits).")
+        return refuse(problem, QCoreApplication::translate("bw::dbfvalue", "The number %1 does not fit the field %2 (%3 digits).")
                                    .arg(text, f.name)
                                    .arg(f.length));
     return rightAligned(text, f.length);
@@ -224,7 +225,7 @@ QVariant decode(const DbfField &f, const char *bytes, quint8 codePage, DbfMemoFi
             return QDate();
         const QDate date = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
         if (!date.isValid())
-            return damaged(problem, QStringLiteral("The date field %1 holds \"%2\".").arg(f.name, text));
+            return damaged(problem, QCoreApplication::translate("bw::dbfvalue", "The date field %1 holds \"%2\".").arg(f.name, text));
         return date;
     }
     case DbfField::DateTime: {
@@ -235,7 +236,7 @@ QVariant decode(const DbfField &f, const char *bytes, quint8 codePage, DbfMemoFi
         if (day == 0 && ms == 0)
             return QDateTime();
         if (day <= 0 || ms < 0 || ms >= MsPerDay)
-            return damaged(problem, QStringLiteral("The date-time field %1 is damaged.").arg(f.name));
+            return damaged(problem, QCoreApplication::translate("bw::dbfvalue", "The date-time field %1 is damaged.").arg(f.name));
         return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(ms));
     }
     case DbfField::Currency:
@@ -251,7 +252,7 @@ QVariant decode(const DbfField &f, const char *bytes, quint8 codePage, DbfMemoFi
     default:
         return raw; // a type this program does not read keeps its bytes
     }
-    return damaged(problem, QStringLiteral("The field %1 has a width its type cannot have.").arg(f.name));
+    return damaged(problem, QCoreApplication::translate("bw::dbfvalue", "The field %1 has a width its type cannot have.").arg(f.name));
 }
 
 namespace {
@@ -272,7 +273,7 @@ std::optional<QByteArray> encodeAnyWidth(const DbfField &f, const QVariant &valu
         if (!whole)
             return std::nullopt;
         if (*whole < std::numeric_limits<qint32>::min() || *whole > std::numeric_limits<qint32>::max())
-            return refuse(problem, QStringLiteral("The number %1 does not fit the integer field %2.")
+            return refuse(problem, QCoreApplication::translate("bw::dbfvalue", "The number %1 does not fit the integer field %2.")
                                        .arg(*whole)
                                        .arg(f.name));
         QByteArray out(4, '\0');
@@ -318,7 +319,7 @@ std::optional<QByteArray> encodeAnyWidth(const DbfField &f, const QVariant &valu
         quint32 block = 0;
         if (!text.isEmpty()) {
             if (!memo || !memo->isOpen())
-                return refuse(problem, QStringLiteral("The memo file of the table is not open."));
+                return refuse(problem, QCoreApplication::translate("bw::dbfvalue", "The memo file of the table is not open."));
             block = memo->write(dbfcodepage::encode(text, codePage));
             if (block == 0)
                 return refuse(problem, memo->errorString());
@@ -331,7 +332,7 @@ std::optional<QByteArray> encodeAnyWidth(const DbfField &f, const QVariant &valu
         return block ? rightAligned(QString::number(block), f.length) : QByteArray(f.length, ' ');
     }
     default:
-        return refuse(problem, QStringLiteral("The field %1 has a type this program cannot write.")
+        return refuse(problem, QCoreApplication::translate("bw::dbfvalue", "The field %1 has a type this program cannot write.")
                                    .arg(f.name));
     }
 }
@@ -344,10 +345,10 @@ std::optional<QByteArray> encode(const DbfField &f, const QVariant &value, quint
     // writing such a field would spill into its neighbours. The memo is
     // checked before anything is written to the memo file.
     if (f.type == DbfField::Memo && f.length != 4 && f.length < 10)
-        return refuse(problem, QStringLiteral("The field %1 has a width its type cannot have.").arg(f.name));
+        return refuse(problem, QCoreApplication::translate("bw::dbfvalue", "The field %1 has a width its type cannot have.").arg(f.name));
     std::optional<QByteArray> bytes = encodeAnyWidth(f, value, codePage, memo, problem);
     if (bytes && bytes->size() != f.length)
-        return refuse(problem, QStringLiteral("The field %1 has a width its type cannot have.").arg(f.name));
+        return refuse(problem, QCoreApplication::translate("bw::dbfvalue", "The field %1 has a width its type cannot have.").arg(f.name));
     return bytes;
 }
 

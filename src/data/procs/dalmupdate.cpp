@@ -1,5 +1,7 @@
 #include "procedures.h"
 
+#include <QCoreApplication>
+
 #include "data/core/callstack.h"
 #include "data/core/failure.h"
 #include "data/core/prompt.h"
@@ -40,7 +42,7 @@ CommitResult commitRetrying(Cursor &cursor, bool allRows, bool force)
 bool integrityFailure(const QString &alias)
 {
     LogRIFailure(true, alias);
-    prompt::messagebox(QStringLiteral("This operation could not be completed due to Database Integrity constraints."),
+    prompt::messagebox(QCoreApplication::translate("bw::dalmupdate", "This operation could not be completed due to Database Integrity constraints."),
                        QStringLiteral("Error"), Icon::Stop, Buttons::Ok);
     return false;
 }
@@ -49,9 +51,9 @@ bool integrityFailure(const QString &alias)
 // buffer, so that nothing typed is lost until the user decides.
 bool rowGone()
 {
-    prompt::messagebox(QStringLiteral("Another user has deleted this record, so your changes could not be saved. "
+    prompt::messagebox(QCoreApplication::translate("bw::dalmupdate", "Another user has deleted this record, so your changes could not be saved. "
                                       "They are kept until you cancel them."),
-                       QStringLiteral("Problem Saving Record!"), Icon::Exclamation, Buttons::Ok);
+                       QCoreApplication::translate("bw::dalmupdate", "Problem Saving Record!"), Icon::Exclamation, Buttons::Ok);
     return false;
 }
 
@@ -92,9 +94,9 @@ bool mergeAndWrite(Cursor &cursor)
         }
         if (conflict) {
             const Answer answer = prompt::messagebox(
-                QStringLiteral("Another user also changed this record. Do you want to overwrite their changes (OK), "
+                QCoreApplication::translate("bw::dalmupdate", "Another user also changed this record. Do you want to overwrite their changes (OK), "
                                "or cancel your own changes (Cancel)?"),
-                QStringLiteral("Problem Saving Record!"), Icon::Exclamation, Buttons::OkCancel);
+                QCoreApplication::translate("bw::dalmupdate", "Problem Saving Record!"), Icon::Exclamation, Buttons::OkCancel);
             if (answer != Answer::Ok) {
                 cursor.revert(true);
                 return true;
@@ -134,10 +136,10 @@ bool dalmupdate(DataSession &ds, bool allRows, bool force, const QString &aliasI
     if (cursor->firstModified(cursor->recno()) == 0)
         return HandleUpdateConflict(ds, alias);
     const Answer answer = prompt::messagebox(
-        QStringLiteral("Another user recently updated the cursor %1. Do you want to Overwrite the other user's "
+        QCoreApplication::translate("bw::dalmupdate", "Another user recently updated the cursor %1. Do you want to Overwrite the other user's "
                        "changes (OK), or Cancel your own changes (Cancel)?")
             .arg(cursor->alias().toUpper()),
-        QStringLiteral("An Update Conflict Has Occurred"), Icon::Exclamation, Buttons::OkCancel);
+        QCoreApplication::translate("bw::dalmupdate", "An Update Conflict Has Occurred"), Icon::Exclamation, Buttons::OkCancel);
     if (answer == Answer::Ok)
         return settled(*cursor, commitRetrying(*cursor, true, true));
     cursor->revert(true);

@@ -1,5 +1,7 @@
 #include "procedures.h"
 
+#include <QCoreApplication>
+
 #include "data/core/callstack.h"
 #include "data/core/failure.h"
 #include "data/core/prompt.h"
@@ -32,9 +34,9 @@ void ensureKeyIndex(DataSession &ds, Store &store, const TableDef &def)
             }
             break;
         }
-        prompt::messagebox(QStringLiteral("TblNextKeys.dbf could not be used exclusively.\rAsk all other users to "
+        prompt::messagebox(QCoreApplication::translate("bw::newid", "TblNextKeys.dbf could not be used exclusively.\rAsk all other users to "
                                           "exit the application\rand then click OK."),
-                           QStringLiteral("Problem Opening Table"), Icon::Exclamation, Buttons::Ok);
+                           QCoreApplication::translate("bw::newid", "Problem Opening Table"), Icon::Exclamation, Buttons::Ok);
     }
 }
 } // namespace
@@ -43,8 +45,8 @@ qint64 newid(DataSession &ds, const QString &tableIn, const QString &keyField)
 {
     BW_SCOPE();
     if (tableIn.trimmed().isEmpty()) {
-        prompt::messagebox(QStringLiteral("Error in function Newid--no table parameter was passed."),
-                           QStringLiteral("No Parameter Passed"), Icon::Stop, Buttons::Ok);
+        prompt::messagebox(QCoreApplication::translate("bw::newid", "Error in function Newid--no table parameter was passed."),
+                           QCoreApplication::translate("bw::newid", "No Parameter Passed"), Icon::Stop, Buttons::Ok);
         return 0;
     }
     const QString remembered = ds.selectedAlias();
@@ -78,7 +80,7 @@ qint64 newid(DataSession &ds, const QString &tableIn, const QString &keyField)
             if (candidate > 0 || !busy)
                 return true;
             f.number = err::RecordInUse;
-            f.message = QStringLiteral("Record is in use by another user: the key of %1.").arg(table);
+            f.message = QCoreApplication::translate("bw::newid", "Record is in use by another user: the key of %1.").arg(table);
             f.procedure = QStringLiteral("newid");
             return false;
         });

@@ -8,6 +8,7 @@
 #include "data/store/lockfileusage.h"
 #include "data/store/store.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -19,8 +20,8 @@ bool usetable(DataSession &ds, const QString &tables, const QString &alias, bool
 {
     BW_SCOPE();
     if (tables.trimmed().isEmpty()) {
-        prompt::messagebox(QStringLiteral("Please pass in the name of the table you wish to open."),
-                           QStringLiteral("Missing Parameter"), Icon::Stop, Buttons::Ok);
+        prompt::messagebox(QCoreApplication::translate("bw::tableaccess", "Please pass in the name of the table you wish to open."),
+                           QCoreApplication::translate("bw::tableaccess", "Missing Parameter"), Icon::Stop, Buttons::Ok);
         return false;
     }
     const QString remembered = ds.selectedAlias();
@@ -36,8 +37,8 @@ bool usetable(DataSession &ds, const QString &tables, const QString &alias, bool
             // The table creator: the metadata describes every table.
             const TableDef *def = store->schema().table(name);
             if (!def || !store->createTable(*def)) {
-                prompt::messagebox(QStringLiteral("The file %1.dbf does not exist and could not be created.").arg(name),
-                                   QStringLiteral("File Not Found"), Icon::Stop, Buttons::Ok);
+                prompt::messagebox(QCoreApplication::translate("bw::tableaccess", "The file %1.dbf does not exist and could not be created.").arg(name),
+                                   QCoreApplication::translate("bw::tableaccess", "File Not Found"), Icon::Stop, Buttons::Ok);
                 return false;
             }
         }
@@ -167,7 +168,7 @@ void zapit(DataSession &ds, const QString &name)
     if (!c->isFree() && !c->isExclusive()) {
         Failure f;
         f.number = err::ExclusiveRequired;
-        f.message = QStringLiteral("File must be opened exclusively: %1.").arg(c->alias().toUpper());
+        f.message = QCoreApplication::translate("bw::tableaccess", "File must be opened exclusively: %1.").arg(c->alias().toUpper());
         f.procedure = QStringLiteral("zapit");
         failure::report(f);
         return;
@@ -246,7 +247,7 @@ bool safeselect(DataSession &ds, const QString &sql, const QString &alias, const
         // Refilling would empty the stored table itself.
         Failure f;
         f.number = err::TableNotAccessible;
-        f.message = QStringLiteral("%1 is a table of the database; a query cannot replace its rows.")
+        f.message = QCoreApplication::translate("bw::tableaccess", "%1 is a table of the database; a query cannot replace its rows.")
                         .arg(alias.toUpper());
         f.procedure = QStringLiteral("safeselect");
         failure::report(f);

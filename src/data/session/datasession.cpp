@@ -1,5 +1,7 @@
 #include "datasession.h"
 
+#include <QCoreApplication>
+
 #include "data/core/failure.h"
 #include "data/store/store.h"
 #include "data/values/decimal.h"
@@ -83,9 +85,9 @@ Cursor *DataSession::openTable(const QString &tableIn, const QString &aliasIn, b
     };
     Store *s = store();
     if (!s)
-        return refuse(err::TableNotAccessible, QStringLiteral("The database could not be opened."));
+        return refuse(err::TableNotAccessible, QCoreApplication::translate("bw::datasession", "The database could not be opened."));
     if (!s->hasTable(table))
-        return refuse(err::FileNotFound, QStringLiteral("File '%1.dbf' does not exist.").arg(table.toUpper()));
+        return refuse(err::FileNotFound, QCoreApplication::translate("bw::datasession", "File '%1.dbf' does not exist.").arg(table.toUpper()));
     const TableDef def = s->describe(table);
     const QStringList stored = s->storedFields(table);
     QStringList missing;
@@ -93,12 +95,12 @@ Cursor *DataSession::openTable(const QString &tableIn, const QString &aliasIn, b
         if (!stored.contains(f.name))
             missing << f.name.toUpper();
     if (!missing.isEmpty())
-        return refuse(err::TableCorrupted, QStringLiteral("Table %1 lacks the field(s) %2; run the structure check.")
+        return refuse(err::TableCorrupted, QCoreApplication::translate("bw::datasession", "Table %1 lacks the field(s) %2; run the structure check.")
                                                .arg(table.toUpper(), missing.join(QStringLiteral(", "))));
     auto *c = new Cursor(s, def, alias, this);
     if (!c->takeUsage(exclusive)) {
         delete c;
-        return refuse(err::FileInUse, QStringLiteral("File is in use by another user: %1.").arg(table.toUpper()));
+        return refuse(err::FileInUse, QCoreApplication::translate("bw::datasession", "File is in use by another user: %1.").arg(table.toUpper()));
     }
     close(alias);
     QString loadError;

@@ -26,7 +26,7 @@ int main(int argc, char **argv)
     QString error;
     if (!StoreSettings::fromConnectionSetting(args[2], QString(), &target, &error)
         || target.backend != StoreSettings::Backend::PostgreSQL) {
-        std::fprintf(stderr, "%s\n", qPrintable(error.isEmpty() ? QStringLiteral("No server named.") : error));
+        std::fprintf(stderr, "%s\n", qPrintable(error.isEmpty() ? QCoreApplication::translate("bw::copystore", "No server named.") : error));
         return 2;
     }
     Store from(source), to(target);

@@ -3,6 +3,7 @@
 #include "data/core/prompt.h"
 #include "framework/toolbar/xtbr.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace bw::app {
@@ -113,8 +114,8 @@ xtbr *maketoolbar()
 
 void norecsmsg()
 {
-    prompt::messagebox(QStringLiteral("No matching records were found."),
-                       QStringLiteral("No Matching Records"), Icon::Information, Buttons::Ok);
+    prompt::messagebox(QCoreApplication::translate("bw::appvalues", "No matching records were found."),
+                       QCoreApplication::translate("bw::appvalues", "No Matching Records"), Icon::Information, Buttons::Ok);
 }
 
 } // namespace bw::app

@@ -10,6 +10,7 @@
 
 #include "framework/binding/returnfocus.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 namespace bw::editops {
@@ -21,7 +22,7 @@ Cursor *opencursor(DataSession *ds, const QString &alias)
         // A screen naming a table it did not open is the program's fault.
         Failure failure;
         failure.number = err::AliasNotFound;
-        failure.message = QStringLiteral("Alias '%1' is not found.").arg(alias.trimmed().toUpper());
+        failure.message = QCoreApplication::translate("bw::editops", "Alias '%1' is not found.").arg(alias.trimmed().toUpper());
         failure.procedure = QStringLiteral("opencursor");
         failure::report(failure);
     }
@@ -57,7 +58,7 @@ void deleterow(DataSession *ds, const QString &alias, const std::function<void()
     Cursor *c = opencursor(ds, alias);
     if (!c || !c->hasRow() || c->eof())
         return;
-    if (prompt::messagebox(QStringLiteral("Delete the selected record?"), QStringLiteral("Confirm Deletion"),
+    if (prompt::messagebox(QCoreApplication::translate("bw::editops", "Delete the selected record?"), QCoreApplication::translate("bw::editops", "Confirm Deletion"),
                            Icon::Question, Buttons::YesNo)
         != Answer::Yes)
         return;
@@ -80,7 +81,7 @@ bool checkforchanges(DataSession *ds, const QString &aliases, const std::functio
         const Cursor *c = ds ? ds->cursor(name.trimmed()) : nullptr;
         if (!c || !c->hasPending())
             continue;
-        if (prompt::messagebox(QStringLiteral("Do you want to save changes?"), QStringLiteral("Save Changes"),
+        if (prompt::messagebox(QCoreApplication::translate("bw::editops", "Do you want to save changes?"), QCoreApplication::translate("bw::editops", "Save Changes"),
                                Icon::Question, Buttons::YesNo)
             == Answer::Yes) {
             if (!save())
@@ -95,8 +96,8 @@ bool checkforchanges(DataSession *ds, const QString &aliases, const std::functio
 
 void requiredmessage()
 {
-    prompt::messagebox(QStringLiteral("Please enter a value for all Mandatory (highlighted) fields."),
-                       QStringLiteral("Required Fields"), Icon::Exclamation, Buttons::Ok);
+    prompt::messagebox(QCoreApplication::translate("bw::editops", "Please enter a value for all Mandatory (highlighted) fields."),
+                       QCoreApplication::translate("bw::editops", "Required Fields"), Icon::Exclamation, Buttons::Ok);
     // Back to the first field the message is about, when it is in view.
     if (QWidget *first = MandatoryWalk::takefirstfailed(); first && first->isVisible())
         returnfocus(first);

@@ -1,5 +1,6 @@
 #include "xfrm.h"
 
+#include "accessiblenames.h"
 #include "anchorsetter.h"
 #include "refreshcontrols.h"
 
@@ -131,6 +132,7 @@ void xfrm::showEvent(QShowEvent *event)
 
 void xfrm::firstshow()
 {
+    accessiblenames::name(this);
     auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
     // A child window opened while another is maximised opens maximised too:
     // its size is then the area's, the designed size stays the minimum.

@@ -9,6 +9,7 @@
 #include "data/cursor/cursor.h"
 #include "data/values/fieldvalue.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 
 namespace bw {
@@ -94,7 +95,7 @@ void FieldBinding::store(bool final)
         QString caption = controlcaption(m_control);
         if (caption.isEmpty())
             caption = c->field(field).name.toUpper();
-        prompt::messagebox(fieldvalue::refusal(c->field(field), shown, caption), QStringLiteral("Invalid Value"),
+        prompt::messagebox(fieldvalue::refusal(c->field(field), shown, caption), QCoreApplication::translate("bw::fieldbinding", "Invalid Value"),
                            Icon::Stop, Buttons::Ok);
         read();
         returnfocus(m_control);

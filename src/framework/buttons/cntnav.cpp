@@ -8,6 +8,7 @@
 
 #include "data/session/datasession.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMetaMethod>
 
@@ -40,7 +41,7 @@ void cntnav::setCentity(const QString &entity)
         return;
     const char *moves[4] = {"first", "previous", "next", "last"};
     for (int i = 0; i < 4; ++i)
-        m_buttons[i]->setToolTip(QStringLiteral("Move to the %1 %2").arg(QLatin1String(moves[i]), entity));
+        m_buttons[i]->setToolTip(QCoreApplication::translate("bw::cntnav", "Move to the %1 %2").arg(QLatin1String(moves[i]), entity));
 }
 
 Cursor *cntnav::cursor() const

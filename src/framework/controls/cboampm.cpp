@@ -9,6 +9,8 @@ cboampm::cboampm(QWidget *parent) : QComboBox(parent)
 {
     addItems({QStringLiteral("AM"), QStringLiteral("PM")});
     setCurrentIndex(-1);
+    // It sits beside the time its label names, with no caption of its own.
+    setAccessibleName(tr("AM/PM"));
     connect(this, &QComboBox::currentIndexChanged, this, [this] { emit valueChanged(value()); });
 }
 

@@ -1,5 +1,7 @@
 #include "clockedit.h"
 
+#include <QCoreApplication>
+
 #include "data/core/prompt.h"
 
 namespace bw {
@@ -35,7 +37,7 @@ TimeCheck ClockEdit::check(const QString &shown) const
 
 void ClockEdit::refuse()
 {
-    prompt::notice(QStringLiteral("Invalid Time Entered"));
+    prompt::notice(QCoreApplication::translate("bw::clockedit", "Invalid Time Entered"));
 }
 
 } // namespace bw

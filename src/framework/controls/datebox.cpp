@@ -4,6 +4,7 @@
 
 #include "data/core/prompt.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 
 namespace bw {
@@ -22,7 +23,7 @@ bool DateBox::validateentry()
     if (!daterules::parsedate(text(), &date)) {
         // A transient notice is gone with the key that left the box: the
         // user is told in a box that waits, and the focus comes back here.
-        prompt::messagebox(daterules::problem(text()), QStringLiteral("Invalid Entry"), Icon::Exclamation,
+        prompt::messagebox(daterules::problem(text()), QCoreApplication::translate("bw::datebox", "Invalid Entry"), Icon::Exclamation,
                            Buttons::Ok);
         return false;
     }

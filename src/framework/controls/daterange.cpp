@@ -5,6 +5,7 @@
 
 #include "data/core/prompt.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -12,8 +13,8 @@ namespace bw {
 
 daterange::daterange(QWidget *parent)
     : QWidget(parent), m_through(QDate::currentDate()),
-      m_fromLabel(new QLabel(QStringLiteral("From Date:"), this)),
-      m_throughLabel(new QLabel(QStringLiteral("Through Date:"), this)),
+      m_fromLabel(new QLabel(QCoreApplication::translate("bw::daterange", "From Date:"), this)),
+      m_throughLabel(new QLabel(QCoreApplication::translate("bw::daterange", "Through Date:"), this)),
       m_fromBox(new DateBox(this)), m_throughBox(new DateBox(this))
 {
     auto *layout = new QHBoxLayout(this);
@@ -61,8 +62,8 @@ bool daterange::checkdates()
 {
     const QDate through = dthrough();
     if (m_from.isValid() && m_from > through) {
-        prompt::messagebox(QStringLiteral("From Date cannot be greater than To Date."),
-                           QStringLiteral("Problem With Dates"), Icon::Exclamation, Buttons::Ok);
+        prompt::messagebox(QCoreApplication::translate("bw::daterange", "From Date cannot be greater than To Date."),
+                           QCoreApplication::translate("bw::daterange", "Problem With Dates"), Icon::Exclamation, Buttons::Ok);
         m_fromBox->setFocus(Qt::OtherFocusReason);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "daterules.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -69,17 +70,17 @@ QString problem(const QString &text, const QDate &today)
     QDate date;
     if (parsedate(trimmed, &date, today))
         return QString();
-    const QString what = QStringLiteral("\"%1\" is not a valid date: ").arg(trimmed);
+    const QString what = QCoreApplication::translate("bw::daterules", "\"%1\" is not a valid date: ").arg(trimmed);
     Parts parts;
     if (!split(trimmed, &parts, today))
-        return what + QStringLiteral("type the month, day and year, for example %1.")
+        return what + QCoreApplication::translate("bw::daterules", "type the month, day and year, for example %1.")
                           .arg(formatdate(today.isValid() ? today : QDate(2015, 3, 2)));
     if (parts.month < 1 || parts.month > 12)
-        return what + QStringLiteral("the month must be from 1 to 12.");
+        return what + QCoreApplication::translate("bw::daterules", "the month must be from 1 to 12.");
     const QDate first(parts.year, parts.month, 1);
     if (parts.year < 1 || !first.isValid())
-        return what + QStringLiteral("the year must be from 1 to 9999.");
-    return what + QStringLiteral("the day must be from 1 to %1 in %2.")
+        return what + QCoreApplication::translate("bw::daterules", "the year must be from 1 to 9999.");
+    return what + QCoreApplication::translate("bw::daterules", "the day must be from 1 to %1 in %2.")
                       .arg(first.daysInMonth())
                       .arg(QLocale::c().toString(first, QStringLiteral("MMMM yyyy")));
 }

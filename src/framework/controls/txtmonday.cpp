@@ -1,5 +1,7 @@
 #include "txtmonday.h"
 
+#include <QCoreApplication>
+
 #include "data/core/prompt.h"
 
 namespace bw {
@@ -11,8 +13,8 @@ txtmonday::txtmonday(QWidget *parent) : CheckedEdit(parent)
 
 void txtmonday::displayerrmsg()
 {
-    prompt::messagebox(QStringLiteral("Please enter a valid Month/Day combination."),
-                       QStringLiteral("Invalid Entry"), Icon::Exclamation, Buttons::Ok);
+    prompt::messagebox(QCoreApplication::translate("bw::txtmonday", "Please enter a valid Month/Day combination."),
+                       QCoreApplication::translate("bw::txtmonday", "Invalid Entry"), Icon::Exclamation, Buttons::Ok);
 }
 
 TimeCheck txtmonday::check(const QString &shown) const

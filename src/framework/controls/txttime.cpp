@@ -1,5 +1,7 @@
 #include "txttime.h"
 
+#include <QCoreApplication>
+
 #include "data/core/prompt.h"
 
 namespace bw {
@@ -35,7 +37,7 @@ TimeCheck txttime::check(const QString &shown) const
 
 void txttime::refuse()
 {
-    prompt::notice(QStringLiteral("Invalid Time Entered"));
+    prompt::notice(QCoreApplication::translate("bw::txttime", "Invalid Time Entered"));
 }
 
 } // namespace bw

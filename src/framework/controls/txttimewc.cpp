@@ -1,5 +1,7 @@
 #include "txttimewc.h"
 
+#include <QCoreApplication>
+
 #include "data/core/prompt.h"
 
 namespace bw {
@@ -16,7 +18,7 @@ TimeCheck txttimewc::check(const QString &shown) const
 
 void txttimewc::refuse()
 {
-    prompt::notice(QStringLiteral("Invalid Time Entered"));
+    prompt::notice(QCoreApplication::translate("bw::txttimewc", "Invalid Time Entered"));
 }
 
 } // namespace bw

@@ -10,6 +10,7 @@
 #include "framework/dialogs/filechooser.h"
 #include "framework/lookup/shortcutmenu.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QHeaderView>
@@ -87,7 +88,7 @@ bool writegrid(const gengrid &grid, const QString &file, QString *error)
     if (safereplace::write(file, gridcontent(grid), &why))
         return true;
     if (error)
-        *error = QStringLiteral("The file \"%1\" could not be written: %2").arg(file, why);
+        *error = QCoreApplication::translate("bw::csvexport", "The file \"%1\" could not be written: %2").arg(file, why);
     return false;
 }
 
@@ -113,7 +114,7 @@ bool exporttable(Store &store, const QString &table, const QString &file, QStrin
     const QueryResult result = store.select(sql, {}, def->fields);
     if (!result.ok) {
         if (error)
-            *error = QStringLiteral("The table %1 could not be read: %2").arg(def->name, result.error);
+            *error = QCoreApplication::translate("bw::csvexport", "The table %1 could not be read: %2").arg(def->name, result.error);
         return false;
     }
     QByteArray out = line(names);
@@ -127,7 +128,7 @@ bool exporttable(Store &store, const QString &table, const QString &file, QStrin
     if (safereplace::write(file, out, &why))
         return true;
     if (error)
-        *error = QStringLiteral("The file \"%1\" could not be written: %2").arg(file, why);
+        *error = QCoreApplication::translate("bw::csvexport", "The file \"%1\" could not be written: %2").arg(file, why);
     return false;
 }
 
@@ -135,18 +136,18 @@ void attachmenu(gengrid *grid)
 {
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(grid, &QWidget::customContextMenuRequested, grid, [grid](const QPoint &) {
-        if (shortcutmenu::show({MenuEntry{QStringLiteral("Export to CSV..."), QString(), 1}}) != 1)
+        if (shortcutmenu::show({MenuEntry{QCoreApplication::translate("bw::csvexport", "Export to CSV..."), QString(), 1}}) != 1)
             return;
         QString suggested = grid->recordsource().trimmed();
         if (suggested.isEmpty())
             suggested = QStringLiteral("list");
-        const QString file = filedialog::getsavefile(QStringLiteral("Export to CSV"), suggested + QStringLiteral(".csv"),
-                                                     QStringLiteral("CSV files (*.csv)"));
+        const QString file = filedialog::getsavefile(QCoreApplication::translate("bw::csvexport", "Export to CSV"), suggested + QStringLiteral(".csv"),
+                                                     QCoreApplication::translate("bw::csvexport", "CSV files (*.csv)"));
         if (file.isEmpty())
             return;
         QString error;
         if (!writegrid(*grid, file, &error))
-            prompt::messagebox(error, QStringLiteral("Export to CSV"), Icon::Exclamation, Buttons::Ok);
+            prompt::messagebox(error, QCoreApplication::translate("bw::csvexport", "Export to CSV"), Icon::Exclamation, Buttons::Ok);
     });
 }
 

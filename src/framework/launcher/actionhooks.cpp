@@ -4,6 +4,7 @@
 
 #include "data/core/prompt.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 namespace bw::actionhooks {
@@ -36,7 +37,7 @@ bool run(const QString &name)
     const auto hook = hooks().constFind(name.toLower());
     if (hook == hooks().constEnd() || !*hook) {
         const Failure failure{err::FileNotFound,
-                              QStringLiteral("Procedure '%1' is not found.").arg(name), QString(),
+                              QCoreApplication::translate("bw::actionhooks", "Procedure '%1' is not found.").arg(name), QString(),
                               QStringLiteral("actionhooks::run"), __LINE__};
         prompt::messagebox(Launcher::failureText(failure), QStringLiteral("Error"), Icon::Stop,
                            Buttons::Ok);

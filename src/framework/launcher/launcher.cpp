@@ -6,6 +6,7 @@
 #include "framework/context/contextvalues.h"
 #include "framework/lookup/frmlookup.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QMdiArea>
@@ -83,7 +84,7 @@ bool Launcher::openLookupDialog(const QString &name, DataSession *session, const
 {
     const auto factory = m_dialogs.constFind(keyOf(name));
     if (factory == m_dialogs.constEnd()) {
-        prompt::messagebox(QStringLiteral("File '%1' does not exist.").arg(name.trimmed()), QStringLiteral("Error"),
+        prompt::messagebox(QCoreApplication::translate("bw::launcher", "File '%1' does not exist.").arg(name.trimmed()), QStringLiteral("Error"),
                            Icon::Stop, Buttons::Ok);
         return false;
     }
@@ -142,7 +143,7 @@ QWidget *Launcher::create(const QString &name, Failure &failure)
     const auto factory = m_factories.constFind(keyOf(name));
     if (factory == m_factories.constEnd()) {
         failure = Failure{err::FileNotFound,
-                          QStringLiteral("File '%1' does not exist.").arg(name.trimmed()),
+                          QCoreApplication::translate("bw::launcher", "File '%1' does not exist.").arg(name.trimmed()),
                           QStringLiteral("doform(\"%1\")").arg(name.trimmed()),
                           QStringLiteral("doform"), __LINE__};
         return nullptr;
@@ -151,7 +152,7 @@ QWidget *Launcher::create(const QString &name, Failure &failure)
         QWidget *screen = (*factory)(failure);
         if (!screen && failure.number == 0) {
             failure.number = err::FileNotFound;
-            failure.message = QStringLiteral("The screen '%1' could not be created.").arg(name.trimmed());
+            failure.message = QCoreApplication::translate("bw::launcher", "The screen '%1' could not be created.").arg(name.trimmed());
         }
         if (!screen) {
             if (failure.procedure.isEmpty())
@@ -165,7 +166,7 @@ QWidget *Launcher::create(const QString &name, Failure &failure)
                           QStringLiteral("doform"), __LINE__};
     } catch (...) {
         failure = Failure{err::FileNotFound,
-                          QStringLiteral("The screen '%1' could not be created.").arg(name.trimmed()),
+                          QCoreApplication::translate("bw::launcher", "The screen '%1' could not be created.").arg(name.trimmed()),
                           QString(), QStringLiteral("doform"), __LINE__};
     }
     return nullptr;
@@ -174,8 +175,8 @@ QWidget *Launcher::create(const QString &name, Failure &failure)
 QWidget *Launcher::doform(const QString &name)
 {
     if (name.trimmed().isEmpty()) {
-        prompt::messagebox(QStringLiteral("Please pass the form name."),
-                           QStringLiteral("Developer Error"), Icon::Exclamation, Buttons::Ok);
+        prompt::messagebox(QCoreApplication::translate("bw::launcher", "Please pass the form name."),
+                           QCoreApplication::translate("bw::launcher", "Developer Error"), Icon::Exclamation, Buttons::Ok);
         return nullptr;
     }
     const QString key = keyOf(name);

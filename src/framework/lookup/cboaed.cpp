@@ -1,5 +1,7 @@
 #include "cboaed.h"
 
+#include <QCoreApplication>
+
 #include "lookupchanges.h"
 #include "mnucombo.h"
 
@@ -21,8 +23,8 @@ cboaed::cboaed(QWidget *parent)
     : cbobw(parent)
 {
     setCobjmode(QString());
-    setToolTip(QStringLiteral("Right-click to Add, Edit, or Delete"));
-    setStatusTip(QStringLiteral("Right-click to Add, Edit, or Delete"));
+    setToolTip(QCoreApplication::translate("bw::cboaed", "Right-click to Add, Edit, or Delete"));
+    setStatusTip(QCoreApplication::translate("bw::cboaed", "Right-click to Add, Edit, or Delete"));
     // A change made through another screen's combo: read the table again,
     // unless this screen holds unsaved rows of it.
     connect(&LookupChanges::instance(), &LookupChanges::changed, this, [this](const QString &table, DataSession *by) {
@@ -44,7 +46,7 @@ void cboaed::setlookuptable(const QString &table, const QString &descField, cons
     m_keyfield = keyField;
     setrowsource(table, descField, keyField);
     if (count() == 0)
-        setToolTip(QStringLiteral("Right-click to Add or Edit a category."));
+        setToolTip(QCoreApplication::translate("bw::cboaed", "Right-click to Add or Edit a category."));
 }
 
 Cursor *cboaed::lookupcursor() const
@@ -130,8 +132,8 @@ void cboaed::deleteselection()
     BW_SCOPE();
     if (!hasselection())
         return;
-    if (prompt::messagebox(QStringLiteral("Do you want to delete the selected record?"),
-                           QStringLiteral("Confirm Deletion"), Icon::Question, Buttons::YesNo)
+    if (prompt::messagebox(QCoreApplication::translate("bw::cboaed", "Do you want to delete the selected record?"),
+                           QCoreApplication::translate("bw::cboaed", "Confirm Deletion"), Icon::Question, Buttons::YesNo)
         != Answer::Yes)
         return;
     Cursor *c = lookupcursor();
@@ -149,7 +151,7 @@ void cboaed::deleteselection()
             c->deleteRow();
     }
     if (!c->commit(true, false).ok()) {
-        prompt::messagebox(QStringLiteral("This item could not be deleted."), QStringLiteral("Cannot Delete"),
+        prompt::messagebox(QCoreApplication::translate("bw::cboaed", "This item could not be deleted."), QCoreApplication::translate("bw::cboaed", "Cannot Delete"),
                            Icon::Stop, Buttons::Ok);
         c->revert(true);
     }

@@ -11,6 +11,7 @@
 #include "data/procs/procedures.h"
 #include "data/session/datasession.h"
 
+#include <QCoreApplication>
 #include <QCloseEvent>
 
 namespace bw {
@@ -54,7 +55,7 @@ bool frmlookup::ok()
 {
     BW_SCOPE();
     if (ui->txtLookup->text().trimmed().isEmpty()) {
-        prompt::messagebox(QStringLiteral("Please enter a Lookup value."), QStringLiteral("Required Field"),
+        prompt::messagebox(QCoreApplication::translate("bw::frmlookup", "Please enter a Lookup value."), QCoreApplication::translate("bw::frmlookup", "Required Field"),
                            Icon::Exclamation, Buttons::Ok);
         returnfocus(ui->txtLookup);
         return false;

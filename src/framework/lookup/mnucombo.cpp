@@ -1,5 +1,7 @@
 #include "mnucombo.h"
 
+#include <QCoreApplication>
+
 #include "cboaed.h"
 
 #include "framework/context/contextvalues.h"
@@ -21,7 +23,7 @@ void choose(const QList<MenuEntry> &entries)
 
 QString managecaption(const QString &name, const QString &fallback)
 {
-    return QStringLiteral("Manage ") + (name.trimmed().isEmpty() ? fallback : name.trimmed());
+    return QCoreApplication::translate("bw::mnucombo", "Manage %1").arg(name.trimmed().isEmpty() ? fallback : name.trimmed());
 }
 
 } // namespace
@@ -31,19 +33,19 @@ QList<MenuEntry> mnucomboentries(const cboaed *combo)
     QList<MenuEntry> entries;
     if (!combo) {
         if (allowed(cv::plAdd))
-            entries.append({QStringLiteral("Add New"), QStringLiteral("add.bmp"), 1});
+            entries.append({QCoreApplication::translate("bw::mnucombo", "Add New"), QStringLiteral("add.bmp"), 1});
         if (allowed(cv::plEdit))
-            entries.append({QStringLiteral("Edit Selection"), QStringLiteral("application_edit.bmp"), 2});
+            entries.append({QCoreApplication::translate("bw::mnucombo", "Edit Selection"), QStringLiteral("application_edit.bmp"), 2});
         if (allowed(cv::plDelete))
-            entries.append({QStringLiteral("Delete Selection"), QStringLiteral("delete.bmp"), 3});
+            entries.append({QCoreApplication::translate("bw::mnucombo", "Delete Selection"), QStringLiteral("delete.bmp"), 3});
         return entries;
     }
     if (combo->lallownew())
-        entries.append({QStringLiteral("Add New"), QString(), 1});
+        entries.append({QCoreApplication::translate("bw::mnucombo", "Add New"), QString(), 1});
     if (combo->lallowedit())
-        entries.append({QStringLiteral("Edit Selection"), QString(), 2});
+        entries.append({QCoreApplication::translate("bw::mnucombo", "Edit Selection"), QString(), 2});
     if (combo->lallowdelete())
-        entries.append({QStringLiteral("Delete Selection"), QString(), 3});
+        entries.append({QCoreApplication::translate("bw::mnucombo", "Delete Selection"), QString(), 3});
     if (entries.isEmpty() && combo->lmanage())
         entries.append({managecaption(combo->clookupname(), QStringLiteral("Selection")), QString(), 4});
     return entries;
@@ -57,7 +59,7 @@ void mnucombo(const cboaed *combo)
 QList<MenuEntry> mnucombo_bwentries(const cbobw *combo)
 {
     if (!combo)
-        return {{QStringLiteral("Manage Lookups"), QString(), 1}};
+        return {{QCoreApplication::translate("bw::mnucombo", "Manage Lookups"), QString(), 1}};
     if (!combo->lmanage())
         return {};
     return {{managecaption(combo->clookupname(), QStringLiteral("Lookups")), QString(), 1}};

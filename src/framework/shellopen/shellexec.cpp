@@ -3,6 +3,7 @@
 #include "data/core/appfolders.h"
 #include "data/core/prompt.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -19,15 +20,15 @@ QString noticeFor(int result)
         return QString();
     switch (result) {
     case FileNotFound:
-        return QStringLiteral("Invalid path or file name...");
+        return QCoreApplication::translate("bw::shellexec", "Invalid path or file name...");
     case NoAssociation:
-        return QStringLiteral("Invalid action, or no application associated with the specified file...");
+        return QCoreApplication::translate("bw::shellexec", "Invalid action, or no application associated with the specified file...");
     case OutOfMemory:
-        return QStringLiteral("Insufficient memory.");
+        return QCoreApplication::translate("bw::shellexec", "Insufficient memory.");
     case BadProgram:
-        return QStringLiteral("Invalid EXE file...");
+        return QCoreApplication::translate("bw::shellexec", "Invalid EXE file...");
     default:
-        return QStringLiteral("External program could not start.");
+        return QCoreApplication::translate("bw::shellexec", "External program could not start.");
     }
 }
 

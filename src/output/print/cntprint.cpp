@@ -17,6 +17,7 @@
 #include "output/writers/xlswriter.h"
 #include "output/writers/pdfexport.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -56,9 +57,9 @@ private:
 
 cntprint::cntprint(PrintSession &session, QWidget *parent)
     : QFrame(parent)
-    , Lblbase1(new QLabel(QStringLiteral("Send Report To:"), this))
+    , Lblbase1(new QLabel(QCoreApplication::translate("bw::cntprint", "Send Report To:"), this))
     , Cboprint(new QComboBox(this))
-    , chkOpenViewer(new QCheckBox(QStringLiteral("Open in Default Viewer?"), this))
+    , chkOpenViewer(new QCheckBox(QCoreApplication::translate("bw::cntprint", "Open in Default Viewer?"), this))
     , m_session(session)
 {
     setObjectName(QStringLiteral("cntprint"));
@@ -67,7 +68,7 @@ cntprint::cntprint(PrintSession &session, QWidget *parent)
     Cboprint->setObjectName(QStringLiteral("Cboprint"));
     chkOpenViewer->setObjectName(QStringLiteral("chkOpenViewer"));
     Cboprint->addItems({QStringLiteral("Preview"), QStringLiteral("Printer"), QStringLiteral("PDF"),
-                        QStringLiteral("Export to Excel")});
+                        QCoreApplication::translate("bw::cntprint", "Export to Excel")});
     chkOpenViewer->setChecked(true);
     chkOpenViewer->setEnabled(false);
     auto *layout = new QHBoxLayout(this);
@@ -104,12 +105,12 @@ bool cntprint::processreport()
 {
     BW_SCOPE();
     if (creportfile.trimmed().isEmpty()) {
-        prompt::messagebox(QStringLiteral("Please set the cReportFile property."), QString());
+        prompt::messagebox(QCoreApplication::translate("bw::cntprint", "Please set the cReportFile property."), QString());
         return false;
     }
     const LayoutLocation layout = layouts::locate(creportfile);
     if (layout.path.isEmpty()) {
-        prompt::messagebox(QStringLiteral("The file %1 does not exist.").arg(layout.fileName), QString());
+        prompt::messagebox(QCoreApplication::translate("bw::cntprint", "The file %1 does not exist.").arg(layout.fileName), QString());
         return false;
     }
     m_layoutPath = layout.path;
@@ -139,8 +140,8 @@ bool cntprint::toFile(int position, const QString &layoutPath)
         QDir::setCurrent(before);
     }
     if (cfilename.isEmpty()) {
-        prompt::messagebox(QStringLiteral("You must specify a file name to continue."),
-                           QStringLiteral("No File Name Specified"), Icon::Exclamation);
+        prompt::messagebox(QCoreApplication::translate("bw::cntprint", "You must specify a file name to continue."),
+                           QCoreApplication::translate("bw::cntprint", "No File Name Specified"), Icon::Exclamation);
         return false;
     }
     const QString file = withExtension(cfilename, extension);
@@ -156,9 +157,9 @@ bool cntprint::writePdfFile(const QString &layoutPath, const QString &file)
     bool cancelled = false;
     QString error;
     if (!rows) {
-        error = QStringLiteral("No cursor is selected to print.");
+        error = QCoreApplication::translate("bw::cntprint", "No cursor is selected to print.");
     } else if (auto report = buildReport(layoutPath, *rows, context::text(QStringLiteral("pcHeading")), &error)) {
-        ReportProgress note(QStringLiteral("Writing %1...").arg(QFileInfo(file).fileName()));
+        ReportProgress note(QCoreApplication::translate("bw::cntprint", "Writing %1...").arg(QFileInfo(file).fileName()));
         written = writePdf(*report, file, QFileInfo(layoutPath).completeBaseName(), &error, note.callback());
         cancelled = note.cancelled();
     }
@@ -170,7 +171,7 @@ bool cntprint::writePdfFile(const QString &layoutPath, const QString &file)
         // The writer refusing its parameters is silent by design; a
         // layout or disk failure is not, or the user would look for a file
         // that was never written.
-        prompt::messagebox(QStringLiteral("Error: %1").arg(error), QStringLiteral("Error"), Icon::Stop);
+        prompt::messagebox(QCoreApplication::translate("bw::cntprint", "Error: %1").arg(error), QStringLiteral("Error"), Icon::Stop);
     } else {
         m_lastOutput = file;
         if (!keepClosed)
@@ -192,23 +193,23 @@ bool cntprint::writeExcelFile(const QString &file)
     BW_SCOPE();
     const ReportRows *rows = m_session.selectedRows();
     if (!rows) {
-        prompt::messagebox(QStringLiteral("Error: No cursor is selected to export."), QStringLiteral("Error"),
+        prompt::messagebox(QCoreApplication::translate("bw::cntprint", "Error: No cursor is selected to export."), QStringLiteral("Error"),
                            Icon::Stop);
         return false;
     }
-    ProgressNote note(QStringLiteral("Exporting to Excel..."));
+    ProgressNote note(QCoreApplication::translate("bw::cntprint", "Exporting to Excel..."));
     const XlsResult result = writeXls(*rows, file, m_session.selectedAlias(), note.reporter());
     if (result.cancelled) {
-        prompt::notice(QStringLiteral("The export to Excel was cancelled; no file was written."));
+        prompt::notice(QCoreApplication::translate("bw::cntprint", "The export to Excel was cancelled; no file was written."));
         return false;
     }
     if (!result.ok) {
-        prompt::messagebox(QStringLiteral("Error: %1").arg(result.error), QStringLiteral("Error"), Icon::Stop);
+        prompt::messagebox(QCoreApplication::translate("bw::cntprint", "Error: %1").arg(result.error), QStringLiteral("Error"), Icon::Stop);
         return false;
     }
     m_lastOutput = file;
     if (result.cutCells > 0)
-        prompt::notice(QStringLiteral("%1 text values were longer than the 32,767 characters an Excel cell "
+        prompt::notice(QCoreApplication::translate("bw::cntprint", "%1 text values were longer than the 32,767 characters an Excel cell "
                                       "holds and were cut.")
                            .arg(result.cutCells));
     if (chkOpenViewer->isChecked())
@@ -221,7 +222,7 @@ bool cntprint::previewreport()
     BW_SCOPE();
     const ReportRows *rows = m_session.selectedRows();
     if (!rows) {
-        prompt::messagebox(QStringLiteral("No matching records found."), QStringLiteral("No Matching Records"),
+        prompt::messagebox(QCoreApplication::translate("bw::cntprint", "No matching records found."), QCoreApplication::translate("bw::cntprint", "No Matching Records"),
                            Icon::Information);
         return false;
     }
@@ -229,11 +230,11 @@ bool cntprint::previewreport()
     const QString forClause = context::get(cv::pcForClause).trimmed();
     QString error;
     if (!forClause.isEmpty() && !filtered.apply(forClause, &error)) {
-        prompt::messagebox(QStringLiteral("Error: %1").arg(error), QStringLiteral("Error"), Icon::Stop);
+        prompt::messagebox(QCoreApplication::translate("bw::cntprint", "Error: %1").arg(error), QStringLiteral("Error"), Icon::Stop);
         return false;
     }
     if (filtered.rowCount() == 0) {
-        prompt::messagebox(QStringLiteral("No matching records found."), QStringLiteral("No Matching Records"),
+        prompt::messagebox(QCoreApplication::translate("bw::cntprint", "No matching records found."), QCoreApplication::translate("bw::cntprint", "No Matching Records"),
                            Icon::Information);
         return false;
     }
@@ -242,7 +243,7 @@ bool cntprint::previewreport()
     if (report && report->layOutPages(1) < 0)
         error = report->errorString();
     if (!report || !error.isEmpty()) {
-        prompt::messagebox(QStringLiteral("Error: %1").arg(error), QStringLiteral("Error"), Icon::Stop);
+        prompt::messagebox(QCoreApplication::translate("bw::cntprint", "Error: %1").arg(error), QStringLiteral("Error"), Icon::Stop);
         return false;
     }
     const QString heading = context::text(QStringLiteral("pcHeading"));

@@ -9,6 +9,7 @@
 
 #include "output/engine/pagesource.h"
 
+#include <QCoreApplication>
 #include <QPrinter>
 
 namespace bw::output {
@@ -19,14 +20,14 @@ bool printErrorReport(const QString &errorLogTable, int row, const QVariantMap &
     if (layout.path.isEmpty())
         return false;
     const auto refuse = [](const QString &why) {
-        prompt::messagebox(QStringLiteral("Error: %1").arg(why), QStringLiteral("Error"), Icon::Stop);
+        prompt::messagebox(QCoreApplication::translate("bw::errorreport", "Error: %1").arg(why), QStringLiteral("Error"), Icon::Stop);
         return true;
     };
     const DbfTable table = DbfTable::open(errorLogTable);
     if (!table.isOpen())
         return refuse(table.errorString());
     if (row < 0 || row >= table.recordCount())
-        return refuse(QStringLiteral("The error log has no row %1.").arg(row + 1));
+        return refuse(QCoreApplication::translate("bw::errorreport", "The error log has no row %1.").arg(row + 1));
     QStringList fields;
     for (const DbfField &field : table.fields())
         fields.append(field.name.toLower());
@@ -38,11 +39,11 @@ bool printErrorReport(const QString &errorLogTable, int row, const QVariantMap &
     rows.append(values);
 
     QString error;
-    auto report = buildReport(layout.path, rows, QStringLiteral("Error Report"), &error);
+    auto report = buildReport(layout.path, rows, QCoreApplication::translate("bw::errorreport", "Error Report"), &error);
     if (!report)
         return refuse(error);
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Error Report"));
+    printer.setDocName(QCoreApplication::translate("bw::errorreport", "Error Report"));
     setUpPage(printer);
     if (!hooks().choosePrinter(printer))
         return true;

@@ -2,6 +2,7 @@
 
 #include "output/engine/fieldformat.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -80,7 +81,7 @@ bool FilteredRows::apply(const QString &filter, QString *error)
         const auto match = conditionPattern.match(part);
         if (!match.hasMatch()) {
             if (error)
-                *error = QStringLiteral("The record filter \"%1\" cannot be read.").arg(filter);
+                *error = QCoreApplication::translate("bw::filteredrows", "The record filter \"%1\" cannot be read.").arg(filter);
             return false;
         }
         Condition c;
@@ -90,7 +91,7 @@ bool FilteredRows::apply(const QString &filter, QString *error)
                 c.field = i;
         if (c.field < 0) {
             if (error)
-                *error = QStringLiteral("The record filter names the field %1, which the report's rows do not have.")
+                *error = QCoreApplication::translate("bw::filteredrows", "The record filter names the field %1, which the report's rows do not have.")
                              .arg(match.captured(1));
             return false;
         }

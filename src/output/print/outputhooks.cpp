@@ -6,6 +6,7 @@
 #include "framework/shellopen/shellexec.h"
 #include "framework/toolbar/xtbr.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace bw::output {
@@ -18,9 +19,9 @@ OutputHooks defaults()
     h.openFile = [](const QString &path) { return shellexec(path) > 32; };
     h.askSaveFileName = [](const QString &suffix) {
         const QString filter = suffix == QLatin1String("xls")
-                                   ? QStringLiteral("Excel workbooks (*.xls);;All files (*)")
-                                   : QStringLiteral("PDF files (*.pdf);;All files (*)");
-        return filedialog::getsavefile(QStringLiteral("Save As"), QDir::currentPath(), filter);
+                                   ? QCoreApplication::translate("bw::outputhooks", "Excel workbooks (*.xls);;All files (*)")
+                                   : QCoreApplication::translate("bw::outputhooks", "PDF files (*.pdf);;All files (*)");
+        return filedialog::getsavefile(QCoreApplication::translate("bw::outputhooks", "Save As"), QDir::currentPath(), filter);
     };
     h.disableToolbar = [] {
         if (xtbr *toolbar = app::otoolbar())

@@ -5,6 +5,7 @@
 #include "output/print/outputhooks.h"
 #include "output/print/reportprogress.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,8 +74,8 @@ void PageView::setPageCount(int pages, bool countComplete)
 QString PageView::pageText() const
 {
     if (m_pages == 0)
-        return QStringLiteral("No pages");
-    return QStringLiteral("Page %1 of %2%3").arg(m_page + 1).arg(m_pages).arg(m_complete ? QString() : QStringLiteral("+"));
+        return QCoreApplication::translate("bw::reportpreview", "No pages");
+    return QCoreApplication::translate("bw::reportpreview", "Page %1 of %2%3").arg(m_page + 1).arg(m_pages).arg(m_complete ? QString() : QStringLiteral("+"));
 }
 
 void PageView::showPage(int index)
@@ -108,9 +109,9 @@ ReportPreview::ReportPreview(PageSource &report, const QString &title, Actions a
     : QDialog(parent)
     , view(new PageView)
     , cmdPrint(new QPushButton(QStringLiteral("&Print...")))
-    , cmdSavePdf(new QPushButton(QStringLiteral("Save as P&DF...")))
-    , cmdExcel(new QPushButton(QStringLiteral("Export to &Excel...")))
-    , cmdEmail(new QPushButton(QStringLiteral("E-&mail as PDF...")))
+    , cmdSavePdf(new QPushButton(QCoreApplication::translate("bw::reportpreview", "Save as P&DF...")))
+    , cmdExcel(new QPushButton(QCoreApplication::translate("bw::reportpreview", "Export to &Excel...")))
+    , cmdEmail(new QPushButton(QCoreApplication::translate("bw::reportpreview", "E-&mail as PDF...")))
     , cmdClose(new QPushButton(QStringLiteral("&Close")))
     , m_report(report)
     , m_title(title)
@@ -187,7 +188,7 @@ bool ReportPreview::print()
     if (!printPages(m_report, printer, &error, note.callback())) {
         printer.abort();
         if (!note.cancelled())
-            prompt::messagebox(QStringLiteral("Error: %1").arg(error), QStringLiteral("Error"), Icon::Stop);
+            prompt::messagebox(QCoreApplication::translate("bw::reportpreview", "Error: %1").arg(error), QStringLiteral("Error"), Icon::Stop);
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "output/print/reportprogress.h"
 
+#include <QCoreApplication>
+
 #include "output/print/outputhooks.h"
 
 namespace bw::output {
@@ -15,8 +17,8 @@ PageProgress ReportProgress::callback()
     return [this](int done, int pages) {
         if (!m_note)
             return true;
-        m_note->setText(pages == 0 ? QStringLiteral("Laying out page %1...").arg(done)
-                                   : QStringLiteral("Page %1 of %2").arg(done).arg(pages));
+        m_note->setText(pages == 0 ? QCoreApplication::translate("bw::reportprogress", "Laying out page %1...").arg(done)
+                                   : QCoreApplication::translate("bw::reportprogress", "Page %1 of %2").arg(done).arg(pages));
         return m_note->step(done, pages);
     };
 }

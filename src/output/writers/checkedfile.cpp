@@ -1,5 +1,6 @@
 #include "output/writers/checkedfile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSaveFile>
 
@@ -13,7 +14,7 @@ bool writeFileCompletely(const QString &path, const QByteArray &content, QString
     QSaveFile file(path);
     const auto fail = [&] {
         if (error)
-            *error = QStringLiteral("%1 could not be written: %2").arg(QDir::toNativeSeparators(path),
+            *error = QCoreApplication::translate("bw::checkedfile", "%1 could not be written: %2").arg(QDir::toNativeSeparators(path),
                                                                        file.errorString());
         file.cancelWriting();
         return false;
@@ -31,7 +32,7 @@ bool writeFileCompletely(const QString &path, const QByteArray &content, QString
         return fail();
     if (!file.commit()) {
         if (error)
-            *error = QStringLiteral("%1 could not be written: %2").arg(QDir::toNativeSeparators(path),
+            *error = QCoreApplication::translate("bw::checkedfile", "%1 could not be written: %2").arg(QDir::toNativeSeparators(path),
                                                                        file.errorString());
         return false;
     }

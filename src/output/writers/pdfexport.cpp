@@ -1,5 +1,6 @@
 #include "output/writers/pdfexport.h"
 
+#include <QCoreApplication>
 #include <QPdfWriter>
 #include <QSaveFile>
 
@@ -11,7 +12,7 @@ bool writePdf(PageSource &report, const QString &path, const QString &title, QSt
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = QStringLiteral("%1 could not be written: %2").arg(path, file.errorString());
+            *error = QCoreApplication::translate("bw::pdfexport", "%1 could not be written: %2").arg(path, file.errorString());
         return false;
     }
     {
@@ -28,7 +29,7 @@ bool writePdf(PageSource &report, const QString &path, const QString &title, QSt
     // The writer reports no failed write of its own; the file does.
     if (file.error() != QFileDevice::NoError || !file.commit()) {
         if (error)
-            *error = QStringLiteral("%1 could not be written: %2").arg(path, file.errorString());
+            *error = QCoreApplication::translate("bw::pdfexport", "%1 could not be written: %2").arg(path, file.errorString());
         return false;
     }
     return true;

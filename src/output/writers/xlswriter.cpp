@@ -5,6 +5,7 @@
 #include "output/writers/checkedfile.h"
 #include "output/writers/compoundfile.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -485,7 +486,7 @@ XlsResult writeXls(const ReportRows &rows, const QString &path, const QString &s
     const int columns = int(rows.fieldNames().size());
     if (columns > MaxColumns) {
         result.error =
-            QStringLiteral("An Excel sheet holds at most 256 fields; these rows have %1.").arg(columns);
+            QCoreApplication::translate("bw::xlswriter", "An Excel sheet holds at most 256 fields; these rows have %1.").arg(columns);
         return result;
     }
     BookWriter writer{rows, {}, {}, {}, 0, {}};

@@ -1,5 +1,7 @@
 #include "calendarsessions.h"
 
+#include <QCoreApplication>
+
 #include "sessionpicture.h"
 
 #include "data/core/callstack.h"
@@ -119,7 +121,7 @@ QHash<QDate, QString> CalendarSessions::overlapmarks(const QDate &first, const Q
             captions[it->when.date()] << it->caption;
     QHash<QDate, QString> marks;
     for (auto c = captions.cbegin(); c != captions.cend(); ++c)
-        marks.insert(c.key(), QStringLiteral("Overlapping sessions:\n") + c.value().join(u'\n'));
+        marks.insert(c.key(), QCoreApplication::translate("bw::calendarsessions", "Overlapping sessions:\n") + c.value().join(u'\n'));
     return marks;
 }
 

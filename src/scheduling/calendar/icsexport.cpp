@@ -8,6 +8,7 @@
 #include "scheduling/common/studiosetting.h"
 #include "scheduling/sessions/sessionspan.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -36,9 +37,9 @@ QString description(const QString &dsc, const QString &pre, const QString &post)
     if (!dsc.trimmed().isEmpty())
         parts << dsc.trimmed();
     if (!pre.trimmed().isEmpty())
-        parts << QStringLiteral("Pre-Session Notes:\n") + pre.trimmed();
+        parts << QCoreApplication::translate("bw::icsexport", "Pre-Session Notes:\n") + pre.trimmed();
     if (!post.trimmed().isEmpty())
-        parts << QStringLiteral("Post-Session Notes:\n") + post.trimmed();
+        parts << QCoreApplication::translate("bw::icsexport", "Post-Session Notes:\n") + post.trimmed();
     return parts.join(QStringLiteral("\n\n"));
 }
 
@@ -61,12 +62,12 @@ bool exportics(Store &store, const QString &file, const QDate &from, const QDate
     BW_SCOPE();
     if (!from.isValid()) {
         if (error)
-            *error = QStringLiteral("The first day of the calendar is not a date.");
+            *error = QCoreApplication::translate("bw::icsexport", "The first day of the calendar is not a date.");
         return false;
     }
     if (to.isValid() && to < from) {
         if (error)
-            *error = QStringLiteral("The last day of the calendar comes before its first day.");
+            *error = QCoreApplication::translate("bw::icsexport", "The last day of the calendar comes before its first day.");
         return false;
     }
     QVariantList params{from};
@@ -75,7 +76,7 @@ bool exportics(Store &store, const QString &file, const QDate &from, const QDate
     const QueryResult result = store.select(query(to.isValid()), params);
     if (!result.ok) {
         if (error)
-            *error = QStringLiteral("The sessions could not be read: %1").arg(result.error);
+            *error = QCoreApplication::translate("bw::icsexport", "The sessions could not be read: %1").arg(result.error);
         return false;
     }
     const QTimeZone zone = QTimeZone::systemTimeZone();
@@ -115,7 +116,7 @@ bool exportics(Store &store, const QString &file, const QDate &from, const QDate
     QString why;
     if (!safereplace::write(file, icalendar::document(events, zone, QDateTime::currentDateTimeUtc()), &why)) {
         if (error)
-            *error = QStringLiteral("The calendar file \"%1\" could not be written: %2").arg(file, why);
+            *error = QCoreApplication::translate("bw::icsexport", "The calendar file \"%1\" could not be written: %2").arg(file, why);
         return false;
     }
     return true;
@@ -144,7 +145,7 @@ bool updatefeed(Store &store, QString *error)
         return true;
     if (!QFileInfo(feedfolder()).isDir()) {
         if (error)
-            *error = QStringLiteral("The calendar feed's folder \"%1\" does not exist.").arg(feedfolder());
+            *error = QCoreApplication::translate("bw::icsexport", "The calendar feed's folder \"%1\" does not exist.").arg(feedfolder());
         return false;
     }
     return exportics(store, file, QDate::currentDate(), QDate(), error);

@@ -4,6 +4,7 @@
 #include "data/store/store.h"
 #include "scheduling/common/studiosetting.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <algorithm>
@@ -55,7 +56,7 @@ std::optional<SessionSpan> firstoverlap(Store &store, const SessionSpan &mine)
 
 QString message(const SessionSpan &other)
 {
-    return QStringLiteral("This session overlaps %1's session from %2 to %3.")
+    return QCoreApplication::translate("bw::overlapcheck", "This session overlaps %1's session from %2 to %3.")
         .arg(other.client, textform(other.start), textform(other.end));
 }
 

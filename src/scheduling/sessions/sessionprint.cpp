@@ -1,5 +1,7 @@
 #include "sessionprint.h"
 
+#include <QCoreApplication>
+
 #include "data/core/callstack.h"
 #include "data/procs/procedures.h"
 #include "data/schema/schema.h"
@@ -103,7 +105,7 @@ void list(DataSession &ds)
     BW_SCOPE();
     if (!fillList(ds, QDate(), QDate()))
         return;
-    print(ds, QStringLiteral("sessionlist"), QStringLiteral("Session List"));
+    print(ds, QStringLiteral("sessionlist"), QCoreApplication::translate("bw::sessionprint", "Session List"));
 }
 
 bool listTo(DataSession &ds, int destination, const QString &file, const QDate &from, const QDate &to)
@@ -111,7 +113,7 @@ bool listTo(DataSession &ds, int destination, const QString &file, const QDate &
     BW_SCOPE();
     if (!fillList(ds, from, to))
         return false;
-    return print(ds, QStringLiteral("sessionlist"), QStringLiteral("Session List"), Target{destination, file});
+    return print(ds, QStringLiteral("sessionlist"), QCoreApplication::translate("bw::sessionprint", "Session List"), Target{destination, file});
 }
 
 void details(DataSession &ds, qint64 session)
@@ -139,7 +141,7 @@ void details(DataSession &ds, qint64 session)
     addRow(*store, QStringLiteral("project"), QStringLiteral("project_pk"), of("project_fk"), def, values);
     Cursor *c = ds.createCursor(kPrint, def);
     c->appendValues(values);
-    print(ds, QStringLiteral("sessiondetails"), QStringLiteral("Session Details"));
+    print(ds, QStringLiteral("sessiondetails"), QCoreApplication::translate("bw::sessionprint", "Session Details"));
 }
 
 } // namespace bw::sessionprint

@@ -1,5 +1,7 @@
 #include "sessionworkset.h"
 
+#include <QCoreApplication>
+
 #include "data/core/callstack.h"
 #include "data/core/prompt.h"
 #include "data/procs/procedures.h"
@@ -240,7 +242,7 @@ bool SessionWorkSet::deletecurrent()
     BW_SCOPE();
     if (!hasCurrent())
         return false;
-    if (prompt::messagebox(QStringLiteral("Delete the selected record?"), QStringLiteral("Confirm Deletion"),
+    if (prompt::messagebox(QCoreApplication::translate("bw::sessionworkset", "Delete the selected record?"), QCoreApplication::translate("bw::sessionworkset", "Confirm Deletion"),
                            Icon::Question, Buttons::YesNo)
         != Answer::Yes)
         return false;

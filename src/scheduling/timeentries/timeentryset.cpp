@@ -1,5 +1,7 @@
 #include "timeentryset.h"
 
+#include <QCoreApplication>
+
 #include "entryhours.h"
 
 #include "data/core/prompt.h"
@@ -67,8 +69,8 @@ bool TimeEntrySet::hasStoredEntry(qint64 session) const
 bool TimeEntrySet::addentry(bool hasSession, const SessionValues &session)
 {
     if (!hasSession) {
-        prompt::messagebox(QStringLiteral("You must add or edit a Session before adding Start and End Times."),
-                           QStringLiteral("Add or Edit a Session"), Icon::Information, Buttons::Ok);
+        prompt::messagebox(QCoreApplication::translate("bw::timeentryset", "You must add or edit a Session before adding Start and End Times."),
+                           QCoreApplication::translate("bw::timeentryset", "Add or Edit a Session"), Icon::Information, Buttons::Ok);
         return false;
     }
     Cursor *c = entries();
@@ -108,13 +110,13 @@ TimeEntrySet::Check TimeEntrySet::check(bool mandatoryPassed, const Parts &parts
 {
     const bool partsFilled = parts.startDate && parts.startTime && parts.endDate && parts.endTime;
     if (!mandatoryPassed || !partsFilled) {
-        prompt::messagebox(QStringLiteral("Please enter a value for all Mandatory (highlighted) fields."),
-                           QStringLiteral("Required Fields"), Icon::Exclamation, Buttons::Ok);
+        prompt::messagebox(QCoreApplication::translate("bw::timeentryset", "Please enter a value for all Mandatory (highlighted) fields."),
+                           QCoreApplication::translate("bw::timeentryset", "Required Fields"), Icon::Exclamation, Buttons::Ok);
         return Check::Missing;
     }
     if (!(parts.end > parts.start)) {
-        prompt::messagebox(QStringLiteral("The End Time must be later than the Start Time."),
-                           QStringLiteral("Invalid Data Entered"), Icon::Exclamation, Buttons::Ok);
+        prompt::messagebox(QCoreApplication::translate("bw::timeentryset", "The End Time must be later than the Start Time."),
+                           QCoreApplication::translate("bw::timeentryset", "Invalid Data Entered"), Icon::Exclamation, Buttons::Ok);
         return Check::EndNotAfterStart;
     }
     return Check::Ok;

@@ -1,12 +1,15 @@
 #include "commandline.h"
 
 #include "components.h"
+#include "designerjob.h"
 #include "maintjobs.h"
 #include "exportjobs.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
 
 namespace bw {
 
@@ -31,7 +34,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     };
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &arg = arguments.at(i);
-        if ((maintjobs::isOption(arg) || exportjobs::isOption(arg)) && line.folder.isEmpty()) {
+        if ((maintjobs::isOption(arg) || exportjobs::isOption(arg) || designerjob::isOption(arg))
+            && line.folder.isEmpty()) {
             line.action = Action::Job;
             line.job = arg;
             line.jobArguments = arguments.mid(i + 1);
@@ -39,23 +43,23 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         }
         if (arg == QLatin1String("--export-pdf") || arg == QLatin1String("--export-xls")) {
             if (line.action == Action::ExportPdf || line.action == Action::ExportXls)
-                return refuse(QStringLiteral("Only one export may be asked for."));
+                return refuse(tr("Only one export may be asked for."));
             if (i + 2 >= arguments.size())
-                return refuse(QStringLiteral("%1 needs a layout and a file name.").arg(arg));
+                return refuse(tr("%1 needs a layout and a file name.").arg(arg));
             line.layout = arguments.at(i + 1);
             line.file = QFileInfo(arguments.at(i + 2)).absoluteFilePath();
             if (line.layout.startsWith(QLatin1Char('-')) || arguments.at(i + 2).startsWith(QLatin1Char('-')))
-                return refuse(QStringLiteral("%1 needs a layout and a file name.").arg(arg));
+                return refuse(tr("%1 needs a layout and a file name.").arg(arg));
             line.action = arg == QLatin1String("--export-pdf") ? Action::ExportPdf : Action::ExportXls;
             i += 2;
             continue;
         }
         if (arg == QLatin1String("--from") || arg == QLatin1String("--to")) {
             if (i + 1 >= arguments.size())
-                return refuse(QStringLiteral("%1 needs a date (YYYY-MM-DD).").arg(arg));
+                return refuse(tr("%1 needs a date (YYYY-MM-DD).").arg(arg));
             const QDate date = isoDate(arguments.at(i + 1));
             if (!date.isValid())
-                return refuse(QStringLiteral("%1 %2 is not a date of the form YYYY-MM-DD.").arg(arg, arguments.at(i + 1)));
+                return refuse(tr("%1 %2 is not a date of the form YYYY-MM-DD.").arg(arg, arguments.at(i + 1)));
             (arg == QLatin1String("--from") ? line.from : line.to) = date;
             ++i;
             continue;
@@ -70,27 +74,27 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         }
         if (arg.startsWith(QLatin1Char('-')) && arg != QLatin1String("-")) {
             line.action = Action::Error;
-            line.error = QStringLiteral("Unknown option: %1").arg(arg);
+            line.error = tr("Unknown option: %1").arg(arg);
             return line;
         }
         if (!line.folder.isEmpty()) {
             line.action = Action::Error;
-            line.error = QStringLiteral("Only one working folder may be given.");
+            line.error = tr("Only one working folder may be given.");
             return line;
         }
         line.folder = arg;
     }
     const bool exporting = line.action == Action::ExportPdf || line.action == Action::ExportXls;
     if (!exporting && (line.from.isValid() || line.to.isValid()))
-        return refuse(QStringLiteral("--from and --to belong to --export-pdf and --export-xls."));
+        return refuse(tr("--from and --to belong to --export-pdf and --export-xls."));
     if (exporting && line.from.isValid() && line.to.isValid() && line.from > line.to)
-        return refuse(QStringLiteral("--from is later than --to."));
+        return refuse(tr("--from is later than --to."));
     return line;
 }
 
 QString CommandLine::helpText()
 {
-    return QStringLiteral(
+    return tr(
         "Usage: brindlework [options] [folder]\n"
         "       brindlework --export-pdf LAYOUT FILE [--from DATE] [--to DATE] [folder]\n"
         "       brindlework --export-xls LAYOUT FILE [--from DATE] [--to DATE] [folder]\n"
@@ -101,7 +105,8 @@ QString CommandLine::helpText()
         "\n"
         "Arguments:\n"
         "  folder         working folder, created when missing (default: the current\n"
-        "                 folder when it holds brindle.ini, else ~/Brindlework)\n"
+        "                 folder when it holds brindle.ini, else the one used last,\n"
+        "                 else Brindlework in the documents folder)\n"
         "\n"
         "Options:\n"
         "  -h, --help     show this help and exit\n"
@@ -115,7 +120,7 @@ QString CommandLine::helpText()
         "\n"
         "Layouts for --export-pdf and --export-xls: sessionlist (the sessions, by date).\n"
         "The exit status is 0 only when the file was written.\n") + maintjobs::helpLines()
-        + exportjobs::helpLines();
+        + exportjobs::helpLines() + designerjob::helpLines();
 }
 
 QString CommandLine::versionText()
@@ -123,9 +128,54 @@ QString CommandLine::versionText()
     return QStringLiteral("Brindlework ") + QStringLiteral(BW_VERSION) + QLatin1Char('\n');
 }
 
+namespace {
+
+const QString FolderName = QStringLiteral("Brindlework");
+const QString LastFolderKey = QStringLiteral("workingFolder/last");
+
+// The user's own settings of the program, outside every working folder:
+// brindlework.conf in the program's configuration folder. That is the
+// AppConfigLocation of "brindlework" (no organisation), spelt out so that
+// the jobs and the tests find the same file whatever their application name.
+QString userSettingsFile()
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return QDir(config).filePath(QStringLiteral("brindlework/brindlework.conf"));
+}
+
+} // namespace
+
 QString CommandLine::defaultFolder()
 {
-    return QDir(QDir::homePath()).filePath(QStringLiteral("Brindlework"));
+    // A working folder made by an earlier start in the home folder stays
+    // where its studio knows it.
+    const QString home = QDir(QDir::homePath()).filePath(FolderName);
+    if (isWorkingFolder(home))
+        return home;
+    // The studio's data, layouts and saved PDFs are documents its user
+    // opens, copies and backs up, so they go with the user's documents,
+    // not into a hidden data folder. Without a documents folder: the home.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir::cleanPath(documents) != QDir::cleanPath(QDir::homePath())
+        && QFileInfo(documents).isDir())
+        return QDir(documents).filePath(FolderName);
+    return home;
+}
+
+QString CommandLine::lastFolder()
+{
+    const QSettings settings(userSettingsFile(), QSettings::IniFormat);
+    const QString folder = settings.value(LastFolderKey).toString();
+    // One since moved or deleted is forgotten rather than made again.
+    return !folder.isEmpty() && isWorkingFolder(folder) ? folder : QString();
+}
+
+bool CommandLine::rememberFolder(const QString &folder)
+{
+    QSettings settings(userSettingsFile(), QSettings::IniFormat);
+    settings.setValue(LastFolderKey, QDir(folder).absolutePath());
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }
 
 bool CommandLine::isWorkingFolder(const QString &folder)
@@ -144,7 +194,10 @@ QString CommandLine::workingFolder(const QString &folder)
         return folder;
     // Started from inside a working folder: that one, as always. Anywhere
     // else the program would scatter its files into an unrelated folder.
-    return isWorkingFolder(QDir::currentPath()) ? QDir::currentPath() : defaultFolder();
+    if (isWorkingFolder(QDir::currentPath()))
+        return QDir::currentPath();
+    const QString last = lastFolder();
+    return last.isEmpty() ? defaultFolder() : last;
 }
 
 bool CommandLine::enterFolder(const QString &argument, QString *error)
@@ -152,11 +205,11 @@ bool CommandLine::enterFolder(const QString &argument, QString *error)
     const QString folder = workingFolder(argument);
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir()) {
-        *error = QStringLiteral("The working folder \"%1\" is a file.").arg(folder);
+        *error = tr("The working folder \"%1\" is a file.").arg(folder);
         return false;
     }
     if (!info.exists() && !QDir().mkpath(folder)) {
-        *error = QStringLiteral("Cannot create the working folder \"%1\".").arg(folder);
+        *error = tr("Cannot create the working folder \"%1\".").arg(folder);
         return false;
     }
     // A folder that is not a working folder yet and holds no data is set
@@ -165,7 +218,7 @@ bool CommandLine::enterFolder(const QString &argument, QString *error)
     if (fresh && !components::prepareNewWorkingFolder(folder, error))
         return false;
     if (!QDir::setCurrent(folder)) {
-        *error = QStringLiteral("Cannot enter the working folder \"%1\".").arg(folder);
+        *error = tr("Cannot enter the working folder \"%1\".").arg(folder);
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -8,6 +9,9 @@ namespace bw {
 
 // What the program was asked for on its command line.
 struct CommandLine {
+    Q_DECLARE_TR_FUNCTIONS(bw::CommandLine)
+
+public:
     enum class Action { Run, Help, Version, Error, ExportPdf, ExportXls, Job };
     Action action = Action::Run;
     QString folder; // as given; empty when none was
@@ -23,12 +27,19 @@ struct CommandLine {
     static CommandLine parse(const QStringList &arguments); // without the program name
     static QString helpText();
     static QString versionText();
-    // The working folder when none is given on the command line.
+    // The working folder of a first start: ~/Brindlework when that is a
+    // working folder already, else Brindlework in the user's documents
+    // folder, or in the home folder when there is none.
     static QString defaultFolder();
+    // The working folder the window last ran on, kept in the user's
+    // configuration folder (brindlework.conf); empty when none is
+    // remembered or it is no working folder any more.
+    static QString lastFolder();
+    static bool rememberFolder(const QString &folder);
     // A working folder holds the settings file brindle.ini.
     static bool isWorkingFolder(const QString &folder);
     // The folder given; without one, the current folder when it is a
-    // working folder, else the default folder.
+    // working folder, else the last one used, else the default folder.
     static QString workingFolder(const QString &folder);
     // Creates the working folder when missing, sets up one that holds
     // neither settings nor data like a new one, and makes it current.

@@ -27,6 +27,7 @@
 #include "output/print/errorreport.h"
 #include "scheduling/screens/schedulingscreens.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -85,7 +86,7 @@ bool connectDatabase()
     QString error;
     if (!StoreSettings::fromConnectionSetting(connection, appFolders().datapath, &settings, &error)) {
         // Falling back to a local file would split the studio's data.
-        prompt::messagebox(error, QStringLiteral("Database Connection"), Icon::Stop, Buttons::Ok);
+        prompt::messagebox(error, QCoreApplication::translate("bw::components", "Database Connection"), Icon::Stop, Buttons::Ok);
         return false;
     }
     Store::setSharedSettings(settings);
@@ -99,7 +100,7 @@ void installShippedLayouts()
         return;
     QString error;
     if (!output::shippedlayouts::install(folder, &error))
-        prompt::messagebox(error, QStringLiteral("Report Layouts"), Icon::Exclamation, Buttons::Ok);
+        prompt::messagebox(error, QCoreApplication::translate("bw::components", "Report Layouts"), Icon::Exclamation, Buttons::Ok);
 }
 
 bool prepareNewWorkingFolder(const QString &folder, QString *error)
@@ -108,14 +109,14 @@ bool prepareNewWorkingFolder(const QString &folder, QString *error)
     for (const char *sub : {"data", "reports"}) {
         if (!dir.mkpath(QString::fromLatin1(sub))) {
             if (error)
-                *error = QStringLiteral("Cannot create the folder \"%1\".").arg(dir.filePath(QString::fromLatin1(sub)));
+                *error = QCoreApplication::translate("bw::components", "Cannot create the folder \"%1\".").arg(dir.filePath(QString::fromLatin1(sub)));
             return false;
         }
     }
     QFile marker(dir.filePath(QStringLiteral("INSTALL.TXT")));
     if (!marker.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = QStringLiteral("Cannot create the file \"%1\".").arg(marker.fileName());
+            *error = QCoreApplication::translate("bw::components", "Cannot create the file \"%1\".").arg(marker.fileName());
         return false;
     }
     marker.write("Brindlework: the one-time install steps run at the next start.\r\n");

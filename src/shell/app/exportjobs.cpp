@@ -43,7 +43,7 @@ bool parseDate(const QString &text, QDate *date)
 std::unique_ptr<Store> openStore(const QString &folder, QString *error)
 {
     if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
-        *error = QStringLiteral("The working folder \"%1\" does not exist.").arg(folder);
+        *error = QCoreApplication::translate("bw::exportjobs", "The working folder \"%1\" does not exist.").arg(folder);
         return nullptr;
     }
     const QDir here(CommandLine::workingFolder(folder));
@@ -62,13 +62,13 @@ std::unique_ptr<Store> openStore(const QString &folder, QString *error)
     if (!StoreSettings::fromConnectionSetting(connection, data, &store, error))
         return nullptr;
     if (store.backend == StoreSettings::Backend::SQLite && !QFileInfo::exists(store.databaseFile())) {
-        *error = QStringLiteral("There is no database in \"%1\".").arg(data);
+        *error = QCoreApplication::translate("bw::exportjobs", "There is no database in \"%1\".").arg(data);
         return nullptr;
     }
     auto opened = std::make_unique<Store>(store);
     QString why;
     if (!opened->open(&why)) {
-        *error = QStringLiteral("The database %1 could not be opened: %2").arg(store.describe(), why);
+        *error = QCoreApplication::translate("bw::exportjobs", "The database %1 could not be opened: %2").arg(store.describe(), why);
         return nullptr;
     }
     return opened;
@@ -84,25 +84,25 @@ int exportics(const QStringList &args)
         const QString &a = args.at(i);
         if (a == QLatin1String("--from") || a == QLatin1String("--to")) {
             if (i + 1 >= args.size())
-                return usage(QStringLiteral("%1 needs a date (YYYY-MM-DD).").arg(a));
+                return usage(QCoreApplication::translate("bw::exportjobs", "%1 needs a date (YYYY-MM-DD).").arg(a));
             QDate day;
             if (!parseDate(args.at(++i), &day))
                 return usage(QStringLiteral("\"%1\" is not a date of the form YYYY-MM-DD.").arg(args.at(i)));
             (a == QLatin1String("--from") ? from : to) = day;
         } else if (a.startsWith(QLatin1String("--"))) {
-            return usage(QStringLiteral("Unknown option: %1").arg(a));
+            return usage(QCoreApplication::translate("bw::exportjobs", "Unknown option: %1").arg(a));
         } else if (file.isEmpty()) {
             file = a;
         } else if (folder.isEmpty()) {
             folder = a;
         } else {
-            return usage(QStringLiteral("Only one working folder may be given."));
+            return usage(QCoreApplication::translate("bw::exportjobs", "Only one working folder may be given."));
         }
     }
     if (file.isEmpty())
-        return usage(QStringLiteral("--export-ics needs the name of the file to write."));
+        return usage(QCoreApplication::translate("bw::exportjobs", "--export-ics needs the name of the file to write."));
     if (to.isValid() && to < from)
-        return usage(QStringLiteral("--to comes before --from."));
+        return usage(QCoreApplication::translate("bw::exportjobs", "--to comes before --from."));
     const QString target = QFileInfo(file).absoluteFilePath();
     QString error;
     std::unique_ptr<Store> store = openStore(folder, &error);
@@ -116,10 +116,10 @@ int exportics(const QStringList &args)
 int exportcsv(const QStringList &args)
 {
     if (args.size() < 2 || args.size() > 3)
-        return usage(QStringLiteral("--export-csv needs a table and the name of the file to write."));
+        return usage(QCoreApplication::translate("bw::exportjobs", "--export-csv needs a table and the name of the file to write."));
     for (const QString &a : args)
         if (a.startsWith(QLatin1String("--")))
-            return usage(QStringLiteral("Unknown option: %1").arg(a));
+            return usage(QCoreApplication::translate("bw::exportjobs", "Unknown option: %1").arg(a));
     const QString target = QFileInfo(args.at(1)).absoluteFilePath();
     QString error;
     std::unique_ptr<Store> store = openStore(args.value(2), &error);
@@ -145,7 +145,7 @@ int run(const QString &job, const QStringList &arguments, int argc, char **argv)
 
 QString helpLines()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate("bw::exportjobs",
         "  --export-ics FILE [--from YYYY-MM-DD] [--to YYYY-MM-DD] [folder]\n"
         "                 write the sessions as an iCalendar file (from today when\n"
         "                 --from is not given) and exit\n"

@@ -94,7 +94,7 @@ QStringList restoreMissingLayouts(const QString &file)
     QString error;
     QStringList lines;
     if (!backup::savedFiles(file, &files, &error))
-        return {QStringLiteral("The layouts saved in the backup could not be read: %1").arg(error)};
+        return {QCoreApplication::translate("bw::maintjobs", "The layouts saved in the backup could not be read: %1").arg(error)};
     if (appFolders().custpath.isEmpty())
         return lines;
     const QDir custom(appFolders().custpath);
@@ -110,9 +110,9 @@ QStringList restoreMissingLayouts(const QString &file)
         QDir().mkpath(QFileInfo(target).absolutePath());
         QFile layout(target);
         if (layout.open(QIODevice::WriteOnly) && layout.write(f.content) == f.content.size() && layout.flush())
-            lines << QStringLiteral("%1 restored").arg(f.name);
+            lines << QCoreApplication::translate("bw::maintjobs", "%1 restored").arg(f.name);
         else
-            lines << QStringLiteral("%1 could not be restored").arg(f.name);
+            lines << QCoreApplication::translate("bw::maintjobs", "%1 could not be restored").arg(f.name);
     }
     return lines;
 }
@@ -143,7 +143,7 @@ int report(const backup::Outcome &outcome, const QString &success)
         return 1;
     }
     if (!outcome.kept.isEmpty())
-        out(QStringLiteral("The replaced database is kept as %1.").arg(QDir::toNativeSeparators(outcome.kept)));
+        out(QCoreApplication::translate("bw::maintjobs", "The replaced database is kept as %1.").arg(QDir::toNativeSeparators(outcome.kept)));
     out(success.arg(QDir::toNativeSeparators(outcome.file)));
     return 0;
 }
@@ -153,15 +153,15 @@ int runBackup(const QString &file)
     Store store(Store::sharedSettings());
     QString error;
     if (!store.open(&error)) {
-        err(QStringLiteral("The database could not be opened: %1").arg(error));
+        err(QCoreApplication::translate("bw::maintjobs", "The database could not be opened: %1").arg(error));
         return 1;
     }
-    return report(makeBackup(store, file), QStringLiteral("The Database has been backed up to %1."));
+    return report(makeBackup(store, file), QCoreApplication::translate("bw::maintjobs", "The Database has been backed up to %1."));
 }
 
 int runRestore(const QString &file)
 {
-    return report(restoreBackup(file), QStringLiteral("The Database has been restored from %1."));
+    return report(restoreBackup(file), QCoreApplication::translate("bw::maintjobs", "The Database has been restored from %1."));
 }
 
 int runCheck()
@@ -169,7 +169,7 @@ int runCheck()
     Store store(Store::sharedSettings());
     QString error;
     if (!store.open(&error)) {
-        err(QStringLiteral("The database could not be opened: %1").arg(error));
+        err(QCoreApplication::translate("bw::maintjobs", "The database could not be opened: %1").arg(error));
         return 1;
     }
     const DatabaseCheckReport result = checkDatabase(store);
@@ -179,7 +179,7 @@ int runCheck()
         err(line);
     if (!result.ok())
         return 1;
-    out(QStringLiteral("The database is in order."));
+    out(QCoreApplication::translate("bw::maintjobs", "The database is in order."));
     return 0;
 }
 
@@ -188,7 +188,7 @@ int runImport(const QString &source)
     Store store(Store::sharedSettings());
     QString error;
     if (!store.open(&error)) {
-        err(QStringLiteral("The database could not be opened: %1").arg(error));
+        err(QCoreApplication::translate("bw::maintjobs", "The database could not be opened: %1").arg(error));
         return 1;
     }
     // The tables the import does not bring are made as at installation.
@@ -209,10 +209,10 @@ int runImport(const QString &source)
     for (const QString &line : updated.lines())
         out(line);
     if (!imported.ok() || !updated.ok()) {
-        err(QStringLiteral("The older data folder was imported with the problems listed."));
+        err(QCoreApplication::translate("bw::maintjobs", "The older data folder was imported with the problems listed."));
         return 1;
     }
-    out(QStringLiteral("The older data folder %1 has been imported.").arg(QDir::toNativeSeparators(source)));
+    out(QCoreApplication::translate("bw::maintjobs", "The older data folder %1 has been imported.").arg(QDir::toNativeSeparators(source)));
     return 0;
 }
 
@@ -221,7 +221,7 @@ bool splitArguments(const QString &option, const QStringList &arguments, QString
                     QString *error)
 {
     const auto tooMany = [&] {
-        *error = QStringLiteral("Too many arguments for %1.").arg(option);
+        *error = QCoreApplication::translate("bw::maintjobs", "Too many arguments for %1.").arg(option);
         return false;
     };
     if (option == Check) {
@@ -231,8 +231,8 @@ bool splitArguments(const QString &option, const QStringList &arguments, QString
         return true;
     }
     if ((option == Restore || option == ImportDbf) && arguments.isEmpty()) {
-        *error = option == Restore ? QStringLiteral("--restore needs the backup file to restore.")
-                                   : QStringLiteral("--import-dbf needs the older data folder to import.");
+        *error = option == Restore ? QCoreApplication::translate("bw::maintjobs", "--restore needs the backup file to restore.")
+                                   : QCoreApplication::translate("bw::maintjobs", "--import-dbf needs the older data folder to import.");
         return false;
     }
     if (arguments.size() > 2)
@@ -259,7 +259,7 @@ bool isOption(const QString &argument)
 
 QString helpLines()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate("bw::maintjobs",
         "  --backup [FILE] [folder]\n"
         "                 write a checked backup of the database, the settings file and\n"
         "                 the custom layouts into FILE (default: a dated file in the\n"
@@ -314,7 +314,7 @@ int run(const QString &option, const QStringList &arguments, int argc, char **ar
     const StoreSettings settings = Store::sharedSettings();
     if (settings.backend == StoreSettings::Backend::SQLite
         && !QDir().mkpath(QFileInfo(settings.databaseFile()).absolutePath())) {
-        err(QStringLiteral("The data folder %1 cannot be created.").arg(settings.dataFolder));
+        err(QCoreApplication::translate("bw::maintjobs", "The data folder %1 cannot be created.").arg(settings.dataFolder));
         prompt::install(nullptr);
         return 1;
     }
@@ -337,17 +337,17 @@ void backupFromMenu()
 {
     Store *store = Store::shared();
     if (!store) {
-        prompt::messagebox(QStringLiteral("The database could not be opened; no backup was made."),
-                           QStringLiteral("Backup Failed"), Icon::Stop);
+        prompt::messagebox(QCoreApplication::translate("bw::maintjobs", "The database could not be opened; no backup was made."),
+                           QCoreApplication::translate("bw::maintjobs", "Backup Failed"), Icon::Stop);
         return;
     }
-    prompt::notice(QStringLiteral("Backing up the database--please wait..."));
+    prompt::notice(QCoreApplication::translate("bw::maintjobs", "Backing up the database--please wait..."));
     const backup::Outcome outcome = makeBackup(*store, QString());
     if (outcome.ok)
-        prompt::messagebox(QStringLiteral("The Database has been backed up."), QStringLiteral("Backup Complete"),
+        prompt::messagebox(QCoreApplication::translate("bw::maintjobs", "The Database has been backed up."), QCoreApplication::translate("bw::maintjobs", "Backup Complete"),
                            Icon::Information);
     else
-        prompt::messagebox(QStringLiteral("The backup failed: %1").arg(outcome.error), QStringLiteral("Backup Failed"),
+        prompt::messagebox(QCoreApplication::translate("bw::maintjobs", "The backup failed: %1").arg(outcome.error), QCoreApplication::translate("bw::maintjobs", "Backup Failed"),
                            Icon::Stop);
 }
 
@@ -367,34 +367,34 @@ bool closeScreens()
 
 void restoreFromMenu()
 {
-    const QString file = filedialog::getopenfile(QStringLiteral("Restore Database"), backupFolder(),
-                                                 QStringLiteral("Backups (*.db)"));
+    const QString file = filedialog::getopenfile(QCoreApplication::translate("bw::maintjobs", "Restore Database"), backupFolder(),
+                                                 QCoreApplication::translate("bw::maintjobs", "Backups (*.db)"));
     if (file.isEmpty())
         return;
     const QString question =
-        QStringLiteral("The database will be replaced by the backup %1. Changes made since that backup are "
+        QCoreApplication::translate("bw::maintjobs", "The database will be replaced by the backup %1. Changes made since that backup are "
                        "lost (the current database is kept as a dated file in the backups folder). Every "
                        "screen is closed first. Restore the backup?")
             .arg(QDir::toNativeSeparators(file));
-    if (prompt::messagebox(question, QStringLiteral("Restore Database"), Icon::Question, Buttons::YesNo)
+    if (prompt::messagebox(question, QCoreApplication::translate("bw::maintjobs", "Restore Database"), Icon::Question, Buttons::YesNo)
         != Answer::Yes)
         return;
     if (!closeScreens()) {
-        prompt::messagebox(QStringLiteral("A screen is still open; the database was not restored."),
-                           QStringLiteral("Restore Failed"), Icon::Stop);
+        prompt::messagebox(QCoreApplication::translate("bw::maintjobs", "A screen is still open; the database was not restored."),
+                           QCoreApplication::translate("bw::maintjobs", "Restore Failed"), Icon::Stop);
         return;
     }
     Store::closeShared();
-    prompt::notice(QStringLiteral("Restoring the database--please wait..."));
+    prompt::notice(QCoreApplication::translate("bw::maintjobs", "Restoring the database--please wait..."));
     const backup::Outcome outcome = restoreBackup(file);
     if (outcome.ok)
         prompt::messagebox(outcome.kept.isEmpty()
-                               ? QStringLiteral("The Database has been restored.")
-                               : QStringLiteral("The Database has been restored. The replaced database is kept as %1.")
+                               ? QCoreApplication::translate("bw::maintjobs", "The Database has been restored.")
+                               : QCoreApplication::translate("bw::maintjobs", "The Database has been restored. The replaced database is kept as %1.")
                                      .arg(QDir::toNativeSeparators(outcome.kept)),
-                           QStringLiteral("Restore Complete"), Icon::Information);
+                           QCoreApplication::translate("bw::maintjobs", "Restore Complete"), Icon::Information);
     else
-        prompt::messagebox(QStringLiteral("The restore failed: %1").arg(outcome.error), QStringLiteral("Restore Failed"),
+        prompt::messagebox(QCoreApplication::translate("bw::maintjobs", "The restore failed: %1").arg(outcome.error), QCoreApplication::translate("bw::maintjobs", "Restore Failed"),
                            Icon::Stop);
 }
 

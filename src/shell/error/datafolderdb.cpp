@@ -2,6 +2,7 @@
 
 #include "data/core/appfolders.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -55,12 +56,12 @@ QString firstSystemName(const QString &databaseFile)
 
 QStringList check(const QString &databaseFile)
 {
-    const QStringList missing{QStringLiteral("The database %1 does not exist.").arg(databaseFile)};
+    const QStringList missing{QCoreApplication::translate("bw::datafolderdb", "The database %1 does not exist.").arg(databaseFile)};
     return withConnection<QStringList>(databaseFile, missing, [](QSqlDatabase &db) {
         QStringList findings;
         QSqlQuery query(db);
         if (!query.exec(QStringLiteral("PRAGMA integrity_check"))) {
-            findings << QStringLiteral("The integrity check could not run: %1").arg(query.lastError().text());
+            findings << QCoreApplication::translate("bw::datafolderdb", "The integrity check could not run: %1").arg(query.lastError().text());
         } else {
             while (query.next()) {
                 const QString line = query.value(0).toString();
@@ -69,10 +70,10 @@ QStringList check(const QString &databaseFile)
             }
         }
         if (!query.exec(QStringLiteral("PRAGMA foreign_key_check"))) {
-            findings << QStringLiteral("The foreign-key check could not run: %1").arg(query.lastError().text());
+            findings << QCoreApplication::translate("bw::datafolderdb", "The foreign-key check could not run: %1").arg(query.lastError().text());
         } else {
             while (query.next())
-                findings << QStringLiteral("Row %1 of %2 points to a missing row of %3.")
+                findings << QCoreApplication::translate("bw::datafolderdb", "Row %1 of %2 points to a missing row of %3.")
                                 .arg(query.value(1).toString(), query.value(0).toString(),
                                      query.value(2).toString());
         }

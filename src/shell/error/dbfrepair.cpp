@@ -2,6 +2,7 @@
 
 #include "data/dbf/dbftable.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,7 +45,7 @@ void repairDbf(const QString &file, RepairResult &result)
             if (values.isEmpty())
                 continue;
             if (!rebuilt.append(values) || (damaged.isDeleted(i) && !rebuilt.markDeleted(rebuilt.recordCount() - 1))) {
-                result.lost << QStringLiteral("Record %1: %2").arg(i + 1).arg(rebuilt.errorString());
+                result.lost << QCoreApplication::translate("bw::dbfrepair", "Record %1: %2").arg(i + 1).arg(rebuilt.errorString());
                 continue;
             }
             ++result.recovered;
@@ -54,14 +55,14 @@ void repairDbf(const QString &file, RepairResult &result)
     const QString oldMemo = memoOf(file);
     const QString freshMemo = sibling(file, QStringLiteral(".rebuilt.fpt"));
     if (!QFile::remove(file) || (!oldMemo.isEmpty() && !QFile::remove(oldMemo))) {
-        result.error = QStringLiteral("The damaged file %1 could not be replaced.").arg(file);
+        result.error = QCoreApplication::translate("bw::dbfrepair", "The damaged file %1 could not be replaced.").arg(file);
         return;
     }
     bool moved = QFile::rename(fresh, file);
     if (QFile::exists(freshMemo))
         moved = QFile::rename(freshMemo, oldMemo.isEmpty() ? sibling(file, QStringLiteral(".fpt")) : oldMemo) && moved;
     if (!moved) {
-        result.error = QStringLiteral("The rebuilt file %1 could not take the place of %2.").arg(fresh, file);
+        result.error = QCoreApplication::translate("bw::dbfrepair", "The rebuilt file %1 could not take the place of %2.").arg(fresh, file);
         return;
     }
     result.repaired = true;

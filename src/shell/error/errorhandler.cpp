@@ -12,6 +12,7 @@
 
 #include "data/core/prompt.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 
@@ -61,17 +62,17 @@ Resolution askAbortRetryIgnore(const Failure &f)
 Resolution contact(const ErrorCase &c, const QString &table, int row, const QString &programFiles)
 {
     const Answer print = prompt::messagebox(
-        QStringLiteral("A program error has occured. Please print a copy of the error message\r"
+        QCoreApplication::translate("bw::errorhandler", "A program error has occured. Please print a copy of the error message\r"
                        "that follows, and contact Technical Support. Do you want to print the Error Report?"),
-        QStringLiteral("Program Error"), Icon::Stop, Buttons::YesNo);
+        QCoreApplication::translate("bw::errorhandler", "Program Error"), Icon::Stop, Buttons::YesNo);
     // From here on the program is on its way out: no failure comes back here.
     failure::install(nullptr);
     if (print == Answer::Yes
         && (row < 0 || !errorhooks::printErrorReport(table, row, errorlogtable::wholeValues(c))))
-        prompt::messagebox(QStringLiteral("Report file RptErr.frx could not be found."),
-                           QStringLiteral("Report File Not Found"), Icon::Exclamation, Buttons::Ok);
-    const Answer mail = prompt::messagebox(QStringLiteral("Do you want to e-mail the error to Technical Support?"),
-                                           QStringLiteral("E-mail Error Message"), Icon::Question, Buttons::YesNo);
+        prompt::messagebox(QCoreApplication::translate("bw::errorhandler", "Report file RptErr.frx could not be found."),
+                           QCoreApplication::translate("bw::errorhandler", "Report File Not Found"), Icon::Exclamation, Buttons::Ok);
+    const Answer mail = prompt::messagebox(QCoreApplication::translate("bw::errorhandler", "Do you want to e-mail the error to Technical Support?"),
+                                           QCoreApplication::translate("bw::errorhandler", "E-mail Error Message"), Icon::Question, Buttons::YesNo);
     const QString subject = supportmail::subject(errorhooks::studioName());
     if (mail == Answer::Yes)
         errorhooks::openLink(supportmail::link(errorhooks::supportAddress(), subject, c, programFiles));
@@ -82,20 +83,20 @@ Resolution contact(const ErrorCase &c, const QString &table, int row, const QStr
 
 Resolution optimizeAdvice(const Failure &f)
 {
-    const QString text = f.number == err::IndexMismatch ? QStringLiteral("Index does not match the Table.")
-                                                        : QStringLiteral("Record is not in Index.");
-    prompt::messagebox(text + QStringLiteral(" Please exit out to the main application window and Optimize the data files."),
-                       QStringLiteral("Optimize Data Files"), Icon::Stop, Buttons::Ok);
+    const QString text = f.number == err::IndexMismatch ? QCoreApplication::translate("bw::errorhandler", "Index does not match the Table.")
+                                                        : QCoreApplication::translate("bw::errorhandler", "Record is not in Index.");
+    prompt::messagebox(text + QCoreApplication::translate("bw::errorhandler", " Please exit out to the main application window and Optimize the data files."),
+                       QCoreApplication::translate("bw::errorhandler", "Optimize Data Files"), Icon::Stop, Buttons::Ok);
     return askAbortRetryIgnore(f);
 }
 
 Resolution damagedIndex()
 {
     prompt::messagebox(
-        QStringLiteral("An Index File has been damaged, please go to the main menu and Optimize your files.\r"
+        QCoreApplication::translate("bw::errorhandler", "An Index File has been damaged, please go to the main menu and Optimize your files.\r"
                        "If you cannot get back into the regular application, you may run the Redezive.exe\r"
                        "(located in the application folder) and Optimize from the menu there."),
-        QStringLiteral("Damaged Index"), Icon::Stop, Buttons::Ok);
+        QCoreApplication::translate("bw::errorhandler", "Damaged Index"), Icon::Stop, Buttons::Ok);
     return endApplication();
 }
 
@@ -107,21 +108,21 @@ bool repairAndReport(const QString &file, const QDateTime &when)
     const RepairResult result = tablerepair::repair(file, when);
     if (!result.repaired) {
         prompt::messagebox(result.inUse ? result.error
-                                        : QStringLiteral("The file %1 could not be repaired: %2").arg(file, result.error),
-                           QStringLiteral("Corrupt Table Detected"), Icon::Stop, Buttons::Ok);
+                                        : QCoreApplication::translate("bw::errorhandler", "The file %1 could not be repaired: %2").arg(file, result.error),
+                           QCoreApplication::translate("bw::errorhandler", "Corrupt Table Detected"), Icon::Stop, Buttons::Ok);
         return false;
     }
-    QString text = QStringLiteral("The file %1 was repaired; %2 rows were kept. The damaged file was saved as %3.")
+    QString text = QCoreApplication::translate("bw::errorhandler", "The file %1 was repaired; %2 rows were kept. The damaged file was saved as %3.")
                        .arg(file)
                        .arg(result.recovered)
                        .arg(QDir::toNativeSeparators(result.backup));
     if (!result.lost.isEmpty()) {
         const QStringList shown = result.lost.mid(0, 10);
-        text += QStringLiteral("\rWhat could not be read:\r") + shown.join(u'\r');
+        text += QCoreApplication::translate("bw::errorhandler", "\rWhat could not be read:\r") + shown.join(u'\r');
         if (result.lost.size() > shown.size())
             text += QStringLiteral("\r(and %1 more)").arg(result.lost.size() - shown.size());
     }
-    prompt::messagebox(text, QStringLiteral("Corrupt Table Detected"),
+    prompt::messagebox(text, QCoreApplication::translate("bw::errorhandler", "Corrupt Table Detected"),
                        result.lost.isEmpty() ? Icon::Information : Icon::Exclamation, Buttons::Ok);
     errorhooks::reopenRepaired(file);
     return true;
@@ -136,9 +137,9 @@ Resolution corruptedFile(const ErrorCase &c, const QString &selected, const QStr
     if (file.isEmpty())
         return contact(c, table, row, programFiles);
     const Answer answer = prompt::messagebox(
-        QStringLiteral("The file %1 has become corrupted--do you want the system to repair it?")
+        QCoreApplication::translate("bw::errorhandler", "The file %1 has become corrupted--do you want the system to repair it?")
             .arg(QDir::toNativeSeparators(file)),
-        QStringLiteral("Corrupt Table Detected"), Icon::Question, Buttons::YesNo);
+        QCoreApplication::translate("bw::errorhandler", "Corrupt Table Detected"), Icon::Question, Buttons::YesNo);
     if (answer == Answer::Yes && repairAndReport(file, c.when))
         return continueAfter();
     return contact(c, table, row, programFiles);

@@ -5,6 +5,7 @@
 #include "data/core/callstack.h"
 #include "data/core/failure.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMetaEnum>
 
@@ -39,11 +40,11 @@ bool GuardedApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::bad_alloc &) {
-        f = failureFrom(receiver, event, errnum::OutOfMemory, QStringLiteral("There is not enough memory."));
+        f = failureFrom(receiver, event, errnum::OutOfMemory, QCoreApplication::translate("bw::guardedapplication", "There is not enough memory."));
     } catch (const std::exception &e) {
         f = failureFrom(receiver, event, errnum::UncaughtException, QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        f = failureFrom(receiver, event, errnum::UncaughtException, QStringLiteral("An unknown exception was thrown."));
+        f = failureFrom(receiver, event, errnum::UncaughtException, QCoreApplication::translate("bw::guardedapplication", "An unknown exception was thrown."));
     }
     // The event is not delivered again: Retry and Ignore both go on with the
     // next event; Abort has already ended the program.

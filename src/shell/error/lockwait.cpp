@@ -1,5 +1,6 @@
 #include "lockwait.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -19,7 +20,7 @@ QWidget *makeNote(QWidget *over)
 {
     auto *note = new QWidget(over, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
     note->setAttribute(Qt::WA_DeleteOnClose, false);
-    note->setWindowTitle(QStringLiteral("Please Wait"));
+    note->setWindowTitle(QCoreApplication::translate("bw::lockwait", "Please Wait"));
     note->setWindowModality(Qt::ApplicationModal);
     auto *layout = new QVBoxLayout(note);
     auto *text = new QLabel(LockWait::noteText(), note);
@@ -67,7 +68,7 @@ LockWait::~LockWait()
 
 QString LockWait::noteText()
 {
-    return QStringLiteral("The file or record is in use by another user. It is tried again in a moment; "
+    return QCoreApplication::translate("bw::lockwait", "The file or record is in use by another user. It is tried again in a moment; "
                           "press any key to try again now.");
 }
 

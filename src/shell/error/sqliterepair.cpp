@@ -1,5 +1,6 @@
 #include "sqliterepair.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -70,7 +71,7 @@ int copyRows(QSqlDatabase &from, QSqlDatabase &to, const QString &table, QString
                 if (insert.exec())
                     ++copied;
                 else
-                    lost << QStringLiteral("Row %1 of %2 could not be written: %3")
+                    lost << QCoreApplication::translate("bw::sqliterepair", "Row %1 of %2 could not be written: %3")
                                 .arg(last)
                                 .arg(table, insert.lastError().text());
             }
@@ -82,7 +83,7 @@ int copyRows(QSqlDatabase &from, QSqlDatabase &to, const QString &table, QString
         const qint64 from_ = last;
         last = (highest - last > step) ? last + step : highest;
         step *= 2;
-        lost << QStringLiteral("Rows of %1 after row %2 up to row %3 could not be read.")
+        lost << QCoreApplication::translate("bw::sqliterepair", "Rows of %1 after row %2 up to row %3 could not be read.")
                     .arg(table)
                     .arg(from_)
                     .arg(last);
@@ -115,11 +116,11 @@ void repairSqlite(const QString &file, RepairResult &result)
         QList<CatalogueEntry> entries;
         QSqlQuery catalogue(from);
         if (!from.open() || !to.open()) {
-            result.error = QStringLiteral("The database %1 could not be opened for repair.").arg(file);
+            result.error = QCoreApplication::translate("bw::sqliterepair", "The database %1 could not be opened for repair.").arg(file);
         } else if (!catalogue.exec(QStringLiteral(
                        "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY "
                        "CASE type WHEN 'table' THEN 0 WHEN 'index' THEN 1 WHEN 'view' THEN 2 ELSE 3 END, rowid"))) {
-            result.error = QStringLiteral("The list of tables of %1 cannot be read: %2")
+            result.error = QCoreApplication::translate("bw::sqliterepair", "The list of tables of %1 cannot be read: %2")
                                .arg(file, catalogue.lastError().text());
         } else {
             while (catalogue.next())
@@ -137,7 +138,7 @@ void repairSqlite(const QString &file, RepairResult &result)
                     continue;
                 QString why;
                 if (!runOn(to, entry.sql, &why)) {
-                    result.lost << QStringLiteral("The %1 %2 could not be made again: %3").arg(entry.type, entry.name, why);
+                    result.lost << QCoreApplication::translate("bw::sqliterepair", "The %1 %2 could not be made again: %3").arg(entry.type, entry.name, why);
                     continue;
                 }
                 if (entry.type == QLatin1String("table"))
@@ -156,7 +157,7 @@ void repairSqlite(const QString &file, RepairResult &result)
                 }
             }
             if (!to.commit())
-                result.error = QStringLiteral("The rebuilt database could not be written: %1").arg(to.lastError().text());
+                result.error = QCoreApplication::translate("bw::sqliterepair", "The rebuilt database could not be written: %1").arg(to.lastError().text());
         }
         from.close();
         to.close();
@@ -171,7 +172,7 @@ void repairSqlite(const QString &file, RepairResult &result)
     for (const char *journal : {"-wal", "-shm", "-journal"})
         QFile::remove(file + QLatin1String(journal));
     if (!QFile::remove(file) || !QFile::rename(fresh, file)) {
-        result.error = QStringLiteral("The rebuilt database %1 could not take the place of %2.").arg(fresh, file);
+        result.error = QCoreApplication::translate("bw::sqliterepair", "The rebuilt database %1 could not take the place of %2.").arg(fresh, file);
         return;
     }
     result.repaired = true;

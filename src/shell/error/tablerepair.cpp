@@ -7,6 +7,7 @@
 #include "data/store/exclusivedatabase.h"
 #include "data/store/lockfileusage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,7 +44,7 @@ RepairResult repair(const QString &file, const QDateTime &when)
 {
     RepairResult result;
     if (!QFile::exists(file)) {
-        result.error = QStringLiteral("The file %1 does not exist.").arg(file);
+        result.error = QCoreApplication::translate("bw::tablerepair", "The file %1 does not exist.").arg(file);
         return result;
     }
     // Replacing a file that another copy has open would send its later
@@ -55,14 +56,14 @@ RepairResult repair(const QString &file, const QDateTime &when)
         exclusive = std::make_unique<ExclusiveDatabase>(file);
     if (isTable ? !LockFileUsage::fileFree(file) : !exclusive->held()) {
         result.inUse = true;
-        result.error = QStringLiteral("The file %1 is in use by another copy of the program. Ask every other user "
+        result.error = QCoreApplication::translate("bw::tablerepair", "The file %1 is in use by another copy of the program. Ask every other user "
                                       "to exit the application, then try the repair again; the file was left as it is.")
                            .arg(QDir::toNativeSeparators(file));
         return result;
     }
     result.backup = backupname::beside(file, when);
     if (QFile::exists(result.backup) || !QFile::copy(file, result.backup)) {
-        result.error = QStringLiteral("The backup copy %1 could not be made; the file was left as it is.")
+        result.error = QCoreApplication::translate("bw::tablerepair", "The backup copy %1 could not be made; the file was left as it is.")
                            .arg(result.backup);
         result.backup.clear();
         return result;
@@ -70,7 +71,7 @@ RepairResult repair(const QString &file, const QDateTime &when)
     for (const QString &companion : companions(file)) {
         const QString copy = companionBackup(companion, file, when);
         if (!QFile::copy(companion, copy)) {
-            result.error = QStringLiteral("The backup copy %1 could not be made; the file was left as it is.").arg(copy);
+            result.error = QCoreApplication::translate("bw::tablerepair", "The backup copy %1 could not be made; the file was left as it is.").arg(copy);
             return result;
         }
     }

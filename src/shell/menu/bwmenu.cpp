@@ -10,6 +10,7 @@
 #include "framework/toolbar/xtbr.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -18,6 +19,11 @@
 namespace bw {
 
 namespace {
+
+// The menu's captions, for translators.
+struct MenuText {
+    Q_DECLARE_TR_FUNCTIONS(bw::bwmenu)
+};
 
 QAction *entry(QMenu *menu, const QString &text, const QString &objectName)
 {
@@ -45,49 +51,49 @@ void bwmenu(QMainWindow *window, DesktopArea *desktop)
     QMenuBar *bar = window->menuBar();
     bar->clear();
 
-    QMenu *file = bar->addMenu(QStringLiteral("&File"));
+    QMenu *file = bar->addMenu(MenuText::tr("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    hook(file, QStringLiteral("&Backup Database"), QStringLiteral("mnuBackup"),
+    hook(file, MenuText::tr("&Backup Database"), QStringLiteral("mnuBackup"),
          menucommands::MakeDBBackup);
-    hook(file, QStringLiteral("&Restore Database"), QStringLiteral("mnuRestore"), menucommands::RestoreDB);
-    hook(file, QStringLiteral("&Database File Maintenance"), QStringLiteral("mnuMaintenance"),
+    hook(file, MenuText::tr("&Restore Database"), QStringLiteral("mnuRestore"), menucommands::RestoreDB);
+    hook(file, MenuText::tr("&Database File Maintenance"), QStringLiteral("mnuMaintenance"),
          menucommands::runmaint);
-    launch(file, QStringLiteral("Export &Calendar..."), QStringLiteral("mnuExportCalendar"),
+    launch(file, MenuText::tr("Export &Calendar..."), QStringLiteral("mnuExportCalendar"),
            QStringLiteral("frmexportcalendar"));
     file->addSeparator();
-    QObject::connect(entry(file, QStringLiteral("E&xit"), QStringLiteral("mnuExit")),
+    QObject::connect(entry(file, MenuText::tr("E&xit"), QStringLiteral("mnuExit")),
                      &QAction::triggered, file, [] { closeallforms(); });
 
-    QMenu *tools = bar->addMenu(QStringLiteral("&Tools"));
+    QMenu *tools = bar->addMenu(MenuText::tr("&Tools"));
     tools->setObjectName(QStringLiteral("mnuTools"));
-    launch(tools, QStringLiteral("Studio Info"), QStringLiteral("mnuStudioInfo"),
+    launch(tools, MenuText::tr("Studio Info"), QStringLiteral("mnuStudioInfo"),
            QStringLiteral("frmstudioinfo"));
-    hook(tools, QStringLiteral("Configure E-mail Settings"), QStringLiteral("mnuEmailSettings"),
+    hook(tools, MenuText::tr("Configure E-mail Settings"), QStringLiteral("mnuEmailSettings"),
          menucommands::emailsettings);
-    hook(tools, QStringLiteral("Report Designer"), QStringLiteral("mnuReportDesigner"),
+    hook(tools, MenuText::tr("Report Designer"), QStringLiteral("mnuReportDesigner"),
          menucommands::reportdesigner);
 
-    QMenu *windows = bar->addMenu(QStringLiteral("&Window"));
+    QMenu *windows = bar->addMenu(MenuText::tr("&Window"));
     windows->setObjectName(QStringLiteral("mnuWindow"));
     windows->menuAction()->setStatusTip(
-        QStringLiteral("Manipulates windows, displays Command and Data Session windows"));
-    QAction *cascade = entry(windows, QStringLiteral("Ca&scade"), QStringLiteral("mnuCascade"));
-    cascade->setStatusTip(QStringLiteral("Arranges windows as cascading tiles"));
+        MenuText::tr("Manipulates windows, displays Command and Data Session windows"));
+    QAction *cascade = entry(windows, MenuText::tr("Ca&scade"), QStringLiteral("mnuCascade"));
+    cascade->setStatusTip(MenuText::tr("Arranges windows as cascading tiles"));
     QObject::connect(cascade, &QAction::triggered, desktop, &DesktopArea::cascade);
-    QAction *arrange = entry(windows, QStringLiteral("&Arrange All"), QStringLiteral("mnuArrangeAll"));
-    arrange->setStatusTip(QStringLiteral("Arranges windows as non-overlapping tiles"));
+    QAction *arrange = entry(windows, MenuText::tr("&Arrange All"), QStringLiteral("mnuArrangeAll"));
+    arrange->setStatusTip(MenuText::tr("Arranges windows as non-overlapping tiles"));
     QObject::connect(arrange, &QAction::triggered, desktop, &DesktopArea::arrangeAll);
     windows->addSeparator();
     windows->addSeparator();
-    QAction *cycle = entry(windows, QStringLiteral("C&ycle"), QStringLiteral("mnuCycle"));
-    cycle->setStatusTip(QStringLiteral("Cycles through all open windows"));
+    QAction *cycle = entry(windows, MenuText::tr("C&ycle"), QStringLiteral("mnuCycle"));
+    cycle->setStatusTip(MenuText::tr("Cycles through all open windows"));
     cycle->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
     cycle->setShortcutContext(Qt::ApplicationShortcut);
     QObject::connect(cycle, &QAction::triggered, desktop, &QMdiArea::activateNextSubWindow);
 
-    QMenu *help = bar->addMenu(QStringLiteral("&Help"));
+    QMenu *help = bar->addMenu(MenuText::tr("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    QAction *contents = entry(help, QStringLiteral("&Contents"), QStringLiteral("mnuContents"));
+    QAction *contents = entry(help, MenuText::tr("&Contents"), QStringLiteral("mnuContents"));
     contents->setShortcut(QKeySequence(Qt::Key_F1));
     contents->setShortcutContext(Qt::ApplicationShortcut);
     // Its key works also while the menu bar has never been opened.
@@ -95,7 +101,7 @@ void bwmenu(QMainWindow *window, DesktopArea *desktop)
     QObject::connect(contents, &QAction::triggered, help,
                      [] { actionhooks::run(menucommands::runthehelp); });
     // Not an entry of the menu: the page of the screen the user works in.
-    QAction *screen = new QAction(QStringLiteral("Help on This Screen"), help);
+    QAction *screen = new QAction(MenuText::tr("Help on This Screen"), help);
     screen->setObjectName(QStringLiteral("mnuScreenHelp"));
     screen->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
     screen->setShortcutContext(Qt::ApplicationShortcut);
@@ -103,9 +109,9 @@ void bwmenu(QMainWindow *window, DesktopArea *desktop)
     QObject::connect(screen, &QAction::triggered, help,
                      [] { actionhooks::run(menucommands::screenhelp); });
     help->addSeparator();
-    hook(help, QStringLiteral("Release &Notes"), QStringLiteral("mnuReleaseNotes"),
+    hook(help, MenuText::tr("Release &Notes"), QStringLiteral("mnuReleaseNotes"),
          menucommands::releasenotes);
-    launch(help, QStringLiteral("&About"), QStringLiteral("mnuAbout"), QStringLiteral("frmabout"));
+    launch(help, MenuText::tr("&About"), QStringLiteral("mnuAbout"), QStringLiteral("frmabout"));
 }
 
 void closeallforms()

@@ -45,7 +45,7 @@ frmsplash::frmsplash(QWidget *parent)
 
 QString frmsplash::versionText()
 {
-    return QStringLiteral("Version ") + QStringLiteral(BW_VERSION);
+    return QCoreApplication::translate("bw::frmsplash", "Version %1").arg(QStringLiteral(BW_VERSION));
 }
 
 void frmsplash::open()

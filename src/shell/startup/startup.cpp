@@ -11,6 +11,7 @@
 #include "framework/app/appvalues.h"
 #include "framework/settings/inimgr.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,7 +50,7 @@ bool createFolder(const QString &path)
     return failure::guarded([&](Failure &f) {
         if (QFileInfo(path).isDir() || QDir().mkpath(path))
             return true;
-        f = Failure{InvalidPath, QStringLiteral("Cannot create the folder \"%1\".").arg(path),
+        f = Failure{InvalidPath, QCoreApplication::translate("bw::startup", "Cannot create the folder \"%1\".").arg(path),
                     QStringLiteral("MKDIR %1").arg(path), QStringLiteral("doinistuff"), __LINE__};
         return false;
     });
@@ -142,12 +143,12 @@ bool Startup::checkDataFolder()
     if (probe.open())
         return true;
     prompt::messagebox(
-        QStringLiteral("The data folder %1 cannot be written (%2).\r"
+        QCoreApplication::translate("bw::startup", "The data folder %1 cannot be written (%2).\r"
                        "Brindlework keeps its database there and must be able to create and change files in it. "
                        "Give this user write access to the folder, or set DATAPATH in brindle.ini to a folder "
                        "that can be written.")
             .arg(QDir::toNativeSeparators(folder), probe.errorString()),
-        QStringLiteral("Data Folder Cannot Be Written"), Icon::Stop, Buttons::Ok);
+        QCoreApplication::translate("bw::startup", "Data Folder Cannot Be Written"), Icon::Stop, Buttons::Ok);
     return false;
 }
 
@@ -173,7 +174,7 @@ bool Startup::runInstallSteps()
         failure::guarded([&](Failure &fail) {
             if (QFile::remove(marker) || !QFileInfo::exists(marker))
                 return true;
-            fail = Failure{WriteFailed, QStringLiteral("Cannot delete the file \"%1\".").arg(marker),
+            fail = Failure{WriteFailed, QCoreApplication::translate("bw::startup", "Cannot delete the file \"%1\".").arg(marker),
                            QStringLiteral("DELETE FILE %1").arg(installMarker()),
                            QStringLiteral("runInstallSteps"), __LINE__};
             return false;

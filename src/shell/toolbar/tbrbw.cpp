@@ -20,12 +20,12 @@ struct ButtonDef {
 };
 
 const ButtonDef buttons[] = {
-    {"cmdCalendar", "Calendar", "calendar.bmp", "frmcalendar"},
-    {"cmdSessions", "Sessions", "microphone.bmp", "frmsessions"},
-    {"cmdClients", "Clients", "user_star.bmp", "frmclients"},
-    {"cmdContacts", "Contacts", "phone.bmp", "frmcontacts"},
-    {"cmdInvSummary", "Invoices", "report_magnify.bmp", "frminvoicelist"},
-    {"cmdExit", "E&xit", "door_in.bmp", ""},
+    {"cmdCalendar", QT_TRANSLATE_NOOP("bw::tbrbw", "Calendar"), "calendar.bmp", "frmcalendar"},
+    {"cmdSessions", QT_TRANSLATE_NOOP("bw::tbrbw", "Sessions"), "microphone.bmp", "frmsessions"},
+    {"cmdClients", QT_TRANSLATE_NOOP("bw::tbrbw", "Clients"), "user_star.bmp", "frmclients"},
+    {"cmdContacts", QT_TRANSLATE_NOOP("bw::tbrbw", "Contacts"), "phone.bmp", "frmcontacts"},
+    {"cmdInvSummary", QT_TRANSLATE_NOOP("bw::tbrbw", "Invoices"), "report_magnify.bmp", "frminvoicelist"},
+    {"cmdExit", QT_TRANSLATE_NOOP("bw::tbrbw", "E&xit"), "door_in.bmp", ""},
 };
 } // namespace
 
@@ -38,7 +38,7 @@ tbrbw::tbrbw(QWidget *parent)
     setMovable(false);
     setOrientation(Qt::Vertical);
     for (const ButtonDef &def : buttons) {
-        const QString caption = QString::fromLatin1(def.caption);
+        const QString caption = tr(def.caption);
         QAction *action = addButton(QString::fromLatin1(def.name), caption,
                                     picture(QString::fromLatin1(def.picture)));
         // The button's caption keeps its access key ("E&xit": Alt+X).
