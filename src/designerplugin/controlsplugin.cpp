@@ -15,6 +15,7 @@
 #include "framework/controls/txttime.h"
 #include "framework/grid/gengrid.h"
 #include "framework/lookup/cboaed.h"
+#include "scheduling/projects/projectpages.h"
 #include "scheduling/screens/clientcombo.h"
 #include "scheduling/screens/invitemcombo.h"
 #include "scheduling/screens/projectcombo.h"
@@ -24,6 +25,8 @@
 #include "scheduling/screens/timedetailspage.h"
 #include "scheduling/screens/timeentriespage.h"
 #include "scheduling/screens/timelistpage.h"
+#include "scheduling/tracksheets/trackpages.h"
+#include "scheduling/tracksheets/tracknumbercombo.h"
 #include "shell/help/lblhotlink.h"
 
 #include <QIcon>
@@ -78,6 +81,19 @@ const ControlPlugin::Control controls[] = {
      make<TimeListPage>},
     {"bw::TimeDetailsPage", "QWidget", "scheduling/screens/timedetailspage.h", "pgTimeDetails", "Time details page",
      true, make<TimeDetailsPage>},
+    // The pages of the projects screen and the track sheet, laid out in their screens' forms.
+    {"bw::ProjectListPage", "QWidget", "scheduling/projects/projectpages.h", "pgProjectList", "Project list page",
+     true, make<ProjectListPage>},
+    {"bw::ProjectDetailsPage", "QWidget", "scheduling/projects/projectpages.h", "pgProjectDetails",
+     "Project details page", true, make<ProjectDetailsPage>},
+    {"bw::ProjectSessionsPage", "QWidget", "scheduling/projects/projectpages.h", "pgProjectSessions",
+     "Project sessions page", true, make<ProjectSessionsPage>},
+    {"bw::TrackListPage", "QWidget", "scheduling/tracksheets/trackpages.h", "pgTrackList", "Track list page", true,
+     make<TrackListPage>},
+    {"bw::TrackDetailsPage", "QWidget", "scheduling/tracksheets/trackpages.h", "pgTrackDetails",
+     "Track details page", true, make<TrackDetailsPage>},
+    {"bw::TrackNumberCombo", "QComboBox", "scheduling/tracksheets/tracknumbercombo.h", "cboTrack",
+     "Track number (1 to 128, or typed)", false, make<TrackNumberCombo>},
 };
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "output/email/emailcomponent.h"
 #include "output/engine/shippedlayouts.h"
 #include "output/print/errorreport.h"
+#include "scheduling/projects/projectscreens.h"
 #include "scheduling/screens/schedulingscreens.h"
 
 #include <QDebug>
@@ -69,6 +70,7 @@ void connectServices()
 void registerScreens()
 {
     registerschedulingscreens();
+    registerprojectscreens();
     registerinvitemdialog();
     registersesstypedialog();
     help::registerhelp();
