@@ -1,5 +1,6 @@
 #include "schedfixture.h"
 #include "soakcheck.h"
+#include "helpercopy.h"
 
 #include <QProcess>
 
@@ -7,43 +8,10 @@ using namespace bw;
 
 namespace {
 
-// Another copy of the sessions screen (bw_sessionhelper), driven a line at
-// a time.
-class Copy {
+// Another copy of the sessions screen.
+class Copy : public test::HelperCopy {
 public:
-    explicit Copy(const QString &connection)
-    {
-        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bw_sessionhelper"), {connection});
-    }
-    ~Copy()
-    {
-        if (m_process.state() == QProcess::Running) {
-            m_process.write("quit\n");
-            if (!m_process.waitForFinished(10000))
-                m_process.kill();
-        }
-    }
-    QString send(const QString &line)
-    {
-        m_process.write(line.toUtf8() + '\n');
-        while (!m_process.canReadLine())
-            if (!m_process.waitForReadyRead(60000))
-                return QStringLiteral("<no answer>");
-        return QString::fromUtf8(m_process.readLine()).chopped(1);
-    }
-    // Sets `field=value` pairs separated by ";".
-    bool setAll(const QString &changes)
-    {
-        for (const QString &change : changes.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            if (send(QStringLiteral("set %1 %2").arg(change.section(QLatin1Char('='), 0, 0),
-                                                     change.section(QLatin1Char('='), 1)))
-                != QLatin1String("ok"))
-                return false;
-        return true;
-    }
-
-private:
-    QProcess m_process;
+    explicit Copy(const QString &connection) : HelperCopy(QStringLiteral("bw_sessionhelper"), connection) {}
 };
 
 const QString kAsked = QStringLiteral("Another user also changed this record. Do you want to overwrite their changes "
