@@ -1,3 +1,4 @@
+#include "printfolders.h"
 #include "schedfixture.h"
 #include "screenhelper.h"
 
@@ -43,13 +44,7 @@ struct Studio {
                             {{QStringLiteral("projtyp_pk"), 1}, {QStringLiteral("pjxtyp_dsc"), QStringLiteral("Album")}});
     Studio()
     {
-        // The layouts as start-up puts them into a working folder.
-        appFolders().reptpath = data.filePath(QStringLiteral("reports"));
-        QString error;
-        if (!output::shippedlayouts::install(appFolders().reptpath, &error))
-            qWarning("%s", qPrintable(error));
-        appFolders().custpath = data.filePath(QStringLiteral("custom"));
-        appFolders().pdfspath = data.folder();
+        test::useprintfolders(data);
     }
     qint64 project(qint64 client, const QString &name, const QDate &start, const QVariantMap &more = {})
     {
@@ -97,17 +92,6 @@ QStringList listed(frmprojects &form)
         rows << cells.join(QLatin1Char('|'));
     }
     return rows;
-}
-
-// Stands in for a screen of another part of the program.
-void standin(const QString &name, std::function<void()> work)
-{
-    Launcher::instance().registerScreen(name, [work](Failure &) -> QWidget * {
-        work();
-        auto *screen = new QWidget;
-        QTimer::singleShot(0, screen, &QWidget::close);
-        return screen;
-    });
 }
 
 } // namespace
@@ -415,7 +399,7 @@ void tst_frmprojects::sessionDoubleClick()
     form.pages()->setactivepage(form.sessionspage());
     qint64 opened = -1;
     int calls = 0;
-    standin(QStringLiteral("frmsessions"), [&] {
+    test::standin(QStringLiteral("frmsessions"), [&] {
         ++calls;
         opened = context::flag(QStringLiteral("plModal")) && !context::flag(QStringLiteral("plAddSession"))
                          && !context::flag(QStringLiteral("plChangesMade"))

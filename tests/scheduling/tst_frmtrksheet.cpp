@@ -1,3 +1,4 @@
+#include "printfolders.h"
 #include "schedfixture.h"
 #include "screenhelper.h"
 
@@ -40,12 +41,7 @@ struct Studio {
     qint64 session = data.session(band, tracking, QDate(2026, 3, 2), QStringLiteral("10:00"), QStringLiteral("AM"));
     Studio()
     {
-        appFolders().reptpath = data.filePath(QStringLiteral("reports"));
-        QString error;
-        if (!output::shippedlayouts::install(appFolders().reptpath, &error))
-            qWarning("%s", qPrintable(error));
-        appFolders().custpath = data.filePath(QStringLiteral("custom"));
-        appFolders().pdfspath = data.folder();
+        test::useprintfolders(data);
     }
     qint64 header(const QVariantMap &values = {})
     {

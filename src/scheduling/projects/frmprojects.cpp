@@ -12,6 +12,7 @@
 #include "framework/context/contextvalues.h"
 #include "framework/grid/gengrid.h"
 #include "framework/launcher/launcher.h"
+#include "scheduling/common/discardpending.h"
 #include "scheduling/common/sessionclock.h"
 
 #include <QCloseEvent>
@@ -194,9 +195,7 @@ void frmprojects::closeEvent(QCloseEvent *event)
     // Whatever was not saved is dropped without a question.
     if (!m_closed) {
         m_closed = true;
-        for (const QString &alias : datasession()->aliases())
-            if (Cursor *c = datasession()->cursor(alias); c && c->hasPending())
-                c->revert(true);
+        discardpending(*datasession());
     }
     frmbw::closeEvent(event);
 }

@@ -13,6 +13,7 @@
 #include "framework/buttons/cntnav.h"
 #include "framework/context/contextvalues.h"
 #include "framework/grid/gengrid.h"
+#include "scheduling/common/discardpending.h"
 #include "scheduling/common/earlierentries.h"
 
 #include <QCloseEvent>
@@ -184,9 +185,7 @@ void frmtrksheet::closeEvent(QCloseEvent *event)
     }
     if (!m_closed) {
         m_closed = true;
-        for (const QString &alias : datasession()->aliases())
-            if (Cursor *c = datasession()->cursor(alias); c && c->hasPending())
-                c->revert(true);
+        discardpending(*datasession());
     }
     frmbw::closeEvent(event);
 }
