@@ -444,7 +444,7 @@ void tst_frmprojects::printsClientsList()
     const QString text = test::printedPdfText([&] { QTest::mouseClick(button(form.listpage(), "cmdPrintList"), Qt::LeftButton); });
     QVERIFY2(!text.isEmpty(), qPrintable(prompter.asked().value(0).text));
     for (const char *expected : {"Project List", "First Record", "Second Record", "Album", "03/01/2026", "04/30/2026",
-                                 "5.50", "2 projects, 2 sessions, 5.50 estimated hours."})
+                                 "5.50", "Projects: 2; sessions: 2; estimated hours: 5.50"})
         QVERIFY2(text.contains(QLatin1String(expected)), expected);
     QVERIFY(!text.contains(QStringLiteral("Not Theirs")));
     QVERIFY(text.indexOf(QStringLiteral("First Record")) < text.indexOf(QStringLiteral("Second Record")));
@@ -466,7 +466,7 @@ void tst_frmprojects::printsProjectSessions()
     QString text = test::printedPdfText([&] { form.sessionspage()->doprint(); });
     QVERIFY2(!text.isEmpty(), qPrintable(prompter.asked().value(0).text));
     for (const char *expected : {"Project Sessions", "First Record", "The Band", "Album", "Drums", "Vocals", "01:00 PM",
-                                 "2 sessions, 6.00 estimated hours in total."})
+                                 "Sessions: 2; estimated hours in total: 6.00"})
         QVERIFY2(text.contains(QLatin1String(expected)), expected);
     QVERIFY(text.indexOf(QStringLiteral("Drums")) < text.indexOf(QStringLiteral("Vocals")));
     QVERIFY(form.projectset().gotoproject(empty));

@@ -479,7 +479,7 @@ void tst_frmtrksheet::printedSheet()
     const QString text = test::printedPdfText([&] { QTest::mouseClick(button(&form, "cmdPrint"), Qt::LeftButton); });
     QVERIFY2(!text.isEmpty(), qPrintable(prompter.asked().value(0).text));
     for (const char *expected : {"Track Sheet", "03/02/2026", "10:00 AM", "The Band", "First Record", "Tracking",
-                                 "Zoë Müller", "Word clock", "96000 Hz", "24-bit", "Ярослав bass", "Bottom mic", "3 tracks."})
+                                 "Zoë Müller", "Word clock", "96000 Hz", "24-bit", "Ярослав bass", "Bottom mic", "Tracks on this sheet: 3"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     QVERIFY(!text.contains(QStringLiteral("Pending")));
     QVERIFY(text.indexOf(QStringLiteral("Snare")) < text.indexOf(QStringLiteral("Vocal")));
@@ -507,7 +507,7 @@ void tst_frmtrksheet::longSheetRepeatsHeading()
         QVERIFY(page.contains(QStringLiteral("The Band")));
         QVERIFY(page.contains(QStringLiteral("A/D Converter")));
     }
-    QVERIFY(text.contains(QStringLiteral("300 tracks.")));
+    QVERIFY(text.contains(QStringLiteral("Tracks on this sheet: 300")));
     QVERIFY(text.indexOf(QRegularExpression(QStringLiteral("\\b1\\s+Instrument 1\\b")))
             < text.indexOf(QRegularExpression(QStringLiteral("\\b300\\s+Instrument 300\\b"))));
 }
