@@ -24,6 +24,8 @@
 
 #include "support/helperconnection.h"
 
+#include "helperprompts.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -56,7 +58,7 @@ int main(int argc, char **argv)
     TrackSheetSet sheet(sheetDs);
     QTextStream in(stdin);
     in.setEncoding(QStringConverter::Utf8);
-    qsizetype seen = 0;
+    test::HelperPrompts prompts(prompter);
     for (QString line; in.readLineInto(&line);) {
         const QString command = line.section(QLatin1Char(' '), 0, 0);
         const QString first = line.section(QLatin1Char(' '), 1, 1);
@@ -84,15 +86,8 @@ int main(int argc, char **argv)
             reply(saved(sheet.saveline({})));
         } else if (command == QLatin1String("hget")) {
             reply(sheet.header()->value(first).toString());
-        } else if (command == QLatin1String("answer")) {
-            prompter.queue(first == QLatin1String("ok") ? Answer::Ok : Answer::Cancel);
-            reply(QStringLiteral("ok"));
-        } else if (command == QLatin1String("asked")) {
-            QStringList texts;
-            for (qsizetype i = seen; i < prompter.asked().size(); ++i)
-                texts << prompter.asked()[i].text;
-            seen = prompter.asked().size();
-            reply(texts.join(QStringLiteral(" | ")));
+        } else if (QString answered; prompts.handle(command, first, &answered)) {
+            reply(answered);
         } else if (command == QLatin1String("quit")) {
             return 0;
         } else {

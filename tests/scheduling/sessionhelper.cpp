@@ -29,6 +29,8 @@
 
 #include "support/helperconnection.h"
 
+#include "helperprompts.h"
+
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QTextStream>
@@ -48,7 +50,7 @@ void reply(const QString &line)
 int interactive(SessionWorkSet &work, ScriptedPrompter &prompter)
 {
     QTextStream in(stdin);
-    qsizetype seen = 0;
+    test::HelperPrompts prompts(prompter);
     for (QString line; in.readLineInto(&line);) {
         const QString command = line.section(QLatin1Char(' '), 0, 0);
         const QString first = line.section(QLatin1Char(' '), 1, 1);
@@ -59,9 +61,6 @@ int interactive(SessionWorkSet &work, ScriptedPrompter &prompter)
                       : QStringLiteral("failed"));
         } else if (command == QLatin1String("set")) {
             reply(work.work()->setValue(first, rest) ? QStringLiteral("ok") : QStringLiteral("failed"));
-        } else if (command == QLatin1String("answer")) {
-            prompter.queue(first == QLatin1String("ok") ? Answer::Ok : Answer::Cancel);
-            reply(QStringLiteral("ok"));
         } else if (command == QLatin1String("save")) {
             reply(work.savecurrent() ? QStringLiteral("saved") : QStringLiteral("not saved"));
         } else if (command == QLatin1String("delete")) {
@@ -69,12 +68,8 @@ int interactive(SessionWorkSet &work, ScriptedPrompter &prompter)
             reply(work.deletecurrent() ? QStringLiteral("deleted") : QStringLiteral("not deleted"));
         } else if (command == QLatin1String("get")) {
             reply(work.work()->value(first).toString());
-        } else if (command == QLatin1String("asked")) {
-            QStringList texts;
-            for (qsizetype i = seen; i < prompter.asked().size(); ++i)
-                texts << prompter.asked()[i].text;
-            seen = prompter.asked().size();
-            reply(texts.join(QStringLiteral(" | ")));
+        } else if (QString answered; prompts.handle(command, first, &answered)) {
+            reply(answered);
         } else if (command == QLatin1String("quit")) {
             return 0;
         } else {

@@ -66,6 +66,19 @@ struct Studio {
     }
 };
 
+// What the sessions screen's plus sign hands over: add a project of the
+// client, the new key back in piProject.
+struct Adding {
+    ContextScope scope;
+    explicit Adding(qint64 client)
+    {
+        scope.declare(cv::pnArtist, double(client));
+        scope.declare(cv::plAddProject, true);
+        scope.declare(cv::piProject);
+        scope.declare(cv::plChangesMade, false);
+    }
+};
+
 void typeInto(QLineEdit *box, const QString &text)
 {
     box->setFocus();
@@ -182,12 +195,7 @@ void tst_frmprojects::addModeReturnsKey()
 {
     Studio s;
     ScopedScriptedPrompter prompter;
-    ContextScope scope;
-    scope.declare(cv::plModal, false);
-    scope.declare(cv::pnArtist, double(s.band));
-    scope.declare(cv::plAddProject, true);
-    scope.declare(cv::piProject);
-    scope.declare(cv::plChangesMade, false);
+    Adding adding(s.band);
     frmprojects form;
     form.show();
     QCOMPARE(form.pages()->currentWidget(), form.detailspage());
@@ -211,11 +219,7 @@ void tst_frmprojects::addModeClosedReturnsNothing()
 {
     Studio s;
     ScopedScriptedPrompter prompter;
-    ContextScope scope;
-    scope.declare(cv::pnArtist, double(s.band));
-    scope.declare(cv::plAddProject, true);
-    scope.declare(cv::piProject);
-    scope.declare(cv::plChangesMade, false);
+    Adding adding(s.band);
     {
         frmprojects form;
         form.show();
@@ -246,10 +250,7 @@ void tst_frmprojects::mandatoryFields()
     QFETCH(QDate, start);
     Studio s;
     ScopedScriptedPrompter prompter;
-    ContextScope scope;
-    scope.declare(cv::pnArtist, double(s.band));
-    scope.declare(cv::plAddProject, true);
-    scope.declare(cv::piProject);
+    Adding adding(s.band);
     frmprojects form;
     form.show();
     Cursor *p = form.projectset().projects();
@@ -335,9 +336,7 @@ void tst_frmprojects::newTypeKeyFromKeyTable()
     // the table would give: projtype's keys are drawn with newid.
     Studio s;
     ScopedScriptedPrompter prompter;
-    ContextScope scope;
-    scope.declare(cv::pnArtist, double(s.band));
-    scope.declare(cv::plAddProject, true);
+    Adding adding(s.band);
     frmprojects form;
     form.show();
     test::whenopen<frmlookup>([](frmlookup *dialog) {

@@ -175,7 +175,7 @@ void frmtrksheet::closeEvent(QCloseEvent *event)
 {
     if (!m_closed && m_sheet.headerChanged()) {
         // What was typed into the header is not dropped without a word.
-        if (prompt::messagebox(QStringLiteral("Do you want to save changes?"), QStringLiteral("Save Changes"),
+        if (prompt::messagebox(tr("Do you want to save changes?"), tr("Save Changes"),
                                Icon::Question, Buttons::YesNo)
                 == Answer::Yes
             && !dosave()) {
