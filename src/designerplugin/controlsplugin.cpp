@@ -19,6 +19,7 @@
 #include "framework/grid/gengrid.h"
 #include "framework/lookup/cboaed.h"
 #include "output/print/reportpreview.h"
+#include "scheduling/projects/projectpages.h"
 #include "scheduling/screens/clientcombo.h"
 #include "scheduling/screens/invitemcombo.h"
 #include "scheduling/screens/projectcombo.h"
@@ -28,6 +29,8 @@
 #include "scheduling/screens/timedetailspage.h"
 #include "scheduling/screens/timeentriespage.h"
 #include "scheduling/screens/timelistpage.h"
+#include "scheduling/tracksheets/trackpages.h"
+#include "scheduling/tracksheets/tracknumbercombo.h"
 #include "shell/help/lblhotlink.h"
 
 #include <QIcon>
@@ -91,6 +94,19 @@ const ControlPlugin::Control controls[] = {
      true, make<CountryListPage>},
     {"bw::CountryDetailsPage", "QWidget", "clients/countries/countrydetailspage.h", "pgCountryDetails",
      "Country details page", true, make<CountryDetailsPage>},
+    // The pages of the projects screen and the track sheet, laid out in their screens' forms.
+    {"bw::ProjectListPage", "QWidget", "scheduling/projects/projectpages.h", "pgProjectList", "Project list page",
+     true, make<ProjectListPage>},
+    {"bw::ProjectDetailsPage", "QWidget", "scheduling/projects/projectpages.h", "pgProjectDetails",
+     "Project details page", true, make<ProjectDetailsPage>},
+    {"bw::ProjectSessionsPage", "QWidget", "scheduling/projects/projectpages.h", "pgProjectSessions",
+     "Project sessions page", true, make<ProjectSessionsPage>},
+    {"bw::TrackListPage", "QWidget", "scheduling/tracksheets/trackpages.h", "pgTrackList", "Track list page", true,
+     make<TrackListPage>},
+    {"bw::TrackDetailsPage", "QWidget", "scheduling/tracksheets/trackpages.h", "pgTrackDetails",
+     "Track details page", true, make<TrackDetailsPage>},
+    {"bw::TrackNumberCombo", "QComboBox", "scheduling/tracksheets/tracknumbercombo.h", "cboTrack",
+     "Track number (1 to 128, or typed)", false, make<TrackNumberCombo>},
 };
 
 } // namespace

@@ -3,6 +3,8 @@
 // Driving screens that open as modal dialogs: a step runs on the window
 // once it is shown, while the opener waits in the dialog's event loop.
 
+#include "framework/launcher/launcher.h"
+
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
@@ -56,6 +58,18 @@ inline void choose(QMenu *menu, const QString &text)
             return;
         }
     menu->close();
+}
+
+// Stands in for a screen of another part of the program: records what it
+// was handed, does its work and closes.
+inline void standin(const QString &name, std::function<void()> work)
+{
+    Launcher::instance().registerScreen(name, [work](Failure &) -> QWidget * {
+        work();
+        auto *screen = new QWidget;
+        QTimer::singleShot(0, screen, &QWidget::close);
+        return screen;
+    });
 }
 
 } // namespace bw::test

@@ -63,18 +63,6 @@ struct OneSession {
     }
 };
 
-// Stands in for a screen of another part of the program: records what it
-// was handed, does its work and closes.
-void standin(const QString &name, std::function<void()> work)
-{
-    Launcher::instance().registerScreen(name, [work](Failure &) -> QWidget * {
-        work();
-        auto *screen = new QWidget;
-        QTimer::singleShot(0, screen, &QWidget::close);
-        return screen;
-    });
-}
-
 } // namespace
 
 class tst_frmsessions : public QObject {
@@ -364,7 +352,7 @@ void tst_frmsessions::addClientPicture()
     OneSession one(key);
     bool addMode = false;
     qint64 added = 0;
-    standin(QStringLiteral("frmclients"), [&] {
+    test::standin(QStringLiteral("frmclients"), [&] {
         addMode = context::flag(QStringLiteral("plAddArtist")) && context::flag(QStringLiteral("plModal"))
                   && context::key(QStringLiteral("piArtist")) == 0;
         added = s.data.client(QStringLiteral("New Act"), QStringLiteral("Max"), QStringLiteral("Roe"));
@@ -385,7 +373,7 @@ void tst_frmsessions::addProjectPicture()
     ScopedScriptedPrompter prompter;
     OneSession one(key);
     qint64 forClient = 0, added = 0;
-    standin(QStringLiteral("frmprojects"), [&] {
+    test::standin(QStringLiteral("frmprojects"), [&] {
         forClient = context::flag(QStringLiteral("plAddProject")) ? qint64(context::number(QStringLiteral("pnArtist"))) : -1;
         added = s.data.add(QStringLiteral("project"), {{QStringLiteral("artist_fk"), s.band},
                                                       {QStringLiteral("projtyp_fk"), 1},
@@ -407,7 +395,7 @@ void tst_frmsessions::clientManageMenuOnChosenClient()
     OneSession one(key);
     qint64 handed = -1;
     bool modal = false;
-    standin(QStringLiteral("frmclients"), [&] {
+    test::standin(QStringLiteral("frmclients"), [&] {
         handed = context::key(QStringLiteral("piArtist"));
         modal = context::flag(QStringLiteral("plModal"));
     });

@@ -12,16 +12,6 @@ namespace {
 class Copy : public test::HelperProcess {
 public:
     explicit Copy(const QString &connection) : HelperProcess(QStringLiteral("bw_sessionhelper"), {connection}) {}
-    // Sets `field=value` pairs separated by ";".
-    bool setAll(const QString &changes)
-    {
-        for (const QString &change : changes.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            if (send(QStringLiteral("set %1 %2").arg(change.section(QLatin1Char('='), 0, 0),
-                                                     change.section(QLatin1Char('='), 1)))
-                != QLatin1String("ok"))
-                return false;
-        return true;
-    }
 };
 
 const QString kAsked = QStringLiteral("Another user also changed this record. Do you want to overwrite their changes "

@@ -14,7 +14,10 @@
 #include "output/engine/shippedlayouts.h"
 #include "output/print/errorreport.h"
 #include "output/print/outputhooks.h"
+#include "scheduling/projects/frmprojects.h"
+#include "scheduling/projects/projectpages.h"
 #include "scheduling/screens/frmsessions.h"
+#include "scheduling/tracksheets/frmtrksheet.h"
 #include "scheduling/screens/sessiondetailspage.h"
 #include "scheduling/screens/sessionlistpage.h"
 
@@ -101,6 +104,22 @@ void tst_freshinstall::everyShippedLayoutPrints()
                                       {QStringLiteral("ampm_cde"), QStringLiteral("PM")},
                                       {QStringLiteral("sess_dsc"), QStringLiteral("Backing vocals")}});
     QVERIFY(session > 0);
+    // A project type as the projects screen adds one, and a project.
+    const qint64 projtype = newid(ds, QStringLiteral("projtype"));
+    QVERIFY(commitRow(ds, QStringLiteral("projtype"), {{QStringLiteral("projtyp_pk"), projtype},
+                                                       {QStringLiteral("pjxtyp_dsc"), QStringLiteral("Album")}})
+            > 0);
+    const qint64 project = commitRow(ds, QStringLiteral("project"),
+                                     {{QStringLiteral("artist_fk"), band}, {QStringLiteral("projtyp_fk"), projtype},
+                                      {QStringLiteral("proj_nme"), QStringLiteral("Second Album")},
+                                      {QStringLiteral("start_dte"), QDate::currentDate()}});
+    QVERIFY(project > 0);
+    const qint64 header = commitRow(ds, QStringLiteral("ts_hdr"), {{QStringLiteral("session_fk"), session},
+                                                                   {QStringLiteral("eng_nme"), QStringLiteral("Alex")}});
+    QVERIFY(commitRow(ds, QStringLiteral("ts_det"), {{QStringLiteral("tshdr_fk"), header},
+                                                      {QStringLiteral("trk_seq"), 1},
+                                                      {QStringLiteral("inst_nme"), QStringLiteral("Tambourine")}})
+            > 0);
 
     // How a user prints each layout, and a text the print must show.
     using Print = std::function<QString()>;
@@ -118,6 +137,30 @@ void tst_freshinstall::everyShippedLayoutPrints()
              const QString text = form ? test::printedPdfText([form] { form->detailspage()->doprint(); }) : QString();
              Launcher::instance().drop(QStringLiteral("frmsessions"));
              return text.contains(QLatin1String("Session Details")) && text.contains(QLatin1String("Ann Lee")) ? text : QString();
+         }},
+        {QStringLiteral("projlist.frx"), [band] {
+             ContextScope scope;
+             scope.declare(QStringLiteral("pnArtist"), double(band));
+             auto *form = qobject_cast<frmprojects *>(doform(QStringLiteral("frmprojects")));
+             const QString text = form ? test::printedPdfText([form] { form->listpage()->doprint(); }) : QString();
+             Launcher::instance().drop(QStringLiteral("frmprojects"));
+             return text.contains(QLatin1String("Project List")) && text.contains(QLatin1String("Second Album")) ? text : QString();
+         }},
+        {QStringLiteral("projsess.frx"), [project] {
+             ContextScope scope;
+             scope.declare(QStringLiteral("piProject"), project);
+             auto *form = qobject_cast<frmprojects *>(doform(QStringLiteral("frmprojects")));
+             const QString text = form ? test::printedPdfText([form] { form->sessionspage()->doprint(); }) : QString();
+             Launcher::instance().drop(QStringLiteral("frmprojects"));
+             return text.contains(QLatin1String("Project Sessions")) && text.contains(QLatin1String("Second Album")) ? text : QString();
+         }},
+        {QStringLiteral("tracksheet.frx"), [session] {
+             ContextScope scope;
+             scope.declare(QStringLiteral("piSession"), session);
+             auto *form = qobject_cast<frmtrksheet *>(doform(QStringLiteral("frmtrksheet")));
+             const QString text = form ? test::printedPdfText([form] { form->doprint(); }) : QString();
+             Launcher::instance().drop(QStringLiteral("frmtrksheet"));
+             return text.contains(QLatin1String("Track Sheet")) && text.contains(QLatin1String("Tambourine")) ? text : QString();
          }},
         {QStringLiteral("rpterr.frx"), [&dir] {
              // A row as the error handler writes it, printed as it prints it.

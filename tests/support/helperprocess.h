@@ -1,7 +1,7 @@
 #pragma once
 
 // Another copy of a screen's logic, one of the test helpers beside the
-// tests (bw_sessionhelper, bw_countryhelper), driven a command line at a
+// tests (bw_sessionhelper, bw_countryhelper, bw_projecthelper), driven a command line at a
 // time: each command is answered with one line.
 
 #include <QCoreApplication>
@@ -34,6 +34,16 @@ public:
             if (!m_process.waitForReadyRead(60000))
                 return QStringLiteral("<no answer>");
         return QString::fromUtf8(m_process.readLine()).chopped(1);
+    }
+    // Sends `<command> field value` for each `field=value` pair separated by ";".
+    bool setAll(const QString &changes, const QString &command = QStringLiteral("set"))
+    {
+        for (const QString &change : changes.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (send(QStringLiteral("%1 %2 %3").arg(command, change.section(QLatin1Char('='), 0, 0),
+                                                    change.section(QLatin1Char('='), 1)))
+                != QLatin1String("ok"))
+                return false;
+        return true;
     }
 
 private:

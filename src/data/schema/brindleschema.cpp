@@ -38,6 +38,13 @@ Tag regular(const char *field, bool caseless = false)
                TagType::Regular, true, {}, caseless ? QStringLiteral("GENERAL") : QStringLiteral("MACHINE")};
 }
 
+// A key that no two rows may share.
+Tag candidate(const char *field)
+{
+    const QString name = QLatin1String(field);
+    return Tag{name.toUpper(), name, {KeyPart{name}}, TagType::Candidate, true, {}, QStringLiteral("MACHINE")};
+}
+
 Tag composite(const char *tagName, const char *expression, QList<KeyPart> parts)
 {
     return Tag{QLatin1String(tagName), QLatin1String(expression), std::move(parts), TagType::Regular, true,
@@ -101,7 +108,8 @@ QList<TableDef> brindleTables()
         table("ts_hdr",
               {key("tshdr_pk"), link("session_fk"), text("eng_nme", 75), text("clock_dsc", 75), text("samp_cde", 10),
                text("bitdep_cde", 15)},
-              {primary("tshdr_pk"), regular("session_fk")}),
+              // One track sheet per session, whichever copy stores it first.
+              {primary("tshdr_pk"), candidate("session_fk")}),
         table("ts_det",
               {key("tsdet_pk"), link("tshdr_fk"), num("trk_seq"), text("inst_nme", 30), text("micdi_nme", 30),
                text("micpre_nme", 30), text("adc_nme", 30), memo("trk_txt")},

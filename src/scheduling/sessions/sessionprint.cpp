@@ -7,73 +7,19 @@
 #include "data/schema/schema.h"
 #include "data/session/datasession.h"
 #include "data/store/store.h"
-#include "framework/context/contextvalues.h"
-#include "output/engine/reportrecords.h"
-#include "output/print/doreport.h"
+#include "scheduling/common/printset.h"
 #include "scheduling/common/typedselect.h"
 
 namespace bw::sessionprint {
 
 namespace {
 
-const QString kPrint = QStringLiteral("tmpPrint");
+const QString kPrint = QString::fromLatin1(printset::Alias);
 
-QVariantHash studioRow(Store &store)
+bool print(DataSession &ds, const QString &report, const QString &heading, int destination = 0,
+           const QString &file = QString())
 {
-    QVariantHash row;
-    const TableDef *def = store.schema().table(QStringLiteral("studio_info"));
-    const QList<QVariantList> rows = typedselect(store, QStringLiteral("studio_info"), {}, QString(), {});
-    if (def && !rows.isEmpty())
-        for (int f = 0; f < def->fields.size(); ++f)
-            row.insert(def->fields[f].name, rows[0].value(f));
-    return row;
-}
-
-// The print set goes to the preview (or PDF when the caller asked for it),
-// or, for a job without a window, straight into a file.
-struct Target {
-    int destination = 0; // 0: doreport's own choice
-    QString file;
-};
-
-bool print(DataSession &ds, const QString &report, const QString &heading, const Target &target = {})
-{
-    Store *store = ds.store();
-    output::ReportRecordScope studio(QStringLiteral("studio_info"), store ? studioRow(*store) : QVariantHash());
-    ContextScope scope;
-    scope.declare(cv::pcReport, report);
-    scope.declare(cv::pcHeading, heading);
-    const QString previous = ds.selectedAlias();
-    ds.select(kPrint);
-    bool done = true;
-    if (target.destination == 0)
-        doreport(ds);
-    else
-        done = doreportto(ds, target.destination, target.file);
-    ds.close(kPrint);
-    ds.select(previous);
-    return done;
-}
-
-// One table's row by key, with the table's own field types; blank values
-// when there is none.
-void addRow(Store &store, const QString &table, const QString &keyField, const QVariant &key, TableDef &def,
-            QVariantList &values)
-{
-    const TableDef *source = store.schema().table(table);
-    if (!source)
-        return;
-    const QList<QVariantList> rows = key.toLongLong() != 0
-                                         ? typedselect(store, table, {}, keyField + QStringLiteral(" = ?"), {key})
-                                         : QList<QVariantList>();
-    for (int f = 0; f < source->fields.size(); ++f) {
-        Field field = source->fields[f];
-        if (def.fieldIndex(field.name) >= 0)
-            continue;
-        field.autoKey = false;
-        def.fields << field;
-        values << (rows.isEmpty() ? field.blank() : rows[0].value(f));
-    }
+    return printset::print(ds, report, heading, {}, destination, file);
 }
 
 } // namespace
@@ -113,7 +59,7 @@ bool listTo(DataSession &ds, int destination, const QString &file, const QDate &
     BW_SCOPE();
     if (!fillList(ds, from, to))
         return false;
-    return print(ds, QStringLiteral("sessionlist"), QCoreApplication::translate("bw::sessionprint", "Session List"), Target{destination, file});
+    return print(ds, QStringLiteral("sessionlist"), QCoreApplication::translate("bw::sessionprint", "Session List"), destination, file);
 }
 
 void details(DataSession &ds, qint64 session)
@@ -136,9 +82,9 @@ void details(DataSession &ds, qint64 session)
         values << rows[0].value(f);
     }
     const auto of = [&](const char *name) { return rows[0].value(sessionDef.fieldIndex(QLatin1String(name))); };
-    addRow(*store, QStringLiteral("artist"), QStringLiteral("artist_pk"), of("artist_fk"), def, values);
-    addRow(*store, QStringLiteral("sess_type"), QStringLiteral("sesstyp_pk"), of("sesstyp_fk"), def, values);
-    addRow(*store, QStringLiteral("project"), QStringLiteral("project_pk"), of("project_fk"), def, values);
+    printset::appendrow(*store, QStringLiteral("artist"), QStringLiteral("artist_pk"), of("artist_fk"), def, values);
+    printset::appendrow(*store, QStringLiteral("sess_type"), QStringLiteral("sesstyp_pk"), of("sesstyp_fk"), def, values);
+    printset::appendrow(*store, QStringLiteral("project"), QStringLiteral("project_pk"), of("project_fk"), def, values);
     Cursor *c = ds.createCursor(kPrint, def);
     c->appendValues(values);
     print(ds, QStringLiteral("sessiondetails"), QCoreApplication::translate("bw::sessionprint", "Session Details"));

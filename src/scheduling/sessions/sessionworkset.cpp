@@ -8,6 +8,7 @@
 #include "data/schema/schema.h"
 #include "data/session/datasession.h"
 #include "data/store/store.h"
+#include "scheduling/common/discardpending.h"
 #include "scheduling/common/ensuretables.h"
 
 #include <algorithm>
@@ -273,9 +274,7 @@ void SessionWorkSet::revertcurrent()
 
 void SessionWorkSet::revertall()
 {
-    for (const QString &alias : m_ds.aliases())
-        if (Cursor *c = m_ds.cursor(alias); c && c->hasPending())
-            c->revert(true);
+    discardpending(m_ds);
 }
 
 } // namespace bw

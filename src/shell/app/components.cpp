@@ -25,6 +25,7 @@
 #include "output/email/emailcomponent.h"
 #include "output/engine/shippedlayouts.h"
 #include "output/print/errorreport.h"
+#include "scheduling/projects/projectscreens.h"
 #include "scheduling/screens/schedulingscreens.h"
 
 #include <QCoreApplication>
@@ -71,6 +72,7 @@ void connectServices()
 void registerScreens()
 {
     registerschedulingscreens();
+    registerprojectscreens();
     registerinvitemdialog();
     registersesstypedialog();
     registerreferencescreens();

@@ -24,7 +24,10 @@
 #include "framework/lookup/frmlookup.h"
 #include "output/designer/frmreportdesigner.h"
 #include "output/email/frmemailsettings.h"
+#include "scheduling/projects/frmprojects.h"
+#include "scheduling/projects/projectpages.h"
 #include "scheduling/screens/frmsessions.h"
+#include "scheduling/tracksheets/frmtrksheet.h"
 
 #include <QApplication>
 #include <QDir>
@@ -114,6 +117,48 @@ void bookings(DataSession &ds)
                               {"end_dte", QDateTime(day, QTime(16, 15))}, {"bill_flg", true}});
     }
     add(ds, "inv_item", {{"item_dsc", "Studio time, per hour"}, {"itemtyp_fk", 1}, {"item_amt", 65}});
+}
+
+qint64 firstkey(const QString &sql, const QVariantList &params = {})
+{
+    const QueryResult r = Store::shared()->select(sql, params);
+    return r.rows.isEmpty() ? 0 : r.rows[0].value(0).toLongLong();
+}
+
+// A project of the first client with its sessions, and the track sheet of
+// its first session; returns the project's key.
+qint64 projectandsheet(DataSession &ds)
+{
+    const qint64 client = firstkey(QStringLiteral("SELECT artist_pk FROM artist WHERE artist_nme = ?"),
+                                   {QStringLiteral("The Harbour Lights")});
+    qint64 type = firstkey(QStringLiteral("SELECT projtyp_pk FROM projtype ORDER BY pjxtyp_dsc"));
+    if (type == 0)
+        type = add(ds, "projtype", {{"projtyp_pk", newid(ds, QStringLiteral("projtype"))}, {"pjxtyp_dsc", "Album"}});
+    const qint64 project = add(ds, "project", {{"artist_fk", client}, {"projtyp_fk", type}, {"proj_nme", "Harbour EP"},
+                                               {"proj_dsc", "Four songs for the spring tour"},
+                                               {"start_dte", QDate::currentDate()},
+                                               {"end_dte", QDate::currentDate().addDays(30)},
+                                               {"pers_txt", "Ada Quinn - vocals, guitar\nTomás Ruiz - drums\nLi Wei - bass"}});
+    Cursor *sessions = ds.cursor(QStringLiteral("session"));
+    qint64 first = 0;
+    for (sessions->goTop(); !sessions->eof(); sessions->skip())
+        if (sessions->value(QStringLiteral("artist_fk")).toLongLong() == client) {
+            sessions->setValue(QStringLiteral("project_fk"), project);
+            if (first == 0)
+                first = sessions->value(QStringLiteral("session_pk")).toLongLong();
+        }
+    dalmupdate(ds, true, false, QStringLiteral("session"));
+    const qint64 header = add(ds, "ts_hdr", {{"session_fk", first}, {"eng_nme", "Sam Okafor"}, {"clock_dsc", "Internal"},
+                                             {"samp_cde", "48000 Hz"}, {"bitdep_cde", "24-bit"}});
+    struct Track { int seq; const char *instrument, *mic, *pre; };
+    const Track tracks[] = {{1, "Kick in", "Beta 91A", "Neve 1073"}, {2, "Kick out", "D112", "Neve 1073"},
+                            {3, "Snare top", "SM57", "API 512c"}, {4, "Snare bottom", "SM57", "API 512c"},
+                            {5, "Overhead L", "KM184", "Grace m101"}, {6, "Overhead R", "KM184", "Grace m101"},
+                            {7, "Bass DI", "Radial J48", "Avalon U5"}};
+    for (const Track &t : tracks)
+        add(ds, "ts_det", {{"tshdr_fk", header}, {"trk_seq", t.seq}, {"inst_nme", t.instrument}, {"micdi_nme", t.mic},
+                           {"micpre_nme", t.pre}, {"adc_nme", "Lynx Aurora"}});
+    return project;
 }
 
 QWidget *screen(const QString &name)
@@ -215,6 +260,36 @@ int main(int argc, char *argv[])
         countries.showdetails();
         ok &= save(&countries, QStringLiteral("countrydetails"));
     }
+    {
+        DataSession ds;
+        usetable(ds, QStringLiteral("session"));
+        setbuff(ds, 5, QStringLiteral("session"));
+        const qint64 project = projectandsheet(ds);
+        ContextScope scope;
+        scope.declare(cv::pnArtist, double(firstkey(QStringLiteral("SELECT artist_fk FROM project WHERE project_pk = ?"), {project})));
+        scope.declare(cv::piProject, project);
+        scope.declare(cv::piSession,
+                      firstkey(QStringLiteral("SELECT session_fk FROM ts_hdr WHERE eng_nme = ?"), {QStringLiteral("Sam Okafor")}));
+        {
+            frmprojects projects(main);
+            projects.setWindowFlag(Qt::Dialog);
+            projects.show();
+            ok &= save(&projects, QStringLiteral("projects"));
+            projects.pages()->setactivepage(projects.sessionspage());
+            ok &= save(&projects, QStringLiteral("projectsessions"));
+            projects.pages()->setactivepage(projects.listpage());
+            ok &= save(&projects, QStringLiteral("projectlist"));
+        }
+        {
+            frmtrksheet sheet(main);
+            sheet.setWindowFlag(Qt::Dialog);
+            sheet.show();
+            ok &= save(&sheet, QStringLiteral("tracksheet"));
+            sheet.showdetails();
+            ok &= save(&sheet, QStringLiteral("trackdetails"));
+        }
+    }
+
     ok &= dialogshot<frmsesstype>(main, QStringLiteral("sess_type.sestyp_dsc"), QStringLiteral("sessiontypes"));
     ok &= dialogshot<frmlookup>(main, QStringLiteral("sess_type.sestyp_dsc"), QStringLiteral("lookup"));
     ok &= dialogshot<frminvitem>(main, QStringLiteral("inv_item.item_dsc"), QStringLiteral("invoiceitem"));
