@@ -22,11 +22,6 @@ const QString kCode = QStringLiteral("ctry_cde");
 const QString kKind = QStringLiteral("cfgfld_fk");
 const QString kFormat = QStringLiteral("cfgfmt_dsc");
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("CountrySet", text);
-}
-
 void refuse(const QString &text, const QString &title)
 {
     prompt::messagebox(text, title, Icon::Exclamation, Buttons::Ok);

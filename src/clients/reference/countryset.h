@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace bw {
@@ -15,6 +16,8 @@ class DataSession;
 // stored yet, made while it has no code, take its code when it is first
 // stored. Nothing is left under an empty or an old code.
 class CountrySet {
+    Q_DECLARE_TR_FUNCTIONS(CountrySet)
+
 public:
     explicit CountrySet(DataSession &ds);
 
