@@ -6,6 +6,7 @@
 #include "data/procs/procedures.h"
 #include "data/schema/schema.h"
 #include "data/session/datasession.h"
+#include "data/store/store.h"
 
 namespace bw::clienthistory {
 
@@ -56,6 +57,15 @@ QString columnsOf(const QString &table)
     return list.join(QStringLiteral(", "));
 }
 
+// A database that never had the table has no rows of it for the client.
+bool readable(DataSession &ds, const QString &table, Cursor &work)
+{
+    if (ds.store() && ds.store()->hasTable(table))
+        return true;
+    work.zap();
+    return false;
+}
+
 // The remembered row current again, else the first in the shown order.
 void restore(Cursor &c, const QString &keyField, qint64 remembered)
 {
@@ -86,9 +96,15 @@ bool deleteRowOf(DataSession &ds, const QString &workAlias, const QString &table
         != Answer::Yes)
         return false;
     const qint64 key = w->value(keyField).toLongLong();
-    Cursor *t = ds.cursor(table);
-    if (key == 0 || !t)
+    if (key == 0)
         return false;
+    // The table is read when a row of it is first deleted here.
+    if (!ds.isOpen(table)) {
+        if (!usetable(ds, table))
+            return false;
+        setbuff(ds, 5, table);
+    }
+    Cursor *t = ds.cursor(table);
     if (t->order() != keyField.toUpper())
         t->setOrder(keyField.toUpper());
     if (!t->seek(QVariant(key)) && !(t->refresh() && t->seek(QVariant(key))))
@@ -125,7 +141,8 @@ bool reloadsessions(DataSession &ds, qint64 client)
     if (!s)
         return false;
     const qint64 remembered = currentKey(s, QStringLiteral("session_pk"));
-    // Cancelled sessions count no hours here; the stored rows keep theirs.
+    if (!readable(ds, QStringLiteral("session"), *s))
+        return true;
     const QString sql = QStringLiteral("SELECT %1, '1' AS type_ind FROM session WHERE artist_fk = ?")
                             .arg(columnsOf(QStringLiteral("session")));
     if (!safeselect(ds, sql, kSessions, {client}))
@@ -134,15 +151,23 @@ bool reloadsessions(DataSession &ds, qint64 client)
     const int cancel = s->fieldIndex(QStringLiteral("cancel_flg"));
     Decimal total(0, 2);
     const int rows = s->count();
+    QList<int> cancelled;
     for (int i = 0; i < rows; ++i) {
-        s->goIndex(i);
-        if (s->value(cancel).toBool())
-            s->setValue(qty, QVariant::fromValue(Decimal(0, 2)));
-        const QVariant hours = s->value(qty);
+        if (s->valueAt(i, cancel).toBool()) {
+            cancelled << i;
+            continue;
+        }
+        const QVariant hours = s->valueAt(i, qty);
         total += hours.userType() == qMetaTypeId<Decimal>() ? hours.value<Decimal>()
                                                              : Decimal::fromString(hours.toString());
     }
-    s->commit(true, false);
+    // Cancelled sessions count no hours here; the stored rows keep theirs.
+    for (const int i : cancelled) {
+        s->goIndex(i);
+        s->setValue(qty, QVariant::fromValue(Decimal(0, 2)));
+    }
+    if (!cancelled.isEmpty())
+        s->commit(true, false);
     if (rows > 0) {
         QVariantList totalRow;
         for (int f = 0; f < s->fieldCount(); ++f)
@@ -165,6 +190,8 @@ bool reloadprojects(DataSession &ds, qint64 client)
     if (!p)
         return false;
     const qint64 remembered = currentKey(p, QStringLiteral("project_pk"));
+    if (!readable(ds, QStringLiteral("project"), *p))
+        return true;
     if (!safeselect(ds, QStringLiteral("SELECT %1 FROM project WHERE artist_fk = ?").arg(columnsOf(QStringLiteral("project"))),
                     kProjects, {client}))
         return false;

@@ -24,13 +24,14 @@ Cursor *ClientSet::clients() const { return m_ds.cursor(kArtist); }
 bool ClientSet::open()
 {
     BW_SCOPE();
-    if (!usetable(m_ds, QStringLiteral("artist,countries,session,project,artist_web,weburl,web_type")))
+    // session and project are read when a row of them is first deleted
+    // here, so that the list opens at the speed of its own query; the pages
+    // read the client's rows by query.
+    if (!usetable(m_ds, QStringLiteral("artist,countries,artist_web,weburl,web_type")))
         return false;
-    for (const char *alias : {"artist", "countries", "session", "project", "artist_web", "weburl", "web_type"})
+    for (const char *alias : {"artist", "countries", "artist_web", "weburl", "web_type"})
         setbuff(m_ds, 5, QLatin1String(alias));
     m_ds.cursor(QStringLiteral("countries"))->setOrder(QStringLiteral("SORT_SEQ"));
-    m_ds.cursor(QStringLiteral("session"))->setOrder(QStringLiteral("SESSION_PK"));
-    m_ds.cursor(QStringLiteral("project"))->setOrder(QStringLiteral("PROJECT_PK"));
     m_ds.cursor(QStringLiteral("weburl"))->setOrder(QStringLiteral("WEBURL_PK"));
     m_ds.cursor(QStringLiteral("artist_web"))->setOrder(QStringLiteral("ARTWEB_PK"));
     Cursor *a = clients();
