@@ -69,6 +69,9 @@ void frmclients::start(qint64 artist)
 void frmclients::find(const QString &text)
 {
     m_set.find(text);
+    // Another client on the details page takes its own country's formats.
+    if (ui->pgfClients->currentWidget() == ui->pgClientDetails)
+        ui->pgClientDetails->activate();
     refresh();
 }
 
