@@ -28,8 +28,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,18 +41,7 @@ namespace {
 
 double plain(Store &store, const QString &sql, const QVariantList &params = {})
 {
-    return timed([&] {
-        QSqlQuery q(store.database());
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        for (const QVariant &p : params)
-            q.addBindValue(p);
-        q.exec();
-        const int columns = q.record().count();
-        while (q.next())
-            for (int i = 0; i < columns; ++i)
-                q.value(i);
-    });
+    return timed([&] { bench::plainwalk(store, sql, params); });
 }
 
 void row(const char *what, double screenMs, double plainMs)

@@ -1,12 +1,15 @@
 #include "clienthistory.h"
 
+#include "clientset.h"
+
 #include "data/core/callstack.h"
-#include "data/core/prompt.h"
 #include "data/cursor/cursor.h"
 #include "data/procs/procedures.h"
 #include "data/schema/schema.h"
 #include "data/session/datasession.h"
 #include "data/store/store.h"
+
+#include <QCoreApplication>
 
 namespace bw::clienthistory {
 
@@ -91,9 +94,7 @@ bool deleteRowOf(DataSession &ds, const QString &workAlias, const QString &table
     Cursor *w = ds.cursor(workAlias);
     if (!w || !w->hasRow())
         return false;
-    if (prompt::messagebox(QStringLiteral("Delete the selected record?"), QStringLiteral("Confirm Deletion"),
-                           Icon::Question, Buttons::YesNo)
-        != Answer::Yes)
+    if (!confirmdelete())
         return false;
     const qint64 key = w->value(keyField).toLongLong();
     if (key == 0)
@@ -174,7 +175,7 @@ bool reloadsessions(DataSession &ds, qint64 client)
             totalRow << s->field(f).blank();
         totalRow[s->fieldIndex(QStringLiteral("type_ind"))] = QString::fromLatin1(TotalRow);
         totalRow[qty] = QVariant::fromValue(total);
-        totalRow[s->fieldIndex(QStringLiteral("sess_dsc"))] = QStringLiteral("Total Hours");
+        totalRow[s->fieldIndex(QStringLiteral("sess_dsc"))] = QCoreApplication::translate("frmclients", "Total Hours");
         s->appendValues(totalRow);
     }
     if (s->order() != QLatin1String("SESSDT"))

@@ -1,5 +1,7 @@
 #include "clientlinks.h"
 
+#include "clientset.h"
+
 #include "data/core/callstack.h"
 #include "data/core/prompt.h"
 #include "data/cursor/cursor.h"
@@ -9,6 +11,7 @@
 #include "data/store/store.h"
 #include "framework/shellopen/shellexec.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -153,8 +156,9 @@ bool savecurrent(DataSession &ds, qint64 client)
             table->load();
         }
         if (!told)
-            prompt::messagebox(QStringLiteral("The link could not be saved: %1").arg(store->lastError()),
-                               QStringLiteral("Save Link"), Icon::Stop, Buttons::Ok);
+            prompt::messagebox(
+                QCoreApplication::translate("frmclients", "The link could not be saved: %1").arg(store->lastError()),
+                QCoreApplication::translate("frmclients", "Save Link"), Icon::Stop, Buttons::Ok);
         return false;
     }
     w->setValue(QStringLiteral("weburl_pk"), urlKey);
@@ -167,9 +171,7 @@ bool savecurrent(DataSession &ds, qint64 client)
 bool deletecurrent(DataSession &ds)
 {
     BW_SCOPE();
-    if (prompt::messagebox(QStringLiteral("Delete the selected record?"), QStringLiteral("Confirm Deletion"),
-                           Icon::Question, Buttons::YesNo)
-        != Answer::Yes)
+    if (!confirmdelete())
         return false;
     Cursor *w = work(ds);
     Cursor *url = ds.cursor(kUrl);

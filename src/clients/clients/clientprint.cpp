@@ -12,6 +12,8 @@
 #include "output/engine/reportrecords.h"
 #include "output/print/doreport.h"
 
+#include <QCoreApplication>
+
 namespace bw::clientprint {
 
 namespace {
@@ -85,7 +87,7 @@ void list(DataSession &ds)
     if (!safeselect(ds, QStringLiteral("SELECT %1 FROM artist ORDER BY UPPER(artist_nme), artist_pk").arg(names.join(QStringLiteral(", "))),
                     kPrint))
         return;
-    print(ds, QStringLiteral("clientlist"), QStringLiteral("Client List"));
+    print(ds, QStringLiteral("clientlist"), QCoreApplication::translate("frmclients", "Client List"));
 }
 
 void details(DataSession &ds)
@@ -94,7 +96,7 @@ void details(DataSession &ds)
     Cursor *a = ds.cursor(QStringLiteral("artist"));
     if (!a || !a->hasRow() || !copyRows(ds, *a, true))
         return;
-    print(ds, QStringLiteral("clientdetails"), QStringLiteral("Client Details"));
+    print(ds, QStringLiteral("clientdetails"), QCoreApplication::translate("frmclients", "Client Details"));
 }
 
 void sessions(DataSession &ds)
@@ -103,7 +105,7 @@ void sessions(DataSession &ds)
     Cursor *s = clienthistory::sessions(ds);
     if (!s || !copyRows(ds, *s, false))
         return;
-    print(ds, QStringLiteral("clientsess"), QStringLiteral("Client Sessions"));
+    print(ds, QStringLiteral("clientsess"), QCoreApplication::translate("frmclients", "Client Sessions"));
 }
 
 } // namespace bw::clientprint

@@ -5,6 +5,8 @@
 #include "data/core/failure.h"
 #include "framework/launcher/launcher.h"
 
+#include <QCoreApplication>
+
 namespace bw {
 
 void registerclientscreens()
@@ -15,7 +17,8 @@ void registerclientscreens()
             return screen;
         delete screen;
         failure.number = err::TableNotAccessible;
-        failure.message = QStringLiteral("The tables of frmclients could not be opened.");
+        failure.message =
+            QCoreApplication::translate("frmclients", "The tables of frmclients could not be opened.");
         failure.procedure = QStringLiteral("frmclients");
         return nullptr;
     });

@@ -5,10 +5,12 @@
 
 #include "clients/reference/getformat.h"
 #include "data/core/callstack.h"
+#include "data/core/prompt.h"
 #include "data/cursor/cursor.h"
 #include "data/procs/procedures.h"
 #include "data/session/datasession.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace bw {
@@ -96,8 +98,8 @@ bool ClientSet::find(const QString &text)
 QString ClientSet::caption(bool listActive) const
 {
     if (listActive || !hasCurrent())
-        return QStringLiteral("Clients");
-    return QStringLiteral("Client: ") + currentName();
+        return QCoreApplication::translate("frmclients", "Clients");
+    return QCoreApplication::translate("frmclients", "Client: %1").arg(currentName());
 }
 
 bool ClientSet::defaultcountry(const QString &country)
@@ -145,6 +147,14 @@ void ClientSet::revertall()
     for (const QString &alias : m_ds.aliases())
         if (Cursor *c = m_ds.cursor(alias); c && c->hasPending())
             c->revert(true);
+}
+
+bool confirmdelete()
+{
+    return prompt::messagebox(QCoreApplication::translate("frmclients", "Delete the selected record?"),
+                              QCoreApplication::translate("frmclients", "Confirm Deletion"), Icon::Question,
+                              Buttons::YesNo)
+        == Answer::Yes;
 }
 
 PersonName splitname(const QString &name)

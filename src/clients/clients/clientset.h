@@ -63,6 +63,9 @@ private:
     DataSession &m_ds;
 };
 
+// "Delete the selected record?" (Yes/No); true for Yes.
+bool confirmdelete();
+
 // The name of a person split into first and last name: the last word is the
 // last name, the words before it the first name (joined by one blank); one
 // word is a first name only.
