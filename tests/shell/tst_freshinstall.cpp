@@ -14,6 +14,10 @@
 #include "output/engine/shippedlayouts.h"
 #include "output/print/errorreport.h"
 #include "output/print/outputhooks.h"
+#include "clients/clients/clientdetailspage.h"
+#include "clients/clients/clientlistpage.h"
+#include "clients/clients/clientsessionspage.h"
+#include "clients/clients/frmclients.h"
 #include "scheduling/screens/frmsessions.h"
 #include "scheduling/screens/sessiondetailspage.h"
 #include "scheduling/screens/sessionlistpage.h"
@@ -118,6 +122,32 @@ void tst_freshinstall::everyShippedLayoutPrints()
              const QString text = form ? test::printedPdfText([form] { form->detailspage()->doprint(); }) : QString();
              Launcher::instance().drop(QStringLiteral("frmsessions"));
              return text.contains(QLatin1String("Session Details")) && text.contains(QLatin1String("Ann Lee")) ? text : QString();
+         }},
+        {QStringLiteral("clientlist.frx"), [] {
+             auto *form = qobject_cast<frmclients *>(doform(QStringLiteral("frmclients")));
+             const QString text = form ? test::printedPdfText([form] { form->listpage()->doprint(); }) : QString();
+             Launcher::instance().drop(QStringLiteral("frmclients"));
+             return text.contains(QLatin1String("Client List")) && text.contains(QLatin1String("Ann Lee")) ? text : QString();
+         }},
+        {QStringLiteral("clientdetails.frx"), [band] {
+             ContextScope scope;
+             scope.declare(QStringLiteral("piArtist"), band);
+             auto *form = qobject_cast<frmclients *>(doform(QStringLiteral("frmclients")));
+             const QString text = form ? test::printedPdfText([form] { form->detailspage()->doprint(); }) : QString();
+             Launcher::instance().drop(QStringLiteral("frmclients"));
+             return text.contains(QLatin1String("Client Details")) && text.contains(QLatin1String("The Band")) ? text : QString();
+         }},
+        {QStringLiteral("clientsess.frx"), [band] {
+             ContextScope scope;
+             scope.declare(QStringLiteral("piArtist"), band);
+             auto *form = qobject_cast<frmclients *>(doform(QStringLiteral("frmclients")));
+             QString text;
+             if (form) {
+                 form->sessionspage()->activate();
+                 text = test::printedPdfText([form] { form->sessionspage()->doprint(); });
+             }
+             Launcher::instance().drop(QStringLiteral("frmclients"));
+             return text.contains(QLatin1String("Client Sessions")) && text.contains(QLatin1String("Backing vocals")) ? text : QString();
          }},
         {QStringLiteral("rpterr.frx"), [&dir] {
              // A row as the error handler writes it, printed as it prints it.
