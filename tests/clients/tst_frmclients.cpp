@@ -106,6 +106,7 @@ private slots:
     void storedValueThatDoesNotFitIsKept();
     void phoneTypedWithLetters();
     void findBoxMovesTheList();
+    void findOnDetailsTakesFoundCountry();
     void addModeHandsKeyBack();
     void addModeClosedHandsNothingBack();
     void addPrefilledFromContact();
@@ -267,6 +268,22 @@ void tst_frmclients::findBoxMovesTheList()
     find->selectAll();
     QTest::keyClick(find, Qt::Key_Backspace);
     QCOMPARE(o.form->clientset().currentName(), QStringLiteral("alpha"));
+}
+
+void tst_frmclients::findOnDetailsTakesFoundCountry()
+{
+    Studio s;
+    const qint64 home = s.data.add(QStringLiteral("artist"), {{QStringLiteral("artist_nme"), QStringLiteral("Home Band")},
+                                                             {QStringLiteral("ctry_cde"), QStringLiteral("US")}});
+    s.data.add(QStringLiteral("artist"), {{QStringLiteral("artist_nme"), QStringLiteral("Away Band")},
+                                          {QStringLiteral("ctry_cde"), QStringLiteral("XX")}});
+    ScopedScriptedPrompter prompter;
+    Opened o([home](ContextScope &c) { c.declare(cv::piArtist, home); });
+    QVERIFY(!o.form->detailspage()->phonebox()->inputMask().isEmpty());
+    QTest::keyClicks(o.form->findbox(), QStringLiteral("aw"));
+    QCOMPARE(o.form->detailspage()->namebox()->text(), QStringLiteral("Away Band"));
+    QCOMPARE(o.form->detailspage()->phonebox()->inputMask(), QString());
+    QCOMPARE(o.form->windowTitle(), QStringLiteral("Client: Away Band"));
 }
 
 void tst_frmclients::addModeHandsKeyBack()
