@@ -28,6 +28,10 @@
 #include "scheduling/screens/frmsessions.h"
 #include "scheduling/screens/schedulingscreens.h"
 
+#include "support/tempworkdir.h"
+#include "support/urlcatcher.h"
+
+#include <QDesktopServices>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -114,6 +118,7 @@ private slots:
     void linkForNewClientStoresClientFirst();
     void leavingLinkDetailsAsks();
     void missingFileLinkTellsWhy();
+    void linksOpenWhatTheyName();
     void emailButtonHandsAddresses();
     void sessionsAddOpensSessionsScreen();
     void sessionsEditOnOneSession();
@@ -421,6 +426,42 @@ void tst_frmclients::missingFileLinkTellsWhy()
     QVERIFY(o.form->pages()->setactivepage(o.form->linkspage()));
     QTest::mouseClick(button(o.form->linkspage()->listpage(), "cmdOpen"), Qt::LeftButton);
     QCOMPARE(prompter.notices(), QStringList{QStringLiteral("Invalid path or file name...")});
+}
+
+void tst_frmclients::linksOpenWhatTheyName()
+{
+    Studio s;
+    const qint64 band = s.data.client(QStringLiteral("The Band"));
+    test::TempWorkDir files;
+    files.write(QStringLiteral("mix@final.wav"), "RIFF");
+    const QStringList values{QStringLiteral("www.example.com"), QStringLiteral(" band@example.com "),
+                             QStringLiteral("https://www.example.com/@band"), files.filePath(QStringLiteral("mix@final.wav"))};
+    for (int i = 0; i < values.size(); ++i) {
+        const qint64 url = s.data.add(QStringLiteral("weburl"), {{QStringLiteral("web_dsc"), QStringLiteral("Link %1").arg(i)},
+                                                                {QStringLiteral("weburl_val"), values[i]}});
+        s.data.add(QStringLiteral("artist_web"), {{QStringLiteral("artist_fk"), band}, {QStringLiteral("weburl_fk"), url}});
+    }
+    test::UrlCatcher opener;
+    for (const char *scheme : {"http", "https", "mailto", "file"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &opener, "open");
+    ScopedScriptedPrompter prompter;
+    {
+        Opened o([band](ContextScope &c) { c.declare(cv::piArtist, band); });
+        prompter.queue(Answer::No);
+        QVERIFY(o.form->pages()->setactivepage(o.form->linkspage()));
+        Cursor *links = clientlinks::work(o.form->clientset().datasession());
+        for (int i = 0; i < links->count(); ++i) {
+            links->goIndex(i);
+            QTest::mouseClick(button(o.form->linkspage()->listpage(), "cmdOpen"), Qt::LeftButton);
+        }
+    }
+    for (const char *scheme : {"http", "https", "mailto", "file"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    QCOMPARE(opener.opened, QList<QUrl>({QUrl(QStringLiteral("http://www.example.com")),
+                                         QUrl(QStringLiteral("mailto:band@example.com")),
+                                         QUrl(QStringLiteral("https://www.example.com/@band")),
+                                         QUrl::fromLocalFile(files.filePath(QStringLiteral("mix@final.wav")))}));
+    QVERIFY(prompter.notices().isEmpty());
 }
 
 void tst_frmclients::emailButtonHandsAddresses()
