@@ -2,10 +2,8 @@
 #include "scheduling/screenhelper.h"
 
 #include "clients/clients/clientdetailspage.h"
-#include "clients/clients/clientinfopage.h"
-#include "clients/reference/getformat.h"
-#include "framework/app/appvalues.h"
 #include "clients/clients/clienthistory.h"
+#include "clients/clients/clientinfopage.h"
 #include "clients/clients/clientlinks.h"
 #include "clients/clients/clientlinkspage.h"
 #include "clients/clients/clientlistpage.h"
@@ -15,7 +13,9 @@
 #include "clients/clients/frmclients.h"
 #include "clients/clients/linkdetailspage.h"
 #include "clients/clients/linklistpage.h"
+#include "clients/reference/getformat.h"
 #include "data/cursor/cursor.h"
+#include "framework/app/appvalues.h"
 #include "framework/base/cbobw.h"
 #include "framework/base/edtbw.h"
 #include "framework/base/pgfbw.h"
@@ -24,9 +24,12 @@
 #include "framework/controls/maskededit.h"
 #include "framework/grid/gengrid.h"
 #include "framework/launcher/launcher.h"
+#include "framework/lookup/shortcutmenu.h"
 #include "output/email/frmemail.h"
+#include "scheduling/screens/clientcombo.h"
 #include "scheduling/screens/frmsessions.h"
 #include "scheduling/screens/schedulingscreens.h"
+#include "scheduling/screens/sessiondetailspage.h"
 
 #include "support/tempworkdir.h"
 #include "support/urlcatcher.h"
@@ -34,6 +37,7 @@
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace bw;
@@ -123,6 +127,8 @@ private slots:
     void sessionsAddOpensSessionsScreen();
     void sessionsEditOnOneSession();
     void projectsThroughProjectsScreen();
+    void sessionsClientManageOpensOnClient();
+    void sessionsAddClientPictureHandsKeyBack();
 };
 
 void tst_frmclients::opensOnOneClient()
@@ -550,6 +556,54 @@ void tst_frmclients::projectsThroughProjectsScreen()
     });
     QTest::mouseClick(button(o.form->projectspage(), "cmdAdd"), Qt::LeftButton);
     QVERIFY(opened);
+}
+
+void tst_frmclients::sessionsClientManageOpensOnClient()
+{
+    Studio s;
+    const qint64 band = s.data.client(QStringLiteral("The Band"));
+    s.data.client(QStringLiteral("Another Band"));
+    const qint64 session = s.data.session(band, s.data.sessionType(QStringLiteral("Tracking")), QDate(2026, 5, 4),
+                                          QStringLiteral("10:00"), QStringLiteral("AM"));
+    ScopedScriptedPrompter prompter;
+    ContextScope scope;
+    scope.declare(cv::piSession, session);
+    frmsessions sessions;
+    sessions.show();
+    qint64 shown = 0;
+    QString caption;
+    test::whenopen<frmclients>([&](frmclients *clients) {
+        shown = clients->clientset().currentKey();
+        caption = clients->windowTitle();
+        clients->close();
+    });
+    ScopedMenuChooser chooser([](const QList<MenuEntry> &entries) { return entries.value(0).choice; });
+    sessions.detailspage()->clientcombo()->showmenu();
+    QCOMPARE(shown, band);
+    QCOMPARE(caption, QStringLiteral("Client: The Band"));
+}
+
+void tst_frmclients::sessionsAddClientPictureHandsKeyBack()
+{
+    Studio s;
+    s.data.sessionType(QStringLiteral("Tracking"));
+    ScopedScriptedPrompter prompter;
+    ContextScope scope;
+    scope.declare(cv::plAddSession, true);
+    frmsessions sessions;
+    sessions.show();
+    test::whenopen<frmclients>([&](frmclients *clients) {
+        QTest::keyClicks(clients->detailspage()->namebox(), QStringLiteral("Brand New Act"));
+        QTest::mouseClick(button(clients->detailspage(), "cmdSave"), Qt::LeftButton);
+        clients->close();
+    });
+    QTest::mouseClick(sessions.detailspage()->addclientbutton(), Qt::LeftButton);
+    QVERIFY2(prompter.asked().isEmpty(), qPrintable(prompter.asked().value(0).text));
+    QCOMPARE(sessions.detailspage()->clientcombo()->currentText(), QStringLiteral("Brand New Act"));
+    const qint64 key = sessions.workset().work()->value(QStringLiteral("artist_fk")).toLongLong();
+    QCOMPARE(s.data.count(QStringLiteral("artist"), QStringLiteral("artist_pk = ? AND ctry_cde = ?"),
+                          {key, QStringLiteral("US")}),
+             1);
 }
 
 QTEST_MAIN(tst_frmclients)
