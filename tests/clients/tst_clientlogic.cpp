@@ -20,6 +20,13 @@ struct Screen {
     ClientSet set{ds};
     bool open() { return set.open(); }
     Cursor *links() { return clientlinks::work(ds); }
+    // A new link of the client, typed but not saved yet.
+    bool typelink(qint64 client, const QString &description, const QString &value)
+    {
+        return clientlinks::reload(ds, client) && clientlinks::addlink(ds, client)
+               && links()->setValue(QStringLiteral("web_dsc"), description)
+               && links()->setValue(QStringLiteral("weburl_val"), value);
+    }
 };
 
 qint64 link(test::StudioData &data, qint64 client, const QString &description, const QString &value)
@@ -243,10 +250,7 @@ void tst_clientlogic::newLinkStoresBothRows()
     const qint64 band = data.client(QStringLiteral("The Band"));
     Screen s;
     QVERIFY(s.open());
-    QVERIFY(clientlinks::reload(s.ds, band));
-    QVERIFY(clientlinks::addlink(s.ds, band));
-    s.links()->setValue(QStringLiteral("web_dsc"), QStringLiteral("Demo, take 2"));
-    s.links()->setValue(QStringLiteral("weburl_val"), QStringLiteral("www.example.com/demo"));
+    QVERIFY(s.typelink(band, QStringLiteral("Demo, take 2"), QStringLiteral("www.example.com/demo")));
     QVERIFY(clientlinks::savecurrent(s.ds, band));
     QVERIFY(!s.links()->hasPending());
     const qint64 url = s.links()->value(QStringLiteral("weburl_pk")).toLongLong();
@@ -286,10 +290,7 @@ void tst_clientlogic::linkSaveIsAllOrNothing()
     const qint64 band = data.client(QStringLiteral("The Band"));
     Screen s;
     QVERIFY(s.open());
-    QVERIFY(clientlinks::reload(s.ds, band));
-    QVERIFY(clientlinks::addlink(s.ds, band));
-    s.links()->setValue(QStringLiteral("web_dsc"), QStringLiteral("Photos"));
-    s.links()->setValue(QStringLiteral("weburl_val"), QStringLiteral("https://example.com/photos"));
+    QVERIFY(s.typelink(band, QStringLiteral("Photos"), QStringLiteral("https://example.com/photos")));
     {
         Screen other;
         QVERIFY(other.open());

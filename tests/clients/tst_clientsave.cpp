@@ -9,7 +9,14 @@ namespace {
 class Copy : public test::HelperProcess {
 public:
     explicit Copy(const QString &connection) : HelperProcess(QStringLiteral("bw_clienthelper"), connection) {}
+    bool openon(qint64 client) { return send(QStringLiteral("open %1").arg(client)) == QLatin1String("ok"); }
 };
+
+qint64 client(test::StudioData &data)
+{
+    return data.add(QStringLiteral("artist"),
+                    {{QStringLiteral("artist_nme"), QStringLiteral("The Band")}, {QStringLiteral("ctry_cde"), QStringLiteral("US")}});
+}
 
 const QString kAsked = QStringLiteral("Another user also changed this record. Do you want to overwrite their changes "
                                       "(OK), or cancel your own changes (Cancel)?");
@@ -32,11 +39,9 @@ private slots:
 void tst_clientsave::differentFieldsBothKept()
 {
     BW_STUDIO(data);
-    const qint64 band = data.add(QStringLiteral("artist"), {{QStringLiteral("artist_nme"), QStringLiteral("The Band")},
-                                                           {QStringLiteral("ctry_cde"), QStringLiteral("US")}});
+    const qint64 band = client(data);
     Copy a(data.connection()), b(data.connection());
-    QCOMPARE(a.send(QStringLiteral("open %1").arg(band)), QStringLiteral("ok"));
-    QCOMPARE(b.send(QStringLiteral("open %1").arg(band)), QStringLiteral("ok"));
+    QVERIFY(a.openon(band) && b.openon(band));
     QCOMPARE(a.send(QStringLiteral("set city_nme Nashville")), QStringLiteral("ok"));
     QCOMPARE(b.send(QString::fromUtf8("set genre_dsc Zoë's \"swamp\" pop")), QStringLiteral("ok"));
     QCOMPARE(a.send(QStringLiteral("save")), QStringLiteral("saved"));
@@ -50,11 +55,9 @@ void tst_clientsave::differentFieldsBothKept()
 void tst_clientsave::sameFieldAsked()
 {
     BW_STUDIO(data);
-    const qint64 band = data.add(QStringLiteral("artist"), {{QStringLiteral("artist_nme"), QStringLiteral("The Band")},
-                                                           {QStringLiteral("ctry_cde"), QStringLiteral("US")}});
+    const qint64 band = client(data);
     Copy a(data.connection()), b(data.connection());
-    QCOMPARE(a.send(QStringLiteral("open %1").arg(band)), QStringLiteral("ok"));
-    QCOMPARE(b.send(QStringLiteral("open %1").arg(band)), QStringLiteral("ok"));
+    QVERIFY(a.openon(band) && b.openon(band));
     QCOMPARE(a.send(QStringLiteral("set phone_num 5550001111")), QStringLiteral("ok"));
     QCOMPARE(b.send(QStringLiteral("set phone_num 5552223333")), QStringLiteral("ok"));
     QCOMPARE(a.send(QStringLiteral("save")), QStringLiteral("saved"));
@@ -69,11 +72,9 @@ void tst_clientsave::sameFieldAsked()
 void tst_clientsave::linksOfTwoCopiesBothStored()
 {
     BW_STUDIO(data);
-    const qint64 band = data.add(QStringLiteral("artist"), {{QStringLiteral("artist_nme"), QStringLiteral("The Band")},
-                                                           {QStringLiteral("ctry_cde"), QStringLiteral("US")}});
+    const qint64 band = client(data);
     Copy a(data.connection()), b(data.connection());
-    QCOMPARE(a.send(QStringLiteral("open %1").arg(band)), QStringLiteral("ok"));
-    QCOMPARE(b.send(QStringLiteral("open %1").arg(band)), QStringLiteral("ok"));
+    QVERIFY(a.openon(band) && b.openon(band));
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(a.send(QStringLiteral("link Site %1|www.example.com/a%1").arg(i)), QStringLiteral("saved"));
         QCOMPARE(b.send(QStringLiteral("link Mix %1|https://example.org/b%1").arg(i)), QStringLiteral("saved"));
@@ -89,11 +90,9 @@ void tst_clientsave::linksOfTwoCopiesBothStored()
 void tst_clientsave::linkForClientDeletedMeanwhile()
 {
     BW_STUDIO(data);
-    const qint64 band = data.add(QStringLiteral("artist"), {{QStringLiteral("artist_nme"), QStringLiteral("The Band")},
-                                                           {QStringLiteral("ctry_cde"), QStringLiteral("US")}});
+    const qint64 band = client(data);
     Copy a(data.connection()), b(data.connection());
-    QCOMPARE(a.send(QStringLiteral("open %1").arg(band)), QStringLiteral("ok"));
-    QCOMPARE(b.send(QStringLiteral("open %1").arg(band)), QStringLiteral("ok"));
+    QVERIFY(a.openon(band) && b.openon(band));
     QCOMPARE(a.send(QStringLiteral("delete")), QStringLiteral("deleted"));
     QCOMPARE(b.send(QStringLiteral("link Site|www.example.com")), QStringLiteral("not saved"));
     QCOMPARE(b.send(QStringLiteral("asked")), kIntegrity);
