@@ -61,20 +61,6 @@ qint64 tableShare(Store &store, const QString &table)
     return q.exec() && q.next() ? q.value(0).toLongLong() : -1;
 }
 
-void plainWalk(Store &store, const QString &sql, const QVariantList &params = {})
-{
-    QSqlQuery q(store.database());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant &p : params)
-        q.addBindValue(p);
-    q.exec();
-    const int columns = q.record().count();
-    while (q.next())
-        for (int i = 0; i < columns; ++i)
-            q.value(i);
-}
-
 struct Memory {
     QString table;
     qint64 cursor = 0, share = 0;
@@ -96,7 +82,7 @@ QList<Figure> run(Store &store, const QString &connection, const char *program, 
                 for (int f = 0; f < c->fieldCount(); ++f)
                     c->value(f);
         },
-        [&](int) { plainWalk(store, QStringLiteral("SELECT * FROM session_rows ORDER BY bw_rowid")); });
+        [&](int) { bench::plainwalk(store, QStringLiteral("SELECT * FROM session_rows ORDER BY bw_rowid")); });
     memory->append({QStringLiteral("session"), c->memoryBytes(), tableShare(store, QStringLiteral("session"))});
     // Rows added one at a time to a working set, as screens fill their
     // lists, against one refill with the same rows.
@@ -129,7 +115,7 @@ QList<Figure> run(Store &store, const QString &connection, const char *program, 
                 c->value(4);
         },
         [&](int) {
-            plainWalk(store, QStringLiteral("SELECT sess_dte FROM session_rows WHERE bw_deleted = 0 "
+            bench::plainwalk(store, QStringLiteral("SELECT sess_dte FROM session_rows WHERE bw_deleted = 0 "
                                             "ORDER BY sess_dte DESC, ampm_cde DESC, sess_tme DESC"));
         });
     const int n = c->reccount();
@@ -160,7 +146,7 @@ QList<Figure> run(Store &store, const QString &connection, const char *program, 
                 for (int f = 0; f < t->fieldCount(); ++f)
                     t->value(f);
         },
-        [&](int) { plainWalk(store, QStringLiteral("SELECT * FROM sess_time_rows ORDER BY bw_rowid")); });
+        [&](int) { bench::plainwalk(store, QStringLiteral("SELECT * FROM sess_time_rows ORDER BY bw_rowid")); });
     memory->append({QStringLiteral("sess_time"), t->memoryBytes(), tableShare(store, QStringLiteral("sess_time"))});
     t->setOrder(QStringLiteral("SESS_TIME"));
     figures << measured(

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <cstdio>
 
@@ -129,6 +131,20 @@ int eachBackend(const QString &folder, const Size &size, const std::function<voi
         bw::Store::closeShared();
     }
     return 0;
+}
+
+void plainwalk(bw::Store &store, const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q(store.database());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant &p : params)
+        q.addBindValue(p);
+    q.exec();
+    const int columns = q.record().count();
+    while (q.next())
+        for (int i = 0; i < columns; ++i)
+            q.value(i);
 }
 
 } // namespace bench

@@ -47,15 +47,7 @@ namespace {
 // The rows as a plain query gives them, every value read once.
 double plain(Store &store, const QString &sql)
 {
-    return timed([&] {
-        QSqlQuery q(store.database());
-        q.setForwardOnly(true);
-        q.exec(sql);
-        const int columns = q.record().count();
-        while (q.next())
-            for (int i = 0; i < columns; ++i)
-                q.value(i);
-    });
+    return timed([&] { bench::plainwalk(store, sql); });
 }
 
 void row(const char *what, double screenMs, double plainMs)

@@ -79,3 +79,20 @@ function(bw_add_tests layer)
         endif()
     endforeach()
 endfunction()
+
+# bw_add_test_helper(<layer> <name> <source> LIBS <targets>)
+# Another copy of a screen that the tests of <layer> start as a real
+# process (bw_<name>, beside the tests); every test of the layer is built
+# after it. Called after bw_add_tests.
+function(bw_add_test_helper layer name source)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    add_executable(bw_${name} ${source})
+    target_compile_options(bw_${name} PRIVATE ${BW_WARNINGS})
+    target_include_directories(bw_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(bw_${name} PRIVATE ${ARG_LIBS})
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+    foreach(test_source IN LISTS tests)
+        get_filename_component(test_name ${test_source} NAME_WE)
+        add_dependencies(${layer}_${test_name} bw_${name})
+    endforeach()
+endfunction()

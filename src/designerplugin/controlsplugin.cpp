@@ -1,5 +1,13 @@
 #include "controlsplugin.h"
 
+#include "clients/clients/clientdetailspage.h"
+#include "clients/clients/clientinfopage.h"
+#include "clients/clients/clientlinkspage.h"
+#include "clients/clients/clientlistpage.h"
+#include "clients/clients/clientprojectspage.h"
+#include "clients/clients/clientsessionspage.h"
+#include "clients/clients/linkdetailspage.h"
+#include "clients/clients/linklistpage.h"
 #include "framework/base/cbobw.h"
 #include "framework/base/chkbw.h"
 #include "framework/base/edtbw.h"
@@ -107,6 +115,23 @@ const ControlPlugin::Control controls[] = {
      "Track details page", true, make<TrackDetailsPage>},
     {"bw::TrackNumberCombo", "QComboBox", "scheduling/tracksheets/tracknumbercombo.h", "cboTrack",
      "Track number (1 to 128, or typed)", false, make<TrackNumberCombo>},
+    // The clients screen's pages.
+    {"bw::ClientListPage", "QWidget", "clients/clients/clientlistpage.h", "pgClientList", "Clients list page", true,
+     make<ClientListPage>},
+    {"bw::ClientDetailsPage", "QWidget", "clients/clients/clientdetailspage.h", "pgClientDetails",
+     "Client details page", true, make<ClientDetailsPage>},
+    {"bw::ClientInfoPage", "QWidget", "clients/clients/clientinfopage.h", "pgAdditionalInfo", "Additional info page",
+     true, make<ClientInfoPage>},
+    {"bw::ClientLinksPage", "QWidget", "clients/clients/clientlinkspage.h", "pgLinks", "Client links page", true,
+     make<ClientLinksPage>},
+    {"bw::LinkListPage", "QWidget", "clients/clients/linklistpage.h", "pgLinkList", "Link list page", true,
+     make<LinkListPage>},
+    {"bw::LinkDetailsPage", "QWidget", "clients/clients/linkdetailspage.h", "pgLinkDetails", "Link details page", true,
+     make<LinkDetailsPage>},
+    {"bw::ClientSessionsPage", "QWidget", "clients/clients/clientsessionspage.h", "pgSessions", "Client sessions page",
+     true, make<ClientSessionsPage>},
+    {"bw::ClientProjectsPage", "QWidget", "clients/clients/clientprojectspage.h", "pgProjects", "Client projects page",
+     true, make<ClientProjectsPage>},
 };
 
 } // namespace

@@ -16,6 +16,10 @@
 #include "output/print/outputhooks.h"
 #include "scheduling/projects/frmprojects.h"
 #include "scheduling/projects/projectpages.h"
+#include "clients/clients/clientdetailspage.h"
+#include "clients/clients/clientlistpage.h"
+#include "clients/clients/clientsessionspage.h"
+#include "clients/clients/frmclients.h"
 #include "scheduling/screens/frmsessions.h"
 #include "scheduling/tracksheets/frmtrksheet.h"
 #include "scheduling/screens/sessiondetailspage.h"
@@ -161,6 +165,31 @@ void tst_freshinstall::everyShippedLayoutPrints()
              const QString text = form ? test::printedPdfText([form] { form->doprint(); }) : QString();
              Launcher::instance().drop(QStringLiteral("frmtrksheet"));
              return text.contains(QLatin1String("Track Sheet")) && text.contains(QLatin1String("Tambourine")) ? text : QString();
+        {QStringLiteral("clientlist.frx"), [] {
+             auto *form = qobject_cast<frmclients *>(doform(QStringLiteral("frmclients")));
+             const QString text = form ? test::printedPdfText([form] { form->listpage()->doprint(); }) : QString();
+             Launcher::instance().drop(QStringLiteral("frmclients"));
+             return text.contains(QLatin1String("Client List")) && text.contains(QLatin1String("Ann Lee")) ? text : QString();
+         }},
+        {QStringLiteral("clientdetails.frx"), [band] {
+             ContextScope scope;
+             scope.declare(QStringLiteral("piArtist"), band);
+             auto *form = qobject_cast<frmclients *>(doform(QStringLiteral("frmclients")));
+             const QString text = form ? test::printedPdfText([form] { form->detailspage()->doprint(); }) : QString();
+             Launcher::instance().drop(QStringLiteral("frmclients"));
+             return text.contains(QLatin1String("Client Details")) && text.contains(QLatin1String("The Band")) ? text : QString();
+         }},
+        {QStringLiteral("clientsess.frx"), [band] {
+             ContextScope scope;
+             scope.declare(QStringLiteral("piArtist"), band);
+             auto *form = qobject_cast<frmclients *>(doform(QStringLiteral("frmclients")));
+             QString text;
+             if (form) {
+                 form->sessionspage()->activate();
+                 text = test::printedPdfText([form] { form->sessionspage()->doprint(); });
+             }
+             Launcher::instance().drop(QStringLiteral("frmclients"));
+             return text.contains(QLatin1String("Client Sessions")) && text.contains(QLatin1String("Backing vocals")) ? text : QString();
          }},
         {QStringLiteral("rpterr.frx"), [&dir] {
              // A row as the error handler writes it, printed as it prints it.

@@ -26,6 +26,12 @@ private slots:
     void otherSchemesRefused();
     void notices_data();
     void notices();
+    void bareWebAddress_data();
+    void bareWebAddress();
+    void fileNamedLikeWebAddress();
+    void programsNeverStarted_data();
+    void programsNeverStarted();
+    void documentWithExecuteBitOpens();
 
 private:
     test::UrlCatcher m_opener;
@@ -145,6 +151,79 @@ void tst_shellexec::notices()
     QFETCH(int, result);
     QFETCH(QString, text);
     QCOMPARE(shellopen::noticeFor(result), text);
+}
+
+void tst_shellexec::bareWebAddress_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QUrl>("opened");
+    QTest::newRow("host only") << "www.example.com" << QUrl(QStringLiteral("http://www.example.com"));
+    QTest::newRow("with path and blanks around") << "  www.example.com/band?x=1 "
+                                                 << QUrl(QStringLiteral("http://www.example.com/band?x=1"));
+    QTest::newRow("other case") << "WWW.Example.org" << QUrl(QStringLiteral("http://WWW.Example.org"));
+    QTest::newRow("with a port") << "www.example.com:8080/x" << QUrl(QStringLiteral("http://www.example.com:8080/x"));
+}
+
+void tst_shellexec::bareWebAddress()
+{
+    QFETCH(QString, target);
+    QFETCH(QUrl, opened);
+    ScopedScriptedPrompter prompter;
+    QVERIFY(shellexec(target) > 32);
+    QCOMPARE(m_opener.opened, QList<QUrl>{opened});
+    QVERIFY(prompter.notices().isEmpty());
+}
+
+void tst_shellexec::fileNamedLikeWebAddress()
+{
+    TempWorkDir dir;
+    dir.write(QStringLiteral("www.example.org"), "notes");
+    appFolders().temppath = dir.path();
+    ScopedScriptedPrompter prompter;
+    QVERIFY(shellexec(QStringLiteral("www.example.org")) > 32);
+    QCOMPARE(m_opener.opened, QList<QUrl>{QUrl::fromLocalFile(dir.filePath(QStringLiteral("www.example.org")))});
+}
+
+void tst_shellexec::programsNeverStarted_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("asAddress");
+    QTest::newRow("shell script") << "setup.sh" << QByteArray("#!/bin/sh\necho started\n") << false;
+    QTest::newRow("script without suffix") << "install" << QByteArray("#!/bin/sh\necho started\n") << false;
+    QTest::newRow("launcher") << "studio.desktop"
+                              << QByteArray("[Desktop Entry]\nType=Application\nExec=/bin/true\nName=x\n") << false;
+    QTest::newRow("program of another system") << "invoice.pdf.exe" << QByteArray("MZ\x90\x00") << false;
+    QTest::newRow("program as a file address") << "setup.sh" << QByteArray("#!/bin/sh\necho started\n") << true;
+    QTest::newRow("binary") << "tool" << QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00")
+                            << false;
+}
+
+void tst_shellexec::programsNeverStarted()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, asAddress);
+    TempWorkDir dir;
+    dir.write(name, content);
+    QFile::setPermissions(dir.filePath(name), QFile::permissions(dir.filePath(name)) | QFile::ExeOwner);
+    ScopedScriptedPrompter prompter;
+    const QString target = asAddress ? QUrl::fromLocalFile(dir.filePath(name)).toString() : dir.filePath(name);
+    QCOMPARE(shellexec(target), shellopen::ProgramRefused);
+    QVERIFY(m_opener.opened.isEmpty());
+    QCOMPARE(prompter.notices(), QStringList{QStringLiteral("External program could not start.")});
+}
+
+void tst_shellexec::documentWithExecuteBitOpens()
+{
+    // Files copied from some drives carry the execute bit; a document stays a document.
+    TempWorkDir dir;
+    dir.write(QStringLiteral("lyrics.txt"), "first verse");
+    QFile::setPermissions(dir.filePath(QStringLiteral("lyrics.txt")),
+                          QFile::permissions(dir.filePath(QStringLiteral("lyrics.txt"))) | QFile::ExeOwner);
+    ScopedScriptedPrompter prompter;
+    QVERIFY(shellexec(dir.filePath(QStringLiteral("lyrics.txt"))) > 32);
+    QCOMPARE(m_opener.opened, QList<QUrl>{QUrl::fromLocalFile(dir.filePath(QStringLiteral("lyrics.txt")))});
 }
 
 QTEST_MAIN(tst_shellexec)

@@ -4,7 +4,7 @@
 // that reads one command a line from standard input and answers each with
 // one line. The commands every helper knows:
 //
-//   answer ok|cancel         the answer to the next question
+//   answer ok|cancel|yes|no  the answer to the next question
 //   asked                    the texts asked since the last "asked", " | " between
 //   quit
 
@@ -24,6 +24,17 @@ inline void reply(const QString &line)
     std::fflush(stdout);
 }
 
+inline Answer answerof(const QString &word)
+{
+    if (word == QLatin1String("ok"))
+        return Answer::Ok;
+    if (word == QLatin1String("yes"))
+        return Answer::Yes;
+    if (word == QLatin1String("no"))
+        return Answer::No;
+    return Answer::Cancel;
+}
+
 // Runs the commands until "quit" or the end of input; `command` answers a
 // helper's own ones (the command, its first word, the rest) and returns
 // false for one it does not know.
@@ -39,7 +50,7 @@ inline void readcommands(ScriptedPrompter &prompter,
         if (name == QLatin1String("quit"))
             return;
         if (name == QLatin1String("answer")) {
-            prompter.queue(first == QLatin1String("ok") ? Answer::Ok : Answer::Cancel);
+            prompter.queue(answerof(first));
             reply(QStringLiteral("ok"));
         } else if (name == QLatin1String("asked")) {
             QStringList texts;

@@ -1,8 +1,9 @@
 #pragma once
 
 // Another copy of a screen's logic, one of the test helpers beside the
-// tests (bw_sessionhelper, bw_countryhelper, bw_projecthelper), driven a command line at a
-// time: each command is answered with one line.
+// tests (bw_sessionhelper, bw_countryhelper, bw_projecthelper,
+// bw_clienthelper...), driven a command line at a time: each command is
+// answered with one line.
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -317,6 +317,14 @@ bool Store::execute(const QString &sql, const QVariantList &params)
 bool Store::beginWrite()
 {
     QSqlQuery q(m_db);
+    if (m_outer) {
+        if (!q.exec(QStringLiteral("SAVEPOINT bw_write_%1").arg(m_savepoints + 1))) {
+            fail(q.lastError());
+            return false;
+        }
+        ++m_savepoints;
+        return true;
+    }
     for (int attempt = 0; attempt < kBusyAttempts; ++attempt) {
         if (q.exec(m_dialect->beginWrite()))
             return true;
@@ -330,6 +338,18 @@ bool Store::beginWrite()
 bool Store::commitWrite()
 {
     QSqlQuery q(m_db);
+    if (m_outer) {
+        // Stored only when the whole transaction is.
+        if (m_savepoints == 0)
+            return true;
+        if (q.exec(QStringLiteral("RELEASE SAVEPOINT bw_write_%1").arg(m_savepoints))) {
+            --m_savepoints;
+            return true;
+        }
+        fail(q.lastError());
+        rollbackWrite();
+        return false;
+    }
     if (q.exec(QStringLiteral("COMMIT"))) {
         m_retired.clear();
         return true;
@@ -342,8 +362,38 @@ bool Store::commitWrite()
 void Store::rollbackWrite()
 {
     QSqlQuery q(m_db);
+    if (m_outer) {
+        // Only the step that failed is taken back; the transaction goes on,
+        // and its owner decides whether it is stored. Without an open step
+        // nothing of the transaction is touched.
+        if (m_savepoints == 0)
+            return;
+        q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT bw_write_%1").arg(m_savepoints));
+        q.exec(QStringLiteral("RELEASE SAVEPOINT bw_write_%1").arg(m_savepoints));
+        --m_savepoints;
+        return;
+    }
     q.exec(QStringLiteral("ROLLBACK"));
     m_retired.clear();
+}
+
+bool Store::transaction(const std::function<bool()> &work)
+{
+    if (m_outer)
+        return work();
+    if (!beginWrite())
+        return false;
+    m_outer = true;
+    m_savepoints = 0;
+    bool ok = work();
+    // A step left open by a failure is taken back with the rest.
+    m_outer = false;
+    m_savepoints = 0;
+    if (ok)
+        ok = commitWrite();
+    else
+        rollbackWrite();
+    return ok;
 }
 
 } // namespace bw

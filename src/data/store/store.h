@@ -121,6 +121,12 @@ public:
     QueryResult selectCells(const QString &sql, const QVariantList &params, CellSink &sink,
                             const QList<Field> &declared = {});
     bool execute(const QString &sql, const QVariantList &params = {});
+    // Runs `work` as one write transaction: every row committed meanwhile is
+    // stored, or none is. The row writes inside keep their own steps (each
+    // one a savepoint), so a conflict resolved there still works. False when
+    // `work` returned false or the commit failed; then nothing is stored.
+    bool transaction(const std::function<bool()> &work);
+    bool inTransaction() const { return m_outer; }
 
 private:
     friend class IntegrityRules;
@@ -174,6 +180,10 @@ private:
     QList<std::shared_ptr<QSqlQuery>> m_retired;
     std::unique_ptr<IntegrityRules> m_rules;
     int m_serial = 0;
+    // An open transaction of transaction(): the row writes inside it are
+    // savepoints, `m_savepoints` of them open now.
+    bool m_outer = false;
+    int m_savepoints = 0;
     std::shared_ptr<Store *> m_handle;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
 
 namespace bw {
 
@@ -14,7 +15,8 @@ struct ContextName {
 };
 
 // Every context value the program declares, reads or sets. Prefixes tell
-// the type: pl true/false, pi a key, pn a number, pc text, pd a date.
+// the type: pl true/false, pi a key, pn a number, pc text, pd a date, o a
+// record (its field names with their values).
 namespace cv {
 inline constexpr ContextName<bool> plModal{"plModal"};
 inline constexpr ContextName<bool> plOK{"plOK"};
@@ -49,6 +51,7 @@ inline constexpr ContextName<QString> pcRecipients{"pcRecipients"};
 inline constexpr ContextName<QString> pcAttachment{"pcAttachment"};
 inline constexpr ContextName<QString> gcLastPDFPath{"gcLastPDFPath"};
 inline constexpr ContextName<QDate> pdSessionDate{"pdSessionDate"};
+inline constexpr ContextName<QVariantMap> oContact{"oContact"};
 } // namespace cv
 
 } // namespace bw

@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -64,6 +65,57 @@ QString localPath(const QString &target)
     return QFileInfo::exists(inTemp) ? inTemp : QDir::current().absoluteFilePath(target);
 }
 
+// "www.example.com/…" as people write web addresses, without a scheme.
+bool isBareWebAddress(const QString &target)
+{
+    static const QRegularExpression web(QStringLiteral("^www\\.[^\\s/\\\\.][^\\s\\\\]*$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return web.match(target).hasMatch();
+}
+
+// Files the desktop would run rather than show: programs, scripts,
+// launchers and shortcuts, told by their content and by their name.
+bool isProgram(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return false;
+    static const QStringList programTypes{
+        QStringLiteral("application/x-executable"),     QStringLiteral("application/x-pie-executable"),
+        QStringLiteral("application/x-sharedlib"),      QStringLiteral("application/x-desktop"),
+        QStringLiteral("application/x-shellscript"),    QStringLiteral("application/x-ms-dos-executable"),
+        QStringLiteral("application/x-msdownload"),     QStringLiteral("application/x-msi"),
+        QStringLiteral("application/x-ms-shortcut"),    QStringLiteral("application/x-bat"),
+        QStringLiteral("application/x-java-archive"),   QStringLiteral("application/vnd.appimage"),
+        QStringLiteral("application/x-executable-script"), QStringLiteral("application/vnd.microsoft.portable-executable"),
+    };
+    static const QStringList programSuffixes{
+        QStringLiteral("exe"), QStringLiteral("com"), QStringLiteral("bat"), QStringLiteral("cmd"),
+        QStringLiteral("msi"), QStringLiteral("lnk"), QStringLiteral("scr"), QStringLiteral("pif"),
+        QStringLiteral("vbs"), QStringLiteral("ps1"), QStringLiteral("desktop"), QStringLiteral("sh"),
+        QStringLiteral("run"), QStringLiteral("appimage"), QStringLiteral("jar"),
+    };
+    if (programSuffixes.contains(info.suffix().toLower()))
+        return true;
+    QMimeDatabase types;
+    for (const QMimeType &type : {types.mimeTypeForFile(info, QMimeDatabase::MatchContent),
+                                  types.mimeTypeForFile(info, QMimeDatabase::MatchExtension)})
+        for (const QString &program : programTypes)
+            if (type.inherits(program))
+                return true;
+    return false;
+}
+
+// A file of this machine is opened unless it is a program.
+int openFile(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return shellopen::FileNotFound;
+    if (isProgram(path))
+        return shellopen::ProgramRefused;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path)) ? shellopen::Opened : shellopen::NoAssociation;
+}
+
 int open(const QString &target, const QString &action)
 {
     const QString verb = action.trimmed().isEmpty() ? QStringLiteral("open") : action.trimmed().toLower();
@@ -74,7 +126,12 @@ int open(const QString &target, const QString &action)
     if (trimmed.isEmpty())
         return shellopen::FileNotFound;
     QUrl url;
-    if (hasScheme(trimmed)) {
+    // A bare web address opens in the browser, unless a file has that name.
+    if (isBareWebAddress(trimmed) && !QFileInfo::exists(localPath(trimmed))) {
+        url = QUrl(QStringLiteral("http://") + trimmed, QUrl::TolerantMode);
+        if (!url.isValid())
+            return shellopen::FileNotFound;
+    } else if (hasScheme(trimmed)) {
         url = QUrl(trimmed, QUrl::TolerantMode);
         if (!url.isValid())
             return shellopen::FileNotFound;
@@ -84,16 +141,12 @@ int open(const QString &target, const QString &action)
             // one on another host is not opened.
             if (!url.host().isEmpty() || !url.isLocalFile())
                 return shellopen::NoAssociation;
-            if (!QFileInfo::exists(url.toLocalFile()))
-                return shellopen::FileNotFound;
+            return openFile(url.toLocalFile());
         } else if (!allowedScheme(scheme)) {
             return shellopen::NoAssociation;
         }
     } else {
-        const QString path = localPath(trimmed);
-        if (!QFileInfo::exists(path))
-            return shellopen::FileNotFound;
-        url = QUrl::fromLocalFile(path);
+        return openFile(localPath(trimmed));
     }
     return QDesktopServices::openUrl(url) ? shellopen::Opened : shellopen::NoAssociation;
 }

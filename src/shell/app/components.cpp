@@ -17,6 +17,7 @@
 #include "framework/settings/inimgr.h"
 #include "billing/invitem/frminvitem.h"
 #include "clients/referencescreens.h"
+#include "clients/clients/clientscreens.h"
 #include "clients/sesstype/frmsesstype.h"
 #include "maint/defaultrows/checkprepopulated.h"
 #include "maint/structure/tablesetup.h"
@@ -76,6 +77,7 @@ void registerScreens()
     registerinvitemdialog();
     registersesstypedialog();
     registerreferencescreens();
+    registerclientscreens();
     help::registerhelp();
 }
 

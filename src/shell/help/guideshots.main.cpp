@@ -11,6 +11,7 @@
 
 #include "billing/invitem/frminvitem.h"
 #include "clients/countries/frmcountries.h"
+#include "clients/clients/frmclients.h"
 #include "clients/sesstype/frmsesstype.h"
 #include "data/core/appfolders.h"
 #include "data/core/prompt.h"
@@ -31,6 +32,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -117,6 +119,14 @@ void bookings(DataSession &ds)
                               {"end_dte", QDateTime(day, QTime(16, 15))}, {"bill_flg", true}});
     }
     add(ds, "inv_item", {{"item_dsc", "Studio time, per hour"}, {"itemtyp_fk", 1}, {"item_amt", 65}});
+    // A client with its address, e-mail and a link, for the clients screen.
+    add(ds, "artist", {{"artist_nme", "Velvet Static"}, {"first_nme", "Jo"}, {"last_nme", "Marsh"},
+                       {"addr1_dsc", "12 Mill Lane"}, {"city_nme", "Austin"}, {"state_cde", "TX"},
+                       {"zip_cde", "78701"}, {"ctry_cde", "US"}, {"phone_num", "5125550142"},
+                       {"email_txt", "jo@velvetstatic.example, band@velvetstatic.example"},
+                       {"genre_dsc", "Indie rock"}, {"rship_dsc", "Singer"}});
+    const qint64 site = add(ds, "weburl", {{"web_dsc", "Band website"}, {"weburl_val", "www.velvetstatic.example"}});
+    add(ds, "artist_web", {{"artist_fk", harbour}, {"weburl_fk", site}});
 }
 
 qint64 firstkey(const QString &sql, const QVariantList &params = {})
@@ -289,6 +299,20 @@ int main(int argc, char *argv[])
             ok &= save(&sheet, QStringLiteral("trackdetails"));
         }
     }
+    if (auto *clients = qobject_cast<frmclients *>(screen(QStringLiteral("frmclients")))) {
+        Launcher::windowOf(clients)->showMaximized();
+        ok &= save(main, QStringLiteral("clients"));
+        clients->findbox()->setText(QStringLiteral("velvet"));
+        emit clients->findbox()->textEdited(clients->findbox()->text());
+        clients->showdetails();
+        ok &= save(main, QStringLiteral("clientdetails"));
+        clients->findbox()->setText(QStringLiteral("the harbour"));
+        emit clients->findbox()->textEdited(clients->findbox()->text());
+        clients->pages()->setactivepage(clients->pages()->count() - 2);
+        QApplication::processEvents();
+        ok &= save(main, QStringLiteral("clientsessions"));
+    }
+    closeall(main);
 
     ok &= dialogshot<frmsesstype>(main, QStringLiteral("sess_type.sestyp_dsc"), QStringLiteral("sessiontypes"));
     ok &= dialogshot<frmlookup>(main, QStringLiteral("sess_type.sestyp_dsc"), QStringLiteral("lookup"));

@@ -1,0 +1,111 @@
+#include "clientprint.h"
+
+#include "clienthistory.h"
+
+#include "data/core/callstack.h"
+#include "data/cursor/cursor.h"
+#include "data/procs/procedures.h"
+#include "data/schema/schema.h"
+#include "data/session/datasession.h"
+#include "data/store/store.h"
+#include "framework/context/contextvalues.h"
+#include "output/engine/reportrecords.h"
+#include "output/print/doreport.h"
+
+#include <QCoreApplication>
+
+namespace bw::clientprint {
+
+namespace {
+
+const QString kPrint = QStringLiteral("tmpPrint");
+
+QVariantHash studio(Store *store)
+{
+    QVariantHash row;
+    if (!store)
+        return row;
+    const TableDef *def = store->schema().table(QStringLiteral("studio_info"));
+    QStringList names;
+    for (const Field &f : def->fields)
+        names << f.name;
+    const QueryResult r = store->select(QStringLiteral("SELECT %1 FROM studio_info").arg(names.join(QStringLiteral(", "))));
+    if (!r.rows.isEmpty())
+        for (int f = 0; f < def->fields.size(); ++f)
+            row.insert(def->fields[f].name, r.rows[0].value(f));
+    return row;
+}
+
+// A copy of the rows of `source` (its fields, in its order) as the print set.
+bool copyRows(DataSession &ds, const Cursor &source, bool currentOnly)
+{
+    TableDef def = source.definition();
+    def.name = kPrint.toLower();
+    def.tags.clear();
+    for (Field &f : def.fields)
+        f.autoKey = false;
+    QList<QVariantList> rows;
+    if (currentOnly) {
+        QVariantList row;
+        for (int f = 0; f < source.fieldCount(); ++f)
+            row << source.value(f);
+        rows << row;
+    } else {
+        for (int i = 0; i < source.count(); ++i) {
+            QVariantList row;
+            for (int f = 0; f < source.fieldCount(); ++f)
+                row << source.valueAt(i, f);
+            rows << row;
+        }
+    }
+    Cursor *c = ds.createCursor(kPrint, def);
+    return c && c->replaceRows(rows);
+}
+
+void print(DataSession &ds, const QString &report, const QString &heading)
+{
+    output::ReportRecordScope scopeOfStudio(QStringLiteral("studio_info"), studio(ds.store()));
+    ContextScope scope;
+    scope.declare(cv::pcReport, report);
+    scope.declare(cv::pcHeading, heading);
+    const QString previous = ds.selectedAlias();
+    ds.select(kPrint);
+    doreport(ds);
+    ds.close(kPrint);
+    ds.select(previous);
+}
+
+} // namespace
+
+void list(DataSession &ds)
+{
+    BW_SCOPE();
+    const TableDef &artist = *Schema::brindle().table(QStringLiteral("artist"));
+    QStringList names;
+    for (const Field &f : artist.fields)
+        names << f.name;
+    if (!safeselect(ds, QStringLiteral("SELECT %1 FROM artist ORDER BY UPPER(artist_nme), artist_pk").arg(names.join(QStringLiteral(", "))),
+                    kPrint))
+        return;
+    print(ds, QStringLiteral("clientlist"), QCoreApplication::translate("frmclients", "Client List"));
+}
+
+void details(DataSession &ds)
+{
+    BW_SCOPE();
+    Cursor *a = ds.cursor(QStringLiteral("artist"));
+    if (!a || !a->hasRow() || !copyRows(ds, *a, true))
+        return;
+    print(ds, QStringLiteral("clientdetails"), QCoreApplication::translate("frmclients", "Client Details"));
+}
+
+void sessions(DataSession &ds)
+{
+    BW_SCOPE();
+    Cursor *s = clienthistory::sessions(ds);
+    if (!s || !copyRows(ds, *s, false))
+        return;
+    print(ds, QStringLiteral("clientsess"), QCoreApplication::translate("frmclients", "Client Sessions"));
+}
+
+} // namespace bw::clientprint
