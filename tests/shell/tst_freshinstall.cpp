@@ -165,6 +165,7 @@ void tst_freshinstall::everyShippedLayoutPrints()
              const QString text = form ? test::printedPdfText([form] { form->doprint(); }) : QString();
              Launcher::instance().drop(QStringLiteral("frmtrksheet"));
              return text.contains(QLatin1String("Track Sheet")) && text.contains(QLatin1String("Tambourine")) ? text : QString();
+         }},
         {QStringLiteral("clientlist.frx"), [] {
              auto *form = qobject_cast<frmclients *>(doform(QStringLiteral("frmclients")));
              const QString text = form ? test::printedPdfText([form] { form->listpage()->doprint(); }) : QString();
