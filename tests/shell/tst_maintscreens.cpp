@@ -158,6 +158,7 @@ void tst_maintscreens::reindexWithPackRemovesDeletedRows()
     QCOMPARE(prompter.asked().size(), 1);
     QCOMPARE(prompter.asked()[0].text, QStringLiteral("Indexes have been successfully rebuilt."));
     QCOMPARE(prompter.asked()[0].title, QStringLiteral("Indexes Rebuilt"));
+    QCOMPARE(prompter.asked()[0].closeAfterMs, 10000);
     QCOMPARE(storedArtists(), 2);
     QCOMPARE(liveArtists(), 2);
 }

@@ -29,8 +29,8 @@ frmdbcmaint::frmdbcmaint(QWidget *parent)
     connect(m_ui->cmdReindex, &QPushButton::clicked, this, [this] {
         m_ui->cmdReindex->setEnabled(false);
         if (rebuildIndexes())
-            prompt::messagebox(QStringLiteral("Indexes have been successfully rebuilt."),
-                               QStringLiteral("Indexes Rebuilt"), Icon::Information);
+            prompt::closingmessagebox(QStringLiteral("Indexes have been successfully rebuilt."),
+                                      QStringLiteral("Indexes Rebuilt"), Icon::Information, 10);
         m_ui->cmdReindex->setEnabled(true);
     });
     connect(m_ui->cmdCheck, &QPushButton::clicked, this, [this] {
