@@ -87,6 +87,29 @@ struct DbfTable::Private {
         return false;
     }
 
+    // A table opened for reading is read in large blocks: reading a whole
+    // table record by record then costs no system call per record.
+    static constexpr qint64 BlockSize = 1 << 20;
+    QByteArray block;
+    qint64 blockStart = 0;
+
+    QByteArray readAt(qint64 position, int length)
+    {
+        if (writable) {
+            if (!file.seek(position))
+                return {};
+            return file.read(length);
+        }
+        if (position < blockStart || position + length > blockStart + block.size()) {
+            block.clear();
+            blockStart = position;
+            if (file.seek(position))
+                block = file.read(qMax<qint64>(BlockSize, length));
+        }
+        const qint64 offset = position - blockStart;
+        return offset + length <= block.size() ? block.mid(offset, length) : QByteArray();
+    }
+
     std::optional<QByteArray> readRecord(int index)
     {
         QByteArray bytes;
@@ -94,8 +117,8 @@ struct DbfTable::Private {
             fail(QStringLiteral("The table is not open."));
         else if (index < 0 || quint32(index) >= header.recordCount)
             fail(QStringLiteral("The table has no record %1.").arg(index + 1));
-        else if (file.seek(header.recordPosition(index)))
-            bytes = file.read(header.recordLength);
+        else
+            bytes = readAt(header.recordPosition(index), header.recordLength);
         if (bytes.size() != header.recordLength || bytes.isEmpty()) {
             if (file.isOpen() && index >= 0 && quint32(index) < header.recordCount)
                 fail(QStringLiteral("Record %1 could not be read.").arg(index + 1));
@@ -307,33 +330,46 @@ int DbfTable::recordCount() const { return int(qMin<quint32>(d->header.recordCou
 QVariantMap DbfTable::record(int index, QStringList *problems) const
 {
     QVariantMap values;
+    QVariantList list;
+    bool deleted = false;
+    if (!recordValues(index, &list, &deleted, problems))
+        return values;
+    for (int i = 0; i < d->visible.size(); ++i)
+        values.insert(d->visible.at(i).name, list.at(i));
+    return values;
+}
+
+bool DbfTable::recordValues(int index, QVariantList *values, bool *deleted, QStringList *problems) const
+{
     const std::optional<QByteArray> bytes = d->readRecord(index);
     if (!bytes) {
         if (problems)
             problems->append(d->error);
-        return values;
+        return false;
     }
+    values->clear();
+    values->reserve(d->visible.size());
+    *deleted = bytes->at(0) == DeletedMark;
     for (int i = 0; i < d->visible.size(); ++i) {
         const DbfField &f = d->visible.at(i);
         if (d->isNull(*bytes, i)) {
-            values.insert(f.name, QVariant());
+            values->append(QVariant());
             continue;
         }
         QString why;
-        values.insert(f.name, dbfvalue::decode(f, bytes->constData() + f.offset, d->header.codePage,
-                                               &d->memo, &why));
+        values->append(dbfvalue::decode(f, bytes->constData() + f.offset, d->header.codePage, &d->memo, &why));
         if (!why.isEmpty() && problems)
             problems->append(QStringLiteral("Record %1: %2").arg(index + 1).arg(why));
     }
-    return values;
+    return true;
 }
 
 bool DbfTable::isDeleted(int index) const
 {
-    if (index < 0 || quint32(index) >= d->header.recordCount || !d->file.seek(d->header.recordPosition(index)))
+    if (index < 0 || quint32(index) >= d->header.recordCount || !d->file.isOpen())
         return false;
-    char mark = LiveMark;
-    return d->file.getChar(&mark) && mark == DeletedMark;
+    const QByteArray mark = d->readAt(d->header.recordPosition(index), 1);
+    return mark.size() == 1 && mark.at(0) == DeletedMark;
 }
 
 bool DbfTable::append(const QVariantMap &values)
