@@ -72,8 +72,11 @@ bool frmdbcmaint::rebuildIndexes()
 bool frmdbcmaint::checkStructures()
 {
     Store *store = Store::shared();
-    if (!store)
+    if (!store) {
+        prompt::closingmessagebox(QStringLiteral("The database %1 is not open.").arg(QString::fromLatin1(metadata::DatabaseName).toUpper()),
+                          QStringLiteral("Database Not Open"), Icon::Exclamation, 20);
         return false;
+    }
     dbcmaint maint(*store);
     maint.setProgress([this](const QString &note) { progress(note); });
     const bool checked = maint.checktablestructures();
