@@ -174,7 +174,8 @@ void tst_dialogs::boxClosesByItself()
     const Answer given = prompter.ask(Message{QStringLiteral("Indexes have been successfully rebuilt."),
                                               QStringLiteral("Indexes Rebuilt"), Icon::Information, buttons, 300});
     QCOMPARE(int(given), answer);
-    QVERIFY(clock.elapsed() >= 300);
+    // Not answered at once: it waited its time (a coarse timer may end up to 5% early).
+    QVERIFY(clock.elapsed() >= 280);
     QVERIFY(!QApplication::activeModalWidget());
 
     // Answered before its time, it gives the user's answer.
