@@ -4,6 +4,7 @@
 #include "dbfmemofile.h"
 #include "dbfvalue.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -114,14 +115,14 @@ struct DbfTable::Private {
     {
         QByteArray bytes;
         if (!file.isOpen())
-            fail(QStringLiteral("The table is not open."));
+            fail(QCoreApplication::translate("bw::dbftable", "The table is not open."));
         else if (index < 0 || quint32(index) >= header.recordCount)
-            fail(QStringLiteral("The table has no record %1.").arg(index + 1));
+            fail(QCoreApplication::translate("bw::dbftable", "The table has no record %1.").arg(index + 1));
         else
             bytes = readAt(header.recordPosition(index), header.recordLength);
         if (bytes.size() != header.recordLength || bytes.isEmpty()) {
             if (file.isOpen() && index >= 0 && quint32(index) < header.recordCount)
-                fail(QStringLiteral("Record %1 could not be read.").arg(index + 1));
+                fail(QCoreApplication::translate("bw::dbftable", "Record %1 could not be read.").arg(index + 1));
             return std::nullopt;
         }
         return bytes;
@@ -156,7 +157,7 @@ struct DbfTable::Private {
         for (auto it = values.cbegin(); it != values.cend(); ++it) {
             const int column = visibleColumn(it.key());
             if (column < 0)
-                return fail(QStringLiteral("The table %1 has no field %2.")
+                return fail(QCoreApplication::translate("bw::dbftable", "The table %1 has no field %2.")
                                 .arg(QFileInfo(file.fileName()).fileName(), it.key()));
             if (visible.at(column).type == DbfField::Memo)
                 memoColumns.append(column);
@@ -176,7 +177,7 @@ struct DbfTable::Private {
                 std::copy(bytes->begin(), bytes->end(), result.begin() + f.offset);
             }
             if (pass == 0 && !memoColumns.isEmpty() && !memo.isOpen())
-                return fail(QStringLiteral("The memo file of the table is missing."));
+                return fail(QCoreApplication::translate("bw::dbftable", "The memo file of the table is missing."));
         }
         record = result;
         return true;
@@ -194,7 +195,7 @@ struct DbfTable::Private {
     bool writeAt(qint64 position, const QByteArray &bytes)
     {
         if (!file.seek(position) || file.write(bytes) != bytes.size())
-            return fail(QStringLiteral("The table %1 could not be written: %2")
+            return fail(QCoreApplication::translate("bw::dbftable", "The table %1 could not be written: %2")
                             .arg(file.fileName(), file.errorString()));
         return true;
     }
@@ -237,7 +238,7 @@ DbfTable DbfTable::create(const QString &path, const DbfFields &fields, quint8 c
     DbfTable table;
     Private &p = *table.d;
     if (fields.isEmpty() || fields.size() > 255) {
-        p.fail(QStringLiteral("A table needs 1 to 255 fields."));
+        p.fail(QCoreApplication::translate("bw::dbftable", "A table needs 1 to 255 fields."));
         return table;
     }
     QStringList names;
@@ -248,25 +249,25 @@ DbfTable DbfTable::create(const QString &path, const DbfFields &fields, quint8 c
             return table;
         }
         if (names.contains(f.name.toUpper())) {
-            p.fail(QStringLiteral("The field %1 is named twice.").arg(f.name));
+            p.fail(QCoreApplication::translate("bw::dbftable", "The field %1 is named twice.").arg(f.name));
             return table;
         }
         names.append(f.name.toUpper());
     }
     p.header = DbfHeader::forColumns(fields, codePage);
     if (p.header.recordLength > 65535) {
-        p.fail(QStringLiteral("The fields are wider than a record can be."));
+        p.fail(QCoreApplication::translate("bw::dbftable", "The fields are wider than a record can be."));
         return table;
     }
     p.file.setFileName(path);
     if (!p.file.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
-        p.fail(QStringLiteral("The table %1 could not be created: %2").arg(path, p.file.errorString()));
+        p.fail(QCoreApplication::translate("bw::dbftable", "The table %1 could not be created: %2").arg(path, p.file.errorString()));
         return table;
     }
     QByteArray bytes = p.header.toBytes(QDate::currentDate());
     bytes.append(EndOfFile);
     if (p.file.write(bytes) != bytes.size() || !p.file.flush()) {
-        p.fail(QStringLiteral("The table %1 could not be written: %2").arg(path, p.file.errorString()));
+        p.fail(QCoreApplication::translate("bw::dbftable", "The table %1 could not be written: %2").arg(path, p.file.errorString()));
         p.file.close();
         return table;
     }
@@ -287,14 +288,14 @@ DbfTable DbfTable::open(const QString &path, Mode mode)
     p.writable = mode == Mode::ReadWrite;
     p.file.setFileName(path);
     if (!p.file.open(p.writable ? QIODevice::ReadWrite : QIODevice::ReadOnly)) {
-        p.fail(QStringLiteral("The table %1 could not be opened: %2").arg(path, p.file.errorString()));
+        p.fail(QCoreApplication::translate("bw::dbftable", "The table %1 could not be opened: %2").arg(path, p.file.errorString()));
         return table;
     }
     const QByteArray head = p.file.read(DbfHeader::MaxSize);
     QString why;
     const std::optional<DbfHeader> header = DbfHeader::parse(head, p.file.size(), &why, &p.problems);
     if (!header) {
-        p.fail(QStringLiteral("The table %1 is damaged: %2").arg(path, why));
+        p.fail(QCoreApplication::translate("bw::dbftable", "The table %1 is damaged: %2").arg(path, why));
         p.file.close();
         return table;
     }
@@ -303,7 +304,7 @@ DbfTable DbfTable::open(const QString &path, Mode mode)
     if (p.header.hasMemoColumn()) {
         const QString memoPath = memoPathFor(path, false);
         if (memoPath.isEmpty())
-            p.problems.append(QStringLiteral("The memo file of the table is missing."));
+            p.problems.append(QCoreApplication::translate("bw::dbftable", "The memo file of the table is missing."));
         else if (!p.memo.open(memoPath, p.writable))
             p.problems.append(p.memo.errorString());
     }
@@ -359,7 +360,7 @@ bool DbfTable::recordValues(int index, QVariantList *values, bool *deleted, QStr
         QString why;
         values->append(dbfvalue::decode(f, bytes->constData() + f.offset, d->header.codePage, &d->memo, &why));
         if (!why.isEmpty() && problems)
-            problems->append(QStringLiteral("Record %1: %2").arg(index + 1).arg(why));
+            problems->append(QCoreApplication::translate("bw::dbftable", "Record %1: %2").arg(index + 1).arg(why));
     }
     return true;
 }
@@ -375,7 +376,7 @@ bool DbfTable::isDeleted(int index) const
 bool DbfTable::append(const QVariantMap &values)
 {
     if (!d->canWrite())
-        return d->fail(QStringLiteral("The table is not open for writing."));
+        return d->fail(QCoreApplication::translate("bw::dbftable", "The table is not open for writing."));
     QByteArray bytes = d->blankRecord();
     if (!d->fill(bytes, values))
         return false;
@@ -390,7 +391,7 @@ bool DbfTable::append(const QVariantMap &values)
 bool DbfTable::update(int index, const QVariantMap &values)
 {
     if (!d->canWrite())
-        return d->fail(QStringLiteral("The table is not open for writing."));
+        return d->fail(QCoreApplication::translate("bw::dbftable", "The table is not open for writing."));
     std::optional<QByteArray> bytes = d->readRecord(index);
     if (!bytes)
         return false;
@@ -402,9 +403,9 @@ bool DbfTable::update(int index, const QVariantMap &values)
 bool DbfTable::markDeleted(int index, bool deleted)
 {
     if (!d->canWrite())
-        return d->fail(QStringLiteral("The table is not open for writing."));
+        return d->fail(QCoreApplication::translate("bw::dbftable", "The table is not open for writing."));
     if (index < 0 || quint32(index) >= d->header.recordCount)
-        return d->fail(QStringLiteral("The table has no record %1.").arg(index + 1));
+        return d->fail(QCoreApplication::translate("bw::dbftable", "The table has no record %1.").arg(index + 1));
     return d->writeAt(d->header.recordPosition(index), QByteArray(1, deleted ? DeletedMark : LiveMark))
         && d->file.flush();
 }
