@@ -88,29 +88,6 @@ struct DbfTable::Private {
         return false;
     }
 
-    // A table opened for reading is read in large blocks: reading a whole
-    // table record by record then costs no system call per record.
-    static constexpr qint64 BlockSize = 1 << 20;
-    QByteArray block;
-    qint64 blockStart = 0;
-
-    QByteArray readAt(qint64 position, int length)
-    {
-        if (writable) {
-            if (!file.seek(position))
-                return {};
-            return file.read(length);
-        }
-        if (position < blockStart || position + length > blockStart + block.size()) {
-            block.clear();
-            blockStart = position;
-            if (file.seek(position))
-                block = file.read(qMax<qint64>(BlockSize, length));
-        }
-        const qint64 offset = position - blockStart;
-        return offset + length <= block.size() ? block.mid(offset, length) : QByteArray();
-    }
-
     std::optional<QByteArray> readRecord(int index)
     {
         QByteArray bytes;
@@ -118,14 +95,39 @@ struct DbfTable::Private {
             fail(QCoreApplication::translate("bw::dbftable", "The table is not open."));
         else if (index < 0 || quint32(index) >= header.recordCount)
             fail(QCoreApplication::translate("bw::dbftable", "The table has no record %1.").arg(index + 1));
-        else
-            bytes = readAt(header.recordPosition(index), header.recordLength);
+        else if (file.seek(header.recordPosition(index)))
+            bytes = file.read(header.recordLength);
         if (bytes.size() != header.recordLength || bytes.isEmpty()) {
             if (file.isOpen() && index >= 0 && quint32(index) < header.recordCount)
                 fail(QCoreApplication::translate("bw::dbftable", "Record %1 could not be read.").arg(index + 1));
             return std::nullopt;
         }
         return bytes;
+    }
+
+    // A table opened for reading is read in large blocks: reading a whole
+    // table record by record then costs no system call per record. What
+    // cannot come from a block is read, and reported, record by record.
+    static constexpr qint64 BlockSize = 1 << 20;
+    QByteArray block;
+    qint64 blockStart = 0;
+
+    std::optional<QByteArray> readListed(int index)
+    {
+        if (writable || !file.isOpen() || index < 0 || quint32(index) >= header.recordCount)
+            return readRecord(index);
+        const qint64 position = header.recordPosition(index);
+        const int length = header.recordLength;
+        if (position < blockStart || position + length > blockStart + block.size()) {
+            block.clear();
+            blockStart = position;
+            if (file.seek(position))
+                block = file.read(qMax<qint64>(BlockSize, length));
+        }
+        const qint64 offset = position - blockStart;
+        if (length <= 0 || offset + length > block.size())
+            return readRecord(index);
+        return block.mid(offset, length);
     }
 
     bool isNull(const QByteArray &record, int visibleIndex) const
@@ -342,7 +344,7 @@ QVariantMap DbfTable::record(int index, QStringList *problems) const
 
 bool DbfTable::recordValues(int index, QVariantList *values, bool *deleted, QStringList *problems) const
 {
-    const std::optional<QByteArray> bytes = d->readRecord(index);
+    const std::optional<QByteArray> bytes = d->readListed(index);
     if (!bytes) {
         if (problems)
             problems->append(d->error);
@@ -369,8 +371,8 @@ bool DbfTable::isDeleted(int index) const
 {
     if (index < 0 || quint32(index) >= d->header.recordCount || !d->file.isOpen())
         return false;
-    const QByteArray mark = d->readAt(d->header.recordPosition(index), 1);
-    return mark.size() == 1 && mark.at(0) == DeletedMark;
+    const std::optional<QByteArray> record = d->readListed(index);
+    return record && !record->isEmpty() && record->at(0) == DeletedMark;
 }
 
 bool DbfTable::append(const QVariantMap &values)
