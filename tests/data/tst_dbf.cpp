@@ -53,6 +53,7 @@ private slots:
     void independentReadersSeeOurValues_data();
     void independentReadersSeeOurValues();
     void readsTablesWrittenByPythonDbf();
+    void readsEveryRecordOfALargeTable();
     void appendsToForeignTableAndMarksDeleted();
     void refusalsChangeNothing_data();
     void refusalsChangeNothing();
@@ -187,6 +188,45 @@ print('made')
     QVERIFY(!table.isDeleted(0));
     QVERIFY(table.isDeleted(1));
     QCOMPARE(table.record(1).value("AMOUNT"), QVariant());
+}
+
+void TestDbf::readsEveryRecordOfALargeTable()
+{
+    // More than a megabyte of records, read in blocks: records that cross
+    // a block's end come whole, deleted marks and dates with them.
+    test::TempWorkDir dir;
+    const QString path = dir.filePath("large.dbf");
+    const int records = 5000;
+    QCOMPARE(runPython(QString::fromLatin1(test::EmptyTablePython) + QStringLiteral(R"(
+import sys, dbf, datetime
+empty_table(sys.argv[1], [('name', 'C', 250, 0), ('day', 'D', 8, 0)])
+t = dbf.Table(sys.argv[1])
+t.open(dbf.READ_WRITE)
+for i in range(int(sys.argv[2])):
+    t.append(('row %d:' % i + 'x' * (i % 200), datetime.date(2000, 1, 1) + datetime.timedelta(days=i) if i % 3 else None))
+for i in range(0, int(sys.argv[2]), 7):
+    dbf.delete(t[i])
+t.close()
+print('made')
+)"), {path, QString::number(records)}),
+             QStringLiteral("made"));
+    DbfTable table = DbfTable::open(path);
+    QVERIFY2(table.isOpen(), qPrintable(table.errorString()));
+    QCOMPARE(table.recordCount(), records);
+    QVariantList values;
+    for (int i = 0; i < records; ++i) {
+        bool deleted = false;
+        QStringList problems;
+        QVERIFY(table.recordValues(i, &values, &deleted, &problems));
+        QCOMPARE(problems, QStringList());
+        QCOMPARE(deleted, i % 7 == 0);
+        QCOMPARE(table.isDeleted(i), deleted);
+        QCOMPARE(values.value(0).toString(), QStringLiteral("row %1:").arg(i) + QString(i % 200, u'x'));
+        QCOMPARE(values.value(1).toDate(), i % 3 ? QDate(2000, 1, 1).addDays(i) : QDate());
+    }
+    // Reading backwards or again finds the same records.
+    QCOMPARE(table.record(records - 1).value("NAME").toString(), QStringLiteral("row %1:").arg(records - 1) + QString((records - 1) % 200, u'x'));
+    QCOMPARE(table.record(1).value("DAY").toDate(), QDate(2000, 1, 2));
 }
 
 void TestDbf::appendsToForeignTableAndMarksDeleted()

@@ -15,6 +15,8 @@ private slots:
     void storedFormsRoundTrip_data();
     void storedFormsRoundTrip();
     void stampsKeepValueAndOrder();
+    void normalizedValues_data();
+    void normalizedValues();
 };
 
 void TestFieldValue::dateTimesRead_data()
@@ -89,6 +91,43 @@ void TestFieldValue::stampsKeepValueAndOrder()
     qint64 read = 0;
     QVERIFY(!fieldvalue::stampOfIso(u"2023-02-30T10:00:00", &read));
     QVERIFY(!fieldvalue::stampOfIso(u"03/02/2024 02:05:09 PM", &read));
+}
+
+void TestFieldValue::normalizedValues_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("input");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<bool>("ok");
+    const int integer = int(FieldType::Integer), dateTime = int(FieldType::DateTime);
+    QTest::newRow("whole number") << integer << QVariant(qlonglong(-42)) << QVariant::fromValue(qint64(-42)) << true;
+    QTest::newRow("int") << integer << QVariant(int(7)) << QVariant::fromValue(qint64(7)) << true;
+    QTest::newRow("unsigned") << integer << QVariant(uint(4294967295u)) << QVariant::fromValue(qint64(4294967295LL)) << true;
+    QTest::newRow("text") << integer << QVariant(" 12 ") << QVariant::fromValue(qint64(12)) << true;
+    QTest::newRow("not a number") << integer << QVariant("x") << QVariant::fromValue(qint64(0)) << false;
+    QTest::newRow("empty") << integer << QVariant() << QVariant::fromValue(qint64(0)) << true;
+    const QDateTime local(QDate(2024, 3, 2), QTime(14, 5, 9));
+    QTest::newRow("local, whole seconds") << dateTime << QVariant(local) << QVariant(local) << true;
+    QTest::newRow("milliseconds dropped") << dateTime << QVariant(local.addMSecs(250)) << QVariant(local) << true;
+    QTest::newRow("UTC keeps its wall clock")
+        << dateTime << QVariant(QDateTime(QDate(2024, 3, 2), QTime(14, 5, 9), Qt::UTC)) << QVariant(local) << true;
+}
+
+void TestFieldValue::normalizedValues()
+{
+    QFETCH(int, type);
+    QFETCH(QVariant, input);
+    QFETCH(QVariant, expected);
+    QFETCH(bool, ok);
+    Field field;
+    field.type = FieldType(type);
+    bool read = true;
+    const QVariant value = fieldvalue::normalize(field, input, &read);
+    QCOMPARE(read, ok);
+    QCOMPARE(value.metaType(), expected.metaType());
+    QCOMPARE(value, expected);
+    if (field.type == FieldType::DateTime)
+        QCOMPARE(value.toDateTime().timeSpec(), Qt::LocalTime);
 }
 
 void TestFieldValue::clock12Order_data()

@@ -5,7 +5,11 @@
 #include "framework/dialogs/transientnotice.h"
 #include "framework/dialogs/widgetprompter.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QTimer>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
@@ -29,6 +33,8 @@ private slots:
     void noticeClosesAtNextInput();
     void newNoticeReplacesOld();
     void widgetPrompterNotice();
+    void boxClosesByItself_data();
+    void boxClosesByItself();
     void fileDialogs();
     void printerDialog();
 };
@@ -147,6 +153,51 @@ void tst_dialogs::widgetPrompterNotice()
     QCOMPARE(TransientNotice::current()->text(), QStringLiteral("External program could not start."));
     QTest::keyClick(TransientNotice::current(), Qt::Key_Space);
     QVERIFY(!TransientNotice::current());
+}
+
+void tst_dialogs::boxClosesByItself_data()
+{
+    QTest::addColumn<Buttons>("buttons");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("OK") << Buttons::Ok << int(Answer::Ok);
+    QTest::newRow("Yes/No") << Buttons::YesNo << int(Answer::Yes);
+}
+
+void tst_dialogs::boxClosesByItself()
+{
+    QFETCH(Buttons, buttons);
+    QFETCH(int, answer);
+    WidgetPrompter prompter;
+    QElapsedTimer clock;
+    clock.start();
+    // Nobody answers: the box gives its default answer when its time is up.
+    const Answer given = prompter.ask(Message{QStringLiteral("Indexes have been successfully rebuilt."),
+                                              QStringLiteral("Indexes Rebuilt"), Icon::Information, buttons, 300});
+    QCOMPARE(int(given), answer);
+    // Not answered at once: it waited its time (a coarse timer may end up to 5% early).
+    QVERIFY(clock.elapsed() >= 280);
+    QVERIFY(!QApplication::activeModalWidget());
+
+    // Answered before its time, it gives the user's answer.
+    QTimer::singleShot(50, [] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QAbstractButton *button = box->button(QMessageBox::No) ? box->button(QMessageBox::No) : box->button(QMessageBox::Ok);
+        button->click();
+    });
+    const Answer clicked = prompter.ask(Message{QStringLiteral("Closes in a while"), QStringLiteral("Title"),
+                                                Icon::Information, buttons, 60000});
+    QCOMPARE(int(clicked), buttons == Buttons::YesNo ? int(Answer::No) : int(Answer::Ok));
+    QVERIFY(clock.elapsed() < 60000);
+
+    // Without a time the box waits for its answer.
+    std::unique_ptr<QMessageBox> waiting(WidgetPrompter::buildBox(Message{QStringLiteral("Waits"), QString()}));
+    QVERIFY(!waiting->findChild<QTimer *>(QStringLiteral("closeTimer")));
+    std::unique_ptr<QMessageBox> timed(WidgetPrompter::buildBox(Message{QStringLiteral("Closes"), QString(), Icon::None,
+                                                                        Buttons::Ok, 20000}));
+    auto *timer = timed->findChild<QTimer *>(QStringLiteral("closeTimer"));
+    QVERIFY(timer);
+    QCOMPARE(timer->interval(), 20000);
 }
 
 void tst_dialogs::fileDialogs()

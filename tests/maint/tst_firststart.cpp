@@ -1,8 +1,12 @@
 #include "maint/defaultrows/defaultrows.h"
+#include "maint/structure/dbcmaint.h"
+#include "maint/structure/tablesetup.h"
 
 #include "data/dbf/dbftable.h"
 #include "data/schema/schema.h"
 #include "data/store/store.h"
+#include "data/store/storedpages.h"
+#include "data/values/fieldvalue.h"
 #include "support/tempworkdir.h"
 
 #include <QDir>
@@ -28,6 +32,7 @@ private slots:
     void newFolderGetsDefaultRows_data();
     void newFolderGetsDefaultRows();
     void damagedFileLoggedOthersFilled();
+    void olderDatabaseBroughtIntoLine();
 
 private:
     QString program(const QString &which) const;
@@ -188,6 +193,56 @@ void tst_firststart::damagedFileLoggedOthersFilled()
     QCOMPARE(rowCount(store, "cont_type"), qint64(0));
     QVERIFY(rowCount(store, "phone_type") > 0);
     QVERIFY(rowCount(store, "ctry_cfg") > 0);
+}
+
+void tst_firststart::olderDatabaseBroughtIntoLine()
+{
+    TempWorkDir dir;
+    // The working folder of an older version, updated in place: its
+    // database lacks a table, a field and the indexes of a table, and the
+    // new version's first start finds the install marker.
+    const QString work = dir.filePath("studio");
+    QVERIFY(QDir().mkpath(work + "/data") && QDir().mkpath(work + "/reports"));
+    StoreSettings settings;
+    settings.dataFolder = work + "/data";
+    QStringList before;
+    {
+        Store store(settings);
+        QVERIFY(store.open());
+        QVERIFY(setUpTables(store).ok());
+        const TableDef &artist = *store.schema().table("artist");
+        StoredRow row;
+        for (const Field &f : artist.fields)
+            row.values << fieldvalue::normalize(f, f.name == "artist_pk" ? QVariant(7)
+                                                   : f.name == "artist_nme" ? QVariant("Ørjan Fält")
+                                                   : f.name == "artist_txt" ? QVariant("Line one\nLine two")
+                                                                            : QVariant());
+        QVERIFY(store.insertRows(artist, {row}));
+        QVERIFY(store.dropTable("artist_web"));
+        QVERIFY(store.execute("DROP VIEW artist"));
+        QVERIFY(store.execute("ALTER TABLE artist_rows DROP COLUMN memb_txt"));
+        QVERIFY(store.dropIndexes("session"));
+    }
+    QFile marker(work + "/INSTALL.TXT");
+    QVERIFY(marker.open(QIODevice::WriteOnly));
+    marker.close();
+
+    runOnce(program("build tree"), work, true);
+    QVERIFY(!QFileInfo::exists(work + "/errorlog.log"));
+
+    Store store(settings);
+    QVERIFY(store.open());
+    QVERIFY(store.hasTable("artist_web"));
+    QVERIFY(store.storedFields("artist").contains("memb_txt"));
+    QVERIFY(store.hasIndexes("session"));
+    const QueryResult r = store.select("SELECT artist_pk, artist_nme, artist_txt, memb_txt FROM artist");
+    QVERIFY(r.ok);
+    QCOMPARE(r.rows.size(), 1);
+    QCOMPARE(r.rows[0].value(0).toLongLong(), 7);
+    QCOMPARE(r.rows[0].value(1).toString().trimmed(), QStringLiteral("Ørjan Fält"));
+    QCOMPARE(r.rows[0].value(2).toString(), QStringLiteral("Line one\nLine two"));
+    // The check's reindex keeps its log in the data folder.
+    QVERIFY(QFileInfo::exists(QDir(settings.dataFolder).filePath(QLatin1String(dbcmaint::LogFile))));
 }
 
 QTEST_GUILESS_MAIN(tst_firststart)

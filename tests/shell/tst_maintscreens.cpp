@@ -71,6 +71,7 @@ private slots:
     void reindexChoiceCancelledShowsNothing();
     void reindexWithPackRemovesDeletedRows();
     void backupAndRestoreFromTheMenu();
+    void checkWithoutDatabaseSaysItIsNotOpen();
 
 private:
     // The backups folder is found below the current folder.
@@ -158,6 +159,7 @@ void tst_maintscreens::reindexWithPackRemovesDeletedRows()
     QCOMPARE(prompter.asked().size(), 1);
     QCOMPARE(prompter.asked()[0].text, QStringLiteral("Indexes have been successfully rebuilt."));
     QCOMPARE(prompter.asked()[0].title, QStringLiteral("Indexes Rebuilt"));
+    QCOMPARE(prompter.asked()[0].closeAfterMs, 10000);
     QCOMPARE(storedArtists(), 2);
     QCOMPARE(liveArtists(), 2);
 }
@@ -201,6 +203,33 @@ void tst_maintscreens::backupAndRestoreFromTheMenu()
     QCOMPARE(prompter.asked()[1].title, QStringLiteral("Restore Complete"));
     QCOMPARE(storedArtists(), before);
     QCOMPARE(QDir(backups).entryList({"brindle-replaced-*.db"}, QDir::Files).size(), 1);
+}
+
+void tst_maintscreens::checkWithoutDatabaseSaysItIsNotOpen()
+{
+    const StoreSettings working = Store::sharedSettings();
+    Store::closeShared();
+    // A data folder that cannot be made: below a file.
+    QFile blocker(m_dir.filePath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    StoreSettings broken = working;
+    broken.dataFolder = m_dir.filePath("blocker/data");
+    Store::setSharedSettings(broken);
+    {
+        ScopedScriptedPrompter prompter;
+        frmdbcmaint screen;
+        screen.show();
+        click(&screen, "cmdCheck");
+        QCOMPARE(prompter.asked().size(), 1);
+        QCOMPARE(prompter.asked()[0].text, QStringLiteral("The database BRINDLE is not open."));
+        QCOMPARE(prompter.asked()[0].title, QStringLiteral("Database Not Open"));
+        QVERIFY(prompter.asked()[0].icon == Icon::Exclamation);
+        QCOMPARE(prompter.asked()[0].closeAfterMs, 20000);
+        QVERIFY(screen.findChild<QPushButton *>("cmdCheck")->isEnabled());
+    }
+    Store::setSharedSettings(working);
+    QVERIFY(Store::shared());
 }
 
 QTEST_MAIN(tst_maintscreens)

@@ -78,6 +78,11 @@ Answer messagebox(const QString &text, const QString &title, Icon icon, Buttons 
     return current().ask(Message{text, title, icon, buttons});
 }
 
+void closingmessagebox(const QString &text, const QString &title, Icon icon, int seconds)
+{
+    current().ask(Message{text, title, icon, Buttons::Ok, seconds * 1000});
+}
+
 void notice(const QString &text)
 {
     current().notice(text);

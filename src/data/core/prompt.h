@@ -20,6 +20,9 @@ struct Message {
     QString title;
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
+    // A box that closes by itself after this long, answering its default
+    // button; 0 waits for the user.
+    int closeAfterMs = 0;
 };
 
 class Prompter {
@@ -65,6 +68,8 @@ Prompter *installed();
 
 Answer messagebox(const QString &text, const QString &title,
                   Icon icon = Icon::None, Buttons buttons = Buttons::Ok);
+// An OK box that closes by itself after `seconds` when nobody answers it.
+void closingmessagebox(const QString &text, const QString &title, Icon icon, int seconds);
 void notice(const QString &text);
 void clearnotice();
 } // namespace prompt

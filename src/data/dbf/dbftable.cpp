@@ -105,6 +105,31 @@ struct DbfTable::Private {
         return bytes;
     }
 
+    // A table opened for reading is read in large blocks: reading a whole
+    // table record by record then costs no system call per record. What
+    // cannot come from a block is read, and reported, record by record.
+    static constexpr qint64 BlockSize = 1 << 20;
+    QByteArray block;
+    qint64 blockStart = 0;
+
+    std::optional<QByteArray> readListed(int index)
+    {
+        if (writable || !file.isOpen() || index < 0 || quint32(index) >= header.recordCount)
+            return readRecord(index);
+        const qint64 position = header.recordPosition(index);
+        const int length = header.recordLength;
+        if (position < blockStart || position + length > blockStart + block.size()) {
+            block.clear();
+            blockStart = position;
+            if (file.seek(position))
+                block = file.read(qMax<qint64>(BlockSize, length));
+        }
+        const qint64 offset = position - blockStart;
+        if (length <= 0 || offset + length > block.size())
+            return readRecord(index);
+        return block.mid(offset, length);
+    }
+
     bool isNull(const QByteArray &record, int visibleIndex) const
     {
         const int bit = nullBit.at(visibleIndex);
@@ -308,33 +333,46 @@ int DbfTable::recordCount() const { return int(qMin<quint32>(d->header.recordCou
 QVariantMap DbfTable::record(int index, QStringList *problems) const
 {
     QVariantMap values;
-    const std::optional<QByteArray> bytes = d->readRecord(index);
+    QVariantList list;
+    bool deleted = false;
+    if (!recordValues(index, &list, &deleted, problems))
+        return values;
+    for (int i = 0; i < d->visible.size(); ++i)
+        values.insert(d->visible.at(i).name, list.at(i));
+    return values;
+}
+
+bool DbfTable::recordValues(int index, QVariantList *values, bool *deleted, QStringList *problems) const
+{
+    const std::optional<QByteArray> bytes = d->readListed(index);
     if (!bytes) {
         if (problems)
             problems->append(d->error);
-        return values;
+        return false;
     }
+    values->clear();
+    values->reserve(d->visible.size());
+    *deleted = bytes->at(0) == DeletedMark;
     for (int i = 0; i < d->visible.size(); ++i) {
         const DbfField &f = d->visible.at(i);
         if (d->isNull(*bytes, i)) {
-            values.insert(f.name, QVariant());
+            values->append(QVariant());
             continue;
         }
         QString why;
-        values.insert(f.name, dbfvalue::decode(f, bytes->constData() + f.offset, d->header.codePage,
-                                               &d->memo, &why));
+        values->append(dbfvalue::decode(f, bytes->constData() + f.offset, d->header.codePage, &d->memo, &why));
         if (!why.isEmpty() && problems)
             problems->append(QCoreApplication::translate("bw::dbftable", "Record %1: %2").arg(index + 1).arg(why));
     }
-    return values;
+    return true;
 }
 
 bool DbfTable::isDeleted(int index) const
 {
-    if (index < 0 || quint32(index) >= d->header.recordCount || !d->file.seek(d->header.recordPosition(index)))
+    if (index < 0 || quint32(index) >= d->header.recordCount || !d->file.isOpen())
         return false;
-    char mark = LiveMark;
-    return d->file.getChar(&mark) && mark == DeletedMark;
+    const std::optional<QByteArray> record = d->readListed(index);
+    return record && !record->isEmpty() && record->at(0) == DeletedMark;
 }
 
 bool DbfTable::append(const QVariantMap &values)

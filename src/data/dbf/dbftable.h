@@ -46,6 +46,10 @@ public:
     // Fields that could not be read are null and described in `problems`.
     QVariantMap record(int index, QStringList *problems = nullptr) const;
     bool isDeleted(int index) const;
+    // The same values in the order of fields(), with the record's deleted
+    // mark, from one read of the record: for reading a whole table. False
+    // (nothing set) when the record cannot be read.
+    bool recordValues(int index, QVariantList *values, bool *deleted, QStringList *problems = nullptr) const;
 
     // Each returns false with errorString() set and changes nothing on
     // refusal: unknown column names, values that do not fit, write errors.

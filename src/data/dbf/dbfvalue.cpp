@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -220,6 +221,21 @@ QVariant decode(const DbfField &f, const char *bytes, quint8 codePage, DbfMemoFi
             return false;
         }
     case DbfField::Date: {
+        // Eight digits, the usual form, are read without the general date parser.
+        const QByteArray digits = raw.trimmed();
+        if (digits.size() == 8 && std::all_of(digits.cbegin(), digits.cend(), [](char c) { return c >= '0' && c <= '9'; })) {
+            const auto number = [&digits](int from, int count) {
+                int n = 0;
+                for (int i = from; i < from + count; ++i)
+                    n = n * 10 + (digits.at(i) - '0');
+                return n;
+            };
+            if (digits == "00000000")
+                return QDate();
+            const QDate date(number(0, 4), number(4, 2), number(6, 2));
+            if (date.isValid())
+                return date;
+        }
         const QString text = QString::fromLatin1(raw).trimmed();
         if (text.isEmpty() || text == QLatin1String("00000000"))
             return QDate();
@@ -250,7 +266,7 @@ QVariant decode(const DbfField &f, const char *bytes, quint8 codePage, DbfMemoFi
     case DbfField::Memo:
         return decodeMemo(f, raw, codePage, memo, problem);
     default:
-        return raw; // a type this program does not read keeps its bytes
+        return QByteArray(bytes, f.length); // a type this program does not read keeps its bytes
     }
     return damaged(problem, QCoreApplication::translate("bw::dbfvalue", "The field %1 has a width its type cannot have.").arg(f.name));
 }

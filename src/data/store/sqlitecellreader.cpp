@@ -139,6 +139,11 @@ bool SqliteCellReader::handles(const QSqlDatabase &db) { return handleOf(db) != 
 
 sqlite3 *SqliteCellReader::engineOf(const QSqlDatabase &db) { return handleOf(db); }
 
+int SqliteCellReader::bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    return bind(statement, index, value);
+}
+
 bool SqliteCellReader::origin(const QSqlQuery &query, int column, ColumnOrigin *origin)
 {
     // The statement handle means something only to the engine linked here.

@@ -9,6 +9,7 @@
 #include <functional>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace bw {
 
@@ -33,6 +34,9 @@ public:
     static bool origin(const QSqlQuery &query, int column, ColumnOrigin *origin);
     // The engine's connection behind `db`, or nullptr when it cannot be used.
     static sqlite3 *engineOf(const QSqlDatabase &db);
+    // Binds `value` to parameter `index` (from 1) of a statement of that
+    // engine as the driver binds it; the engine's result code.
+    static int bindValue(sqlite3_stmt *statement, int index, const QVariant &value);
 
     SqliteCellReader(const QSqlDatabase &db, const Dialect &dialect) : m_db(db), m_dialect(dialect) {}
     // Runs `sql` with `params` (storage values, bound as the driver binds

@@ -150,6 +150,9 @@ private:
     // no version counter yet), -1 the store failed.
     int guardedUpdate(const TableDef &def, const RowWrite &row, qint64 *version);
     bool beginWrite();
+    // The INSERT of insertRows, run once per row inside its transaction.
+    bool insertEach(const TableDef &def, const QString &insert, const QList<StoredRow> &rows, qint64 version,
+                    bool keepIdentity);
     bool commitWrite();
     bool removeStoredRows(const QString &table, const QString &where);
     void rollbackWrite();

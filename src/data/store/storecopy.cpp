@@ -20,7 +20,7 @@ bool StoreCopy::run()
     for (const QString &table : tables) {
         const TableDef def = m_from.describe(table);
         qint64 count = 0;
-        if (!copyTable(def) || !sameRows(def, &count))
+        if (!copyTable(def, &count))
             return false;
         m_report << QStringLiteral("%1 %2 rows").arg(table, -16).arg(count);
     }
@@ -44,65 +44,64 @@ bool StoreCopy::targetEmpty()
     return true;
 }
 
-bool StoreCopy::copyTable(const TableDef &def)
+bool StoreCopy::copyTable(const TableDef &def, qint64 *count)
 {
-    if (!m_to.createTable(def)) {
-        m_error = QStringLiteral("%1: %2").arg(def.name.toUpper(), m_to.lastError());
+    *count = 0;
+    const auto failed = [&](const QString &why) {
+        m_error = QStringLiteral("%1: %2").arg(def.name.toUpper(), why);
         return false;
-    }
+    };
+    // The indexes are built once over all rows, after them: cheaper than
+    // keeping them up to date row by row.
+    if (!m_to.createTable(def) || !m_to.dropIndexes(def.name))
+        return failed(m_to.lastError());
+    const auto into = [](QList<StoredRow> &rows) { return [&rows](StoredRow &&row) { rows << std::move(row); }; };
     qint64 after = 0;
     for (;;) {
-        QList<StoredRow> page;
-        if (!m_from.loadPage(def, after, kPage, [&](StoredRow &&row) { page << std::move(row); })) {
-            m_error = QStringLiteral("%1: %2").arg(def.name.toUpper(), m_from.lastError());
-            return false;
+        QList<StoredRow> page, stored;
+        if (!m_from.loadPage(def, after, kPage, into(page)))
+            return failed(m_from.lastError());
+        if (page.isEmpty()) {
+            // Nothing in the target beyond the rows copied.
+            if (!m_to.loadPage(def, after, 1, into(stored)))
+                return failed(QStringLiteral("the rows could not be read back."));
+            if (!stored.isEmpty())
+                return failed(QStringLiteral("the target holds rows the source has not."));
+            return m_to.createIndexes(def) || failed(m_to.lastError());
         }
-        if (page.isEmpty())
-            return true;
-        if (!m_to.insertRows(def, page, true)) {
-            m_error = QStringLiteral("%1: %2").arg(def.name.toUpper(), m_to.lastError());
-            return false;
-        }
+        if (!m_to.insertRows(def, page, true))
+            return failed(m_to.lastError());
+        // Each page read back from the target and compared with what was
+        // read from the source, value by value.
+        if (!m_to.loadPage(def, after, kPage, into(stored)))
+            return failed(QStringLiteral("the rows could not be read back."));
+        const QString difference = samePage(def, page, stored);
+        if (!difference.isEmpty())
+            return failed(difference);
+        *count += page.size();
         after = page.last().rowid;
     }
 }
 
-bool StoreCopy::sameRows(const TableDef &def, qint64 *count)
+QString StoreCopy::samePage(const TableDef &def, const QList<StoredRow> &source, const QList<StoredRow> &target)
 {
-    *count = 0;
-    qint64 after = 0;
-    for (;;) {
-        QList<StoredRow> source, target;
-        const auto into = [](QList<StoredRow> &rows) { return [&rows](StoredRow &&row) { rows << std::move(row); }; };
-        if (!m_from.loadPage(def, after, kPage, into(source)) || !m_to.loadPage(def, after, kPage, into(target))) {
-            m_error = QStringLiteral("%1: the rows could not be read back.").arg(def.name.toUpper());
-            return false;
-        }
-        for (qsizetype i = 0; i < source.size(); ++i) {
-            const StoredRow &a = source[i];
-            const StoredRow *b = i < target.size() ? &target[i] : nullptr;
-            QString difference;
-            if (!b || b->rowid != a.rowid)
-                difference = QStringLiteral("is missing");
-            else if (b->deleted != a.deleted)
-                difference = QStringLiteral("differs in its deleted mark");
-            for (int f = 0; f < def.fields.size() && difference.isEmpty(); ++f)
-                if (!fieldvalue::equal(def.fields[f], a.values.value(f), b->values.value(f)))
-                    difference = QStringLiteral("differs in %1").arg(def.fields[f].name.toUpper());
-            if (!difference.isEmpty()) {
-                m_error = QStringLiteral("%1: row %2 %3 in the target.").arg(def.name.toUpper()).arg(a.rowid).arg(difference);
-                return false;
-            }
-        }
-        if (target.size() > source.size()) {
-            m_error = QStringLiteral("%1: the target holds rows the source has not.").arg(def.name.toUpper());
-            return false;
-        }
-        *count += source.size();
-        if (source.isEmpty())
-            return true;
-        after = source.last().rowid;
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        const StoredRow &a = source[i];
+        const StoredRow *b = i < target.size() ? &target[i] : nullptr;
+        QString difference;
+        if (!b || b->rowid != a.rowid)
+            difference = QStringLiteral("is missing");
+        else if (b->deleted != a.deleted)
+            difference = QStringLiteral("differs in its deleted mark");
+        for (int f = 0; f < def.fields.size() && difference.isEmpty(); ++f)
+            if (!fieldvalue::equal(def.fields[f], a.values.value(f), b->values.value(f)))
+                difference = QStringLiteral("differs in %1").arg(def.fields[f].name.toUpper());
+        if (!difference.isEmpty())
+            return QStringLiteral("row %1 %2 in the target.").arg(a.rowid).arg(difference);
     }
+    if (target.size() > source.size())
+        return QStringLiteral("the target holds rows the source has not.");
+    return QString();
 }
 
 bool StoreCopy::copyKeyCounters()

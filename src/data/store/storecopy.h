@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storedrow.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,8 +12,8 @@ struct TableDef;
 
 // Copies every table of one store into another (a SQLite data folder into
 // an empty PostgreSQL database): rows with their identities, keys, deleted
-// marks and the key counters; then reads both sides again and checks that
-// every table holds the same rows, value by value.
+// marks and the key counters. Every page of rows is read back from the
+// target and compared value by value with what was read from the source.
 class StoreCopy {
 public:
     StoreCopy(Store &from, Store &to) : m_from(from), m_to(to) {}
@@ -21,8 +23,9 @@ public:
 
 private:
     bool targetEmpty();
-    bool copyTable(const TableDef &def);
-    bool sameRows(const TableDef &def, qint64 *count);
+    bool copyTable(const TableDef &def, qint64 *count);
+    // The first difference of the page read back, as a message; empty when none.
+    static QString samePage(const TableDef &def, const QList<StoredRow> &source, const QList<StoredRow> &target);
     bool copyKeyCounters();
 
     Store &m_from;

@@ -2,6 +2,7 @@
 
 #include "store.h"
 #include "integrityrules.h"
+#include "sqlitecellreader.h"
 #include "storeinternal.h"
 
 #include "data/core/failure.h"
@@ -9,6 +10,8 @@
 
 #include <QSqlQuery>
 #include <QThread>
+
+#include <sqlite3.h>
 
 namespace bw {
 
@@ -298,6 +301,59 @@ WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
     return outcome;
 }
 
+bool Store::insertEach(const TableDef &def, const QString &insert, const QList<StoredRow> &rowsIn, qint64 version,
+                       bool keepIdentity)
+{
+    // On SQLite the rows go to the engine behind the driver (same
+    // connection, same transaction), bound as the driver binds them but
+    // without its bookkeeping per value: the driver's cost dwarfs the
+    // engine's on a large import or copy.
+    if (sqlite3 *engine = SqliteCellReader::engineOf(m_db)) {
+        const QByteArray sql = insert.toUtf8();
+        sqlite3_stmt *s = nullptr;
+        int rc = sqlite3_prepare_v2(engine, sql.constData(), int(sql.size()), &s, nullptr);
+        for (qsizetype r = 0; rc == SQLITE_OK && r < rowsIn.size(); ++r) {
+            const StoredRow &row = rowsIn[r];
+            int p = 1;
+            rc = SqliteCellReader::bindValue(s, p++, version);
+            if (rc == SQLITE_OK)
+                rc = SqliteCellReader::bindValue(s, p++, row.deleted ? 1 : 0);
+            if (rc == SQLITE_OK && keepIdentity)
+                rc = SqliteCellReader::bindValue(s, p++, row.rowid);
+            for (int i = 0; rc == SQLITE_OK && i < def.fields.size(); ++i)
+                rc = SqliteCellReader::bindValue(s, p++, m_dialect->toStorage(def.fields[i], row.values.value(i)));
+            if (rc == SQLITE_OK) {
+                rc = sqlite3_step(s);
+                rc = rc == SQLITE_DONE ? sqlite3_reset(s) : rc;
+            }
+        }
+        if (rc != SQLITE_OK)
+            fail(QSqlError(QStringLiteral("Unable to insert the rows of %1").arg(def.name),
+                           QString::fromUtf8(sqlite3_errmsg(engine)), QSqlError::StatementError,
+                           QString::number(sqlite3_extended_errcode(engine))));
+        sqlite3_finalize(s);
+        return rc == SQLITE_OK;
+    }
+    QSqlQuery q(m_db);
+    if (!q.prepare(insert)) {
+        fail(q.lastError());
+        return false;
+    }
+    for (const StoredRow &row : rowsIn) {
+        q.addBindValue(version);
+        q.addBindValue(row.deleted ? 1 : 0);
+        if (keepIdentity)
+            q.addBindValue(row.rowid);
+        for (int i = 0; i < def.fields.size(); ++i)
+            q.addBindValue(m_dialect->toStorage(def.fields[i], row.values.value(i)));
+        if (!q.exec()) {
+            fail(q.lastError());
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Store::insertRows(const TableDef &def, const QList<StoredRow> &rowsIn, bool keepIdentity)
 {
     if (!beginWrite())
@@ -312,31 +368,17 @@ bool Store::insertRows(const TableDef &def, const QList<StoredRow> &rowsIn, bool
         names << Dialect::quoted(f.name);
         marks << QStringLiteral("?");
     }
-    QSqlQuery q(m_db);
-    if (version == 0
-        || !q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(Dialect::quoted(rowsTable(def.name)), names.join(QStringLiteral(", ")),
-                               marks.join(QStringLiteral(", "))))) {
-        fail(q.lastError());
-        rollbackWrite();
-        return false;
-    }
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(Dialect::quoted(rowsTable(def.name)), names.join(QStringLiteral(", ")),
+                                    marks.join(QStringLiteral(", ")));
     qint64 autoKeyMax = 0;
     const int autoKey = def.autoKeyIndex();
-    for (const StoredRow &row : rowsIn) {
-        q.addBindValue(version);
-        q.addBindValue(row.deleted ? 1 : 0);
-        if (keepIdentity)
-            q.addBindValue(row.rowid);
-        for (int i = 0; i < def.fields.size(); ++i)
-            q.addBindValue(m_dialect->toStorage(def.fields[i], row.values.value(i)));
+    for (const StoredRow &row : rowsIn)
         if (autoKey >= 0)
             autoKeyMax = qMax(autoKeyMax, row.values.value(autoKey).toLongLong());
-        if (!q.exec()) {
-            fail(q.lastError());
-            rollbackWrite();
-            return false;
-        }
+    if (version == 0 || !insertEach(def, insert, rowsIn, version, keepIdentity)) {
+        rollbackWrite();
+        return false;
     }
     if (autoKey >= 0) {
         // Keys given here must never be handed out again.

@@ -286,6 +286,10 @@ QVariant normalize(const Field &field, const QVariant &value, bool *okOut)
             result = QVariant::fromValue(value.value<Decimal>().toInt());
         } else if (value.metaType().id() == QMetaType::Double) {
             result = QVariant::fromValue(qint64(std::llround(value.toDouble())));
+        } else if (value.metaType().id() == QMetaType::LongLong || value.metaType().id() == QMetaType::Int
+                   || value.metaType().id() == QMetaType::UInt) {
+            // Already a whole number: no round trip through its text.
+            result = QVariant::fromValue(qint64(value.toLongLong()));
         } else {
             const QString text = value.toString().trimmed();
             const qint64 n = text.isEmpty() ? 0 : text.toLongLong(&ok);
@@ -325,8 +329,12 @@ QVariant normalize(const Field &field, const QVariant &value, bool *okOut)
             result = QDateTime();
         } else if (value.metaType().id() == QMetaType::QDateTime) {
             const QDateTime d = value.toDateTime();
-            result = d.isValid() ? QDateTime(d.date(), QTime(d.time().hour(), d.time().minute(), d.time().second()))
-                                 : QDateTime();
+            // A local time in whole seconds is canonical as it is.
+            if (d.isValid() && d.timeSpec() == Qt::LocalTime && d.time().msec() == 0)
+                result = value;
+            else
+                result = d.isValid() ? QDateTime(d.date(), QTime(d.time().hour(), d.time().minute(), d.time().second()))
+                                     : QDateTime();
         } else if (value.metaType().id() == QMetaType::QDate) {
             result = value.toDate().startOfDay();
         } else {

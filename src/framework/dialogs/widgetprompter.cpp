@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <memory>
 
@@ -78,6 +79,16 @@ QMessageBox *WidgetPrompter::buildBox(const Message &message, QWidget *parent)
                                 buttonsOf(message.buttons), parent);
     box->setDefaultButton(standardOf(defaultAnswer(message.buttons)));
     box->setTextFormat(Qt::PlainText);
+    if (message.closeAfterMs > 0) {
+        // Unanswered, the box answers for itself with its default button.
+        auto *timer = new QTimer(box);
+        timer->setObjectName(QStringLiteral("closeTimer"));
+        timer->setSingleShot(true);
+        timer->setInterval(message.closeAfterMs);
+        const int answer = standardOf(defaultAnswer(message.buttons));
+        QObject::connect(timer, &QTimer::timeout, box, [box, answer] { box->done(answer); });
+        timer->start();
+    }
     return box;
 }
 

@@ -54,16 +54,23 @@ bool readTable(const TableDef &def, const QSet<qint64> &stored, ImportTableRepor
         report.failed = QStringLiteral("the file is not the table %1: its fields do not match").arg(def.name.toUpper());
         return false;
     }
+    // Per field of the table, its column in the file (-1: not there).
+    QList<int> fileColumn(def.fields.size(), -1);
+    for (auto it = columns.constBegin(); it != columns.constEnd(); ++it)
+        fileColumn[it.key()] = file.fieldIndex(it.value());
     QSet<qint64> keys;
     report.read = file.recordCount();
+    rows->reserve(file.recordCount());
+    QVariantList record;
     for (int r = 0; r < file.recordCount(); ++r) {
-        if (file.isDeleted(r)) {
+        QStringList problems;
+        bool deleted = false;
+        const bool readable = file.recordValues(r, &record, &deleted, &problems);
+        if (readable && deleted) {
             ++report.deleted;
             continue;
         }
-        QStringList problems;
-        const QVariantMap record = file.record(r, &problems);
-        if (record.isEmpty() || !problems.isEmpty()) {
+        if (!readable || !problems.isEmpty()) {
             report.refused << QStringLiteral("record %1: %2")
                                   .arg(r + 1)
                                   .arg(problems.isEmpty() ? QStringLiteral("it cannot be read") : problems.join(QStringLiteral("; ")));
@@ -75,8 +82,8 @@ bool readTable(const TableDef &def, const QSet<qint64> &stored, ImportTableRepor
         for (int f = 0; f < def.fields.size() && problem.isEmpty(); ++f) {
             const Field &field = def.fields[f];
             QVariant value = field.initialValue();
-            if (const auto column = columns.constFind(f); column != columns.constEnd())
-                defaultrows::checkedValue(field, record.value(*column), &value, &problem);
+            if (fileColumn[f] >= 0)
+                defaultrows::checkedValue(field, record.at(fileColumn[f]), &value, &problem);
             row.values << value;
         }
         if (problem.isEmpty() && key >= 0) {

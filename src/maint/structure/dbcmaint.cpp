@@ -2,6 +2,8 @@
 
 #include "data/core/appfolders.h"
 #include "data/core/callstack.h"
+#include "data/core/failure.h"
+#include "data/core/installsteps.h"
 #include "data/core/prompt.h"
 #include "data/dbf/dbftable.h"
 #include "data/schema/schema.h"
@@ -163,6 +165,7 @@ bool dbcmaint::checktablestructures()
     BW_SCOPE();
     if (!loadMetadata()) {
         prompt::messagebox(m_problems.join(QLatin1Char('\n')), QStringLiteral("Table Structures Not Checked"), Icon::Stop);
+        m_problemsShown = true;
         return false;
     }
     const int problemsBefore = int(m_problems.size());
@@ -395,5 +398,46 @@ bool dbcmaint::reindexTable(const QString &table, bool pack, bool askAboutSpace)
     m_done << QStringLiteral("Indexes of %1 rebuilt").arg(table.toUpper());
     return true;
 }
+
+namespace structurestep {
+
+namespace {
+bool runInstallStep()
+{
+    BW_SCOPE_NAMED("checktablestructures");
+    Store *store = Store::shared(); // a store that cannot open has reported it
+    if (!store)
+        return false;
+    dbcmaint maint(*store);
+    maint.setProgress([](const QString &note) {
+        if (note.isEmpty())
+            prompt::clearnotice();
+        else
+            prompt::notice(note);
+    });
+    const bool checked = maint.checktablestructures();
+    prompt::clearnotice();
+    if (!checked && !maint.problemsShown()) {
+        Failure f;
+        f.number = err::TableNotAccessible;
+        f.message = QStringLiteral("The table structures could not be checked: %1")
+                        .arg(maint.problems().isEmpty() ? QStringLiteral("the check was cancelled.")
+                                                        : maint.problems().join(QStringLiteral("; ")));
+        f.procedure = QStringLiteral("checktablestructures");
+        failure::report(f);
+    }
+    return checked;
+}
+} // namespace
+
+void registerInstallStep()
+{
+    for (const InstallStep &step : installsteps::all())
+        if (step.name == QLatin1String("checktablestructures"))
+            return;
+    installsteps::add({QStringLiteral("checktablestructures"), runInstallStep});
+}
+
+} // namespace structurestep
 
 } // namespace bw

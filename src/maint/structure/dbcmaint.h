@@ -58,6 +58,8 @@ public:
 
     QStringList done() const { return m_done; }         // what was changed, one line each
     QStringList problems() const { return m_problems; } // what failed
+    // Whether the problems have been shown to the user already.
+    bool problemsShown() const { return m_problemsShown; }
 
 private:
     bool loadMetadata();
@@ -79,7 +81,15 @@ private:
     bool m_vacuum = false; // SQLite: rows were packed, the file is to shrink
     QStringList m_done;
     QStringList m_problems;
+    bool m_problemsShown = false;
 };
+
+namespace structurestep {
+// Registers the structure check as the first of the one-time install
+// steps: it makes the tables of a new database and brings an older one
+// into line. What it could not do goes to the error handler.
+void registerInstallStep();
+} // namespace structurestep
 
 namespace optimizlog {
 // The last reindex time per table (lower case), from the log in `folder`;

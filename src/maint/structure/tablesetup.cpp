@@ -1,8 +1,6 @@
 #include "tablesetup.h"
 
 #include "data/core/callstack.h"
-#include "data/core/failure.h"
-#include "data/core/installsteps.h"
 #include "data/schema/schema.h"
 #include "data/store/store.h"
 
@@ -32,38 +30,5 @@ TableSetupReport setUpTables(Store &store)
     }
     return report;
 }
-
-namespace tablesetup {
-
-namespace {
-bool runInstallStep()
-{
-    BW_SCOPE();
-    Store *store = Store::shared(); // a store that cannot open has reported it
-    if (!store)
-        return false;
-    const TableSetupReport report = setUpTables(*store);
-    if (!report.ok()) {
-        Failure f;
-        f.number = err::TableNotAccessible;
-        f.message = QStringLiteral("The tables could not be set up: %1")
-                        .arg(report.failures.join(QStringLiteral("; ")));
-        f.procedure = QStringLiteral("setUpTables");
-        failure::report(f);
-    }
-    return report.ok();
-}
-} // namespace
-
-void registerInstallStep()
-{
-    for (const InstallStep &step : installsteps::all()) {
-        if (step.name == QLatin1String("setUpTables"))
-            return;
-    }
-    installsteps::add({QStringLiteral("setUpTables"), runInstallStep});
-}
-
-} // namespace tablesetup
 
 } // namespace bw

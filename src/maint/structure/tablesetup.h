@@ -17,9 +17,4 @@ struct TableSetupReport {
 
 TableSetupReport setUpTables(Store &store);
 
-namespace tablesetup {
-// Registers the table set-up as the first of the one-time install steps.
-void registerInstallStep();
-} // namespace tablesetup
-
 } // namespace bw

@@ -20,7 +20,7 @@
 #include "clients/clients/clientscreens.h"
 #include "clients/sesstype/frmsesstype.h"
 #include "maint/defaultrows/checkprepopulated.h"
-#include "maint/structure/tablesetup.h"
+#include "maint/structure/dbcmaint.h"
 #include "maint/update/updatesystem.h"
 #include "output/designer/reportdesigner.h"
 #include "output/email/emailcomponent.h"
@@ -51,7 +51,7 @@ void connectServices()
     errorHooks().printErrorReport = output::printErrorReport;
     // The next use of the store opens the repaired file instead of the old one.
     errorHooks().reopenRepaired = [](const QString &) { Store::closeShared(); };
-    tablesetup::registerInstallStep();
+    structurestep::registerInstallStep();
     // A default-rows file that is missing or damaged is noted in the error
     // log; the other tables are filled and start-up goes on.
     defaultrows::registerInstallStep([](const Failure &problem) {

@@ -21,7 +21,8 @@ public:
     static constexpr const char *cappname = "Brindlework";
     static constexpr int nyearreleased = 2012;
     static constexpr const char *ccompanyname = "Tallowmere Software";
-    static constexpr const char *cweburl = "https://tallowmere.example/brindlework";
+    // The build's value of BW_MAKER_URL (src/shell/CMakeLists.txt).
+    static constexpr const char *cweburl = BW_MAKER_URL;
     static constexpr const char *ciconcredit =
         "Icons from the Adwaita icon theme by the GNOME Project, used under the GNU LGPL version 3 "
         "or CC BY-SA 3.0 US.";

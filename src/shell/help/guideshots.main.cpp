@@ -6,6 +6,7 @@
 #include "shell/app/components.h"
 #include "shell/app/shellrun.h"
 #include "shell/help/frmabout.h"
+#include "shell/maint/frmdbcmaint.h"
 #include "shell/mainwindow/desktoparea.h"
 #include "shell/mainwindow/frmmain.h"
 
@@ -331,6 +332,11 @@ int main(int argc, char *argv[])
             designer.open(designer.lstLayouts->item(0)->text());
         QTest::qWait(800);
         ok &= save(&designer, QStringLiteral("reportdesigner"));
+    }
+    {
+        frmdbcmaint maintenance(main);
+        maintenance.show();
+        ok &= save(&maintenance, QStringLiteral("maintenance"));
     }
     {
         frmabout about(main);

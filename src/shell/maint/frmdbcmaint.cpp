@@ -29,8 +29,8 @@ frmdbcmaint::frmdbcmaint(QWidget *parent)
     connect(m_ui->cmdReindex, &QPushButton::clicked, this, [this] {
         m_ui->cmdReindex->setEnabled(false);
         if (rebuildIndexes())
-            prompt::messagebox(QStringLiteral("Indexes have been successfully rebuilt."),
-                               QStringLiteral("Indexes Rebuilt"), Icon::Information);
+            prompt::closingmessagebox(QStringLiteral("Indexes have been successfully rebuilt."),
+                                      QStringLiteral("Indexes Rebuilt"), Icon::Information, 10);
         m_ui->cmdReindex->setEnabled(true);
     });
     connect(m_ui->cmdCheck, &QPushButton::clicked, this, [this] {
@@ -72,8 +72,11 @@ bool frmdbcmaint::rebuildIndexes()
 bool frmdbcmaint::checkStructures()
 {
     Store *store = Store::shared();
-    if (!store)
+    if (!store) {
+        prompt::closingmessagebox(QStringLiteral("The database %1 is not open.").arg(QString::fromLatin1(metadata::DatabaseName).toUpper()),
+                          QStringLiteral("Database Not Open"), Icon::Exclamation, 20);
         return false;
+    }
     dbcmaint maint(*store);
     maint.setProgress([this](const QString &note) { progress(note); });
     const bool checked = maint.checktablestructures();
