@@ -1,5 +1,7 @@
 #include "controlsplugin.h"
 
+#include "clients/contacts/contactdetailspage.h"
+#include "clients/contacts/contactlistpage.h"
 #include "framework/base/cbobw.h"
 #include "framework/base/chkbw.h"
 #include "framework/base/edtbw.h"
@@ -12,6 +14,7 @@
 #include "framework/controls/cboampm.h"
 #include "framework/controls/cntdate.h"
 #include "framework/controls/datetimepicker.h"
+#include "framework/controls/maskededit.h"
 #include "framework/controls/txttime.h"
 #include "framework/grid/gengrid.h"
 #include "framework/lookup/cboaed.h"
@@ -78,6 +81,13 @@ const ControlPlugin::Control controls[] = {
      make<TimeListPage>},
     {"bw::TimeDetailsPage", "QWidget", "scheduling/screens/timedetailspage.h", "pgTimeDetails", "Time details page",
      true, make<TimeDetailsPage>},
+    {"bw::MaskedEdit", "QLineEdit", "framework/controls/maskededit.h", "txtMasked", "Text box with a country format",
+     false, make<MaskedEdit>},
+    // The contacts log's pages.
+    {"bw::ContactListPage", "QWidget", "clients/contacts/contactlistpage.h", "pgContactList", "Contact list page",
+     true, make<ContactListPage>},
+    {"bw::ContactDetailsPage", "QWidget", "clients/contacts/contactdetailspage.h", "pgContactDetails",
+     "Contact details page", true, make<ContactDetailsPage>},
 };
 
 } // namespace

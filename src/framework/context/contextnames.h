@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
 
 namespace bw {
 
@@ -49,6 +50,8 @@ inline constexpr ContextName<QString> pcRecipients{"pcRecipients"};
 inline constexpr ContextName<QString> pcAttachment{"pcAttachment"};
 inline constexpr ContextName<QString> gcLastPDFPath{"gcLastPDFPath"};
 inline constexpr ContextName<QDate> pdSessionDate{"pdSessionDate"};
+// o: a record, field name -> value.
+inline constexpr ContextName<QVariantMap> oContact{"oContact"};
 } // namespace cv
 
 } // namespace bw

@@ -16,6 +16,7 @@
 #include "framework/launcher/menucommands.h"
 #include "framework/settings/inimgr.h"
 #include "billing/invitem/frminvitem.h"
+#include "clients/contacts/frmcontacts.h"
 #include "clients/sesstype/frmsesstype.h"
 #include "maint/defaultrows/checkprepopulated.h"
 #include "maint/structure/tablesetup.h"
@@ -71,6 +72,7 @@ void registerScreens()
     registerschedulingscreens();
     registerinvitemdialog();
     registersesstypedialog();
+    registercontactscreens();
     help::registerhelp();
 }
 
