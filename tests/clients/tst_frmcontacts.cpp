@@ -39,6 +39,16 @@ const QColor kHighlight(255, 255, 128);
 
 struct Studio {
     test::StudioData data;
+    Studio()
+    {
+        // The layouts as start-up puts them into a working folder.
+        appFolders().reptpath = data.filePath(QStringLiteral("reports"));
+        appFolders().custpath = data.filePath(QStringLiteral("custom"));
+        appFolders().pdfspath = data.folder();
+        QString error;
+        if (!output::shippedlayouts::install(appFolders().reptpath, &error))
+            qWarning("%s", qPrintable(error));
+    }
     qint64 call = data.add(QStringLiteral("cont_type"), {{QStringLiteral("contyp_dsc"), QStringLiteral("Phone call")}});
     qint64 band = data.client(QStringLiteral("The Band"), QStringLiteral(" Ann "), QStringLiteral("Lee "));
 
@@ -181,7 +191,7 @@ void tst_frmcontacts::newContactStartsToday()
     QCOMPARE(page->clientname()->cobjmode(), QStringLiteral("M"));
     QVERIFY(!page->clientname()->isReadOnly());
     QVERIFY(!form.followupbutton()->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), datebox(page));
+    QCOMPARE(form.focusWidget(), datebox(page));
 }
 
 void tst_frmcontacts::choosingClientCopiesNames_data()
@@ -466,6 +476,7 @@ void tst_frmcontacts::phoneFollowsStudioCountry()
     QCOMPARE(page->phonebox()->inputmask().notation(), QStringLiteral("(999) 999-9999"));
     choose(page->clientcombo(), german);
     QCOMPARE(page->phonebox()->inputmask().notation(), QStringLiteral("(999) 999-9999"));
+    page->phonebox()->home(false);
     QTest::keyClicks(page->phonebox(), QStringLiteral("5551234567"));
     QCOMPARE(page->phonebox()->text(), QStringLiteral("(555) 123-4567"));
     QCOMPARE(form.log().contacts()->value(QStringLiteral("phone_num")).toString(), QStringLiteral("5551234567"));

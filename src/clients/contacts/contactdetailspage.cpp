@@ -216,11 +216,12 @@ bool ContactDetailsPage::dosave()
         c->value(QStringLiteral("email_val")).toString(), {ui->txtPhone->cobjmode(), ui->txtEmail->cobjmode()});
     ui->txtPhone->setCobjmode(modes.phone);
     ui->txtEmail->setCobjmode(modes.email);
-    if (!validatedata()) {
-        refresh();
+    refresh();
+    // The walk leaves the empty mandatory fields highlighted.
+    if (!validatedata())
         return false;
-    }
     if (!log.savecurrent()) {
+        requeryclients();
         m_form->refresh();
         return false;
     }
