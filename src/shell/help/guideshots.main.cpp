@@ -10,6 +10,7 @@
 #include "shell/mainwindow/frmmain.h"
 
 #include "billing/invitem/frminvitem.h"
+#include "clients/contacts/frmcontacts.h"
 #include "clients/sesstype/frmsesstype.h"
 #include "data/core/appfolders.h"
 #include "data/core/prompt.h"
@@ -114,6 +115,24 @@ void bookings(DataSession &ds)
     add(ds, "inv_item", {{"item_dsc", "Studio time, per hour"}, {"itemtyp_fk", 1}, {"item_amt", 65}});
 }
 
+// A few enquiries of the last days, two of them to call back.
+void enquiries(DataSession &ds)
+{
+    const qint64 call = add(ds, "cont_type", {{"contyp_dsc", "Phone call"}});
+    const qint64 mail = add(ds, "cont_type", {{"contyp_dsc", "E-mail"}});
+    const QDate today = QDate::currentDate();
+    add(ds, "contacts", {{"cont_dte", today.addDays(-6)}, {"contyp_fk", mail}, {"artist_nme", "Mara Ellis"},
+                         {"cont_nme", "Mara Ellis"}, {"email_val", "mara@example.com"},
+                         {"notes_txt", "Asked about mastering rates for a five-track EP."}});
+    add(ds, "contacts", {{"cont_dte", today.addDays(-3)}, {"contyp_fk", call}, {"artist_nme", "Night Tram"},
+                         {"cont_nme", "Theo Marsh"}, {"phone_num", "5550142"}, {"follow_flg", true},
+                         {"notes_txt", "Four-piece band, wants two days of tracking in spring. Call back with a quote "
+                                       "for the live room and the weekend rate."}});
+    add(ds, "contacts", {{"cont_dte", today.addDays(-1)}, {"contyp_fk", call}, {"artist_nme", "Lena Voss"},
+                         {"phone_num", "5550178"}, {"follow_flg", true},
+                         {"notes_txt", "Singer-songwriter, voice and guitar demo. Send the booking form."}});
+}
+
 QWidget *screen(const QString &name)
 {
     QWidget *w = doform(name);
@@ -170,6 +189,7 @@ int main(int argc, char *argv[])
     {
         DataSession ds;
         bookings(ds);
+        enquiries(ds);
     }
     bool ok = save(main, QStringLiteral("mainwindow"));
 
@@ -185,6 +205,16 @@ int main(int argc, char *argv[])
         ok &= save(main, QStringLiteral("sessions"));
         sessions->pages()->setCurrentIndex(sessions->pages()->count() - 1);
         ok &= save(main, QStringLiteral("sessiontimes"));
+    }
+    closeall(main);
+
+    if (auto *contacts = qobject_cast<frmcontacts *>(screen(QStringLiteral("frmcontacts")))) {
+        Launcher::windowOf(contacts)->showMaximized();
+        QApplication::processEvents();
+        ok &= save(main, QStringLiteral("contacts"));
+        contacts->showdetails();
+        QApplication::processEvents();
+        ok &= save(main, QStringLiteral("contactdetails"));
     }
     closeall(main);
 
