@@ -18,6 +18,7 @@
 #include "framework/controls/txttime.h"
 #include "framework/grid/gengrid.h"
 #include "framework/lookup/cboaed.h"
+#include "scheduling/screens/clientbalancelink.h"
 #include "scheduling/screens/clientcombo.h"
 #include "scheduling/screens/invitemcombo.h"
 #include "scheduling/screens/projectcombo.h"
@@ -62,6 +63,8 @@ const ControlPlugin::Control controls[] = {
     {"bw::pgfbw", "QTabWidget", "framework/base/pgfbw.h", "pgfbw", "Page frame", true, make<pgfbw>},
     {"bw::MonthCalendar", "QWidget", "framework/calendar/monthcalendar.h", "calendar", "Month calendar", false,
      make<MonthCalendar>},
+    {"bw::ClientBalanceLink", "QLabel", "scheduling/screens/clientbalancelink.h", "lblBalance",
+     "A client's unpaid balance as a link", false, make<ClientBalanceLink>},
     {"bw::ClientCombo", "QComboBox", "scheduling/screens/clientcombo.h", "cboClient", "Client combo", false,
      make<ClientCombo>},
     {"bw::ProjectCombo", "QComboBox", "scheduling/screens/projectcombo.h", "cboProject", "Project combo", false,

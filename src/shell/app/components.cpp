@@ -16,6 +16,7 @@
 #include "framework/launcher/menucommands.h"
 #include "framework/settings/inimgr.h"
 #include "billing/invitem/frminvitem.h"
+#include "billing/receivables/frmrevenue.h"
 #include "clients/contacts/frmcontacts.h"
 #include "clients/sesstype/frmsesstype.h"
 #include "maint/defaultrows/checkprepopulated.h"
@@ -73,6 +74,7 @@ void registerScreens()
     registerinvitemdialog();
     registersesstypedialog();
     registercontactscreens();
+    registerreceivablesreports();
     help::registerhelp();
 }
 

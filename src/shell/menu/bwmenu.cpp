@@ -66,6 +66,9 @@ void bwmenu(QMainWindow *window, DesktopArea *desktop)
          menucommands::emailsettings);
     hook(tools, QStringLiteral("Report Designer"), QStringLiteral("mnuReportDesigner"),
          menucommands::reportdesigner);
+    tools->addSeparator();
+    hook(tools, QStringLiteral("Unpaid Invoices by Age"), QStringLiteral("mnuAgedUnpaid"), menucommands::agedunpaid);
+    launch(tools, QStringLiteral("Revenue by Month"), QStringLiteral("mnuRevenueByMonth"), QStringLiteral("frmrevenue"));
 
     QMenu *windows = bar->addMenu(QStringLiteral("&Window"));
     windows->setObjectName(QStringLiteral("mnuWindow"));
