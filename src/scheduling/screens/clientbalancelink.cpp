@@ -27,7 +27,7 @@ void ClientBalanceLink::setclient(qint64 client)
         setToolTip(QString());
         return;
     }
-    const QString amount = output::format::money(QVariant::fromValue(balance.unpaid));
+    const QString amount = output::format::money(QVariant(balance.unpaid.toString(2)));
     QString text = tr("Unpaid: %1").arg(amount);
     if (balance.pastdue > 0)
         text += tr(", %n past due", nullptr, balance.pastdue);
