@@ -42,6 +42,8 @@ const QHash<QString, QString> &ownMessage()
 {
     static const QHash<QString, QString> list = {
         {QStringLiteral("mnuBackup"), QStringLiteral("Backup Complete")},
+        // A new studio owes nothing: the preview's notice of an empty report.
+        {QStringLiteral("mnuAgedUnpaid"), QStringLiteral("No Matching Records")},
     };
     return list;
 }
