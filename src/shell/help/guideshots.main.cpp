@@ -17,13 +17,16 @@
 #include "data/procs/procedures.h"
 #include "data/session/datasession.h"
 #include "data/store/store.h"
+#include "data/values/decimal.h"
 #include "framework/base/pgfbw.h"
 #include "framework/context/contextvalues.h"
 #include "framework/launcher/launcher.h"
 #include "framework/lookup/frmlookup.h"
 #include "output/designer/frmreportdesigner.h"
 #include "output/email/frmemailsettings.h"
+#include "data/cursor/cursor.h"
 #include "scheduling/screens/frmsessions.h"
+#include "scheduling/screens/sessiondetailspage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -113,6 +116,14 @@ void bookings(DataSession &ds)
                               {"end_dte", QDateTime(day, QTime(16, 15))}, {"bill_flg", true}});
     }
     add(ds, "inv_item", {{"item_dsc", "Studio time, per hour"}, {"itemtyp_fk", 1}, {"item_amt", 65}});
+    // Two invoices the choir has not paid yet, one of them past due.
+    const qint64 earlier = add(ds, "session", {{"artist_fk", choir}, {"sesstyp_fk", type(0)},
+                                               {"sess_dte", today.addDays(-50)}, {"sess_tme", "09:30"},
+                                               {"ampm_cde", "AM"}, {"sess_qty", 3}, {"sess_dsc", "Winter concert"}});
+    add(ds, "inv_hdr", {{"inv_dte", today.addDays(-45)}, {"session_fk", earlier}, {"invtot_amt", QVariant::fromValue(Decimal(39000, 2))},
+                        {"invpmt_amt", QVariant::fromValue(Decimal(-20000, 2))}, {"invbal_amt", QVariant::fromValue(Decimal(19000, 2))}, {"invnet_amt", QVariant::fromValue(Decimal(39000, 2))}});
+    add(ds, "inv_hdr", {{"inv_dte", today.addDays(-5)}, {"session_fk", earlier}, {"invtot_amt", QVariant::fromValue(Decimal(6500, 2))},
+                        {"invbal_amt", QVariant::fromValue(Decimal(6500, 2))}, {"invnet_amt", QVariant::fromValue(Decimal(6500, 2))}});
 }
 
 // A few enquiries of the last days, two of them to call back.
@@ -203,6 +214,15 @@ int main(int argc, char *argv[])
         Launcher::windowOf(sessions)->showMaximized();
         sessions->showdetails();
         ok &= save(main, QStringLiteral("sessions"));
+        // The choir's session, with what the choir owes beside its name.
+        for (int i = 0; i < sessions->workset().work()->count(); ++i) {
+            sessions->workset().work()->goIndex(i);
+            if (sessions->workset().work()->value(QStringLiteral("sess_dsc")).toString() == QLatin1String("Spring concert pieces"))
+                break;
+        }
+        sessions->detailspage()->showcontact();
+        sessions->refresh();
+        ok &= save(main, QStringLiteral("sessionbalance"));
         sessions->pages()->setCurrentIndex(sessions->pages()->count() - 1);
         ok &= save(main, QStringLiteral("sessiontimes"));
     }
