@@ -20,19 +20,18 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QDir>
 #include <QKeyEvent>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
-#include "benchtiming.h"
+#include "benchsupport.h"
 
 #include <cstdio>
 
 using namespace bw;
 using bw::benchtiming::inTurns;
 using bw::benchtiming::timed;
+using bw::benchsupport::plain;
+using bw::benchsupport::row;
 
 namespace {
 
@@ -66,26 +65,7 @@ bool fillContacts(Store &store)
     return true;
 }
 
-double plain(Store &store, const QString &sql)
-{
-    return timed([&] {
-        QSqlQuery q(store.database());
-        q.setForwardOnly(true);
-        q.exec(sql);
-        const int columns = q.record().count();
-        while (q.next())
-            for (int i = 0; i < columns; ++i)
-                q.value(i);
-    });
-}
 
-void row(const char *what, double screenMs, double plainMs)
-{
-    if (plainMs > 0)
-        std::printf("  %-46s %10.1f ms   plain %10.1f ms   ratio %5.2f\n", what, screenMs, plainMs, screenMs / plainMs);
-    else
-        std::printf("  %-46s %10.2f ms\n", what, screenMs);
-}
 
 // The slowest and the mean time of one key typed into `box`.
 void typing(const char *what, QWidget *box, const QString &keys)
@@ -142,10 +122,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    appFolders().datapath = dir.path();
-    appFolders().temppath = dir.path();
-    appFolders().progpath = dir.path();
+    bw::benchsupport::enter(dir);
     ScopedScriptedPrompter prompter;
     std::printf("Data set: realistic with %d contacts\n", Contacts);
     return bench::eachBackend(dir.path(), bench::Realistic, figures);

@@ -20,19 +20,18 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QDir>
 #include <QRandomGenerator>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
-#include "benchtiming.h"
+#include "benchsupport.h"
 
 #include <cstdio>
 
 using namespace bw;
 using bw::benchtiming::inTurns;
 using bw::benchtiming::timed;
+using bw::benchsupport::plain;
+using bw::benchsupport::row;
 
 namespace {
 
@@ -65,29 +64,7 @@ bool addYear(Store &store, const bench::Size &size)
     return true;
 }
 
-double plain(Store &store, const QString &sql, const QVariantList &params = {})
-{
-    return timed([&] {
-        QSqlQuery q(store.database());
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        for (const QVariant &p : params)
-            q.addBindValue(p);
-        q.exec();
-        const int columns = q.record().count();
-        while (q.next())
-            for (int i = 0; i < columns; ++i)
-                q.value(i);
-    });
-}
 
-void row(const char *what, double workMs, double plainMs)
-{
-    if (plainMs > 0)
-        std::printf("  %-46s %10.1f ms   plain %10.1f ms   ratio %5.2f\n", what, workMs, plainMs, workMs / plainMs);
-    else
-        std::printf("  %-46s %10.1f ms\n", what, workMs);
-}
 
 void figures(Store &store, const bench::Size &size)
 {
@@ -161,10 +138,7 @@ int main(int argc, char **argv)
     std::printf("Data set: %s (%d clients, %d sessions, %d invoices) and %d invoices in %d\n",
                 realistic ? "realistic" : "large", size.clients, size.sessions, size.invoices, YearInvoices, kYear);
     QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    appFolders().datapath = dir.path();
-    appFolders().temppath = dir.path();
-    appFolders().progpath = dir.path();
+    bw::benchsupport::enter(dir);
     appFolders().reptpath = dir.filePath(QStringLiteral("reports"));
     appFolders().custpath = dir.filePath(QStringLiteral("custom"));
     QString error;

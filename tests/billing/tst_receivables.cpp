@@ -1,4 +1,4 @@
-#include "../scheduling/schedfixture.h"
+#include "../scheduling/clientbooks.h"
 
 #include "billing/receivables/receivables.h"
 #include "data/cursor/cursor.h"
@@ -15,36 +15,8 @@ const QDate kAsOf(2026, 6, 30);
 
 // Invoices of two clients reached through sessions and projects, paid,
 // credited and unlinked ones among them.
-struct Books {
-    test::StudioData &data;
-    qint64 ann = data.client(QStringLiteral("Ann Band"));
-    qint64 bob = data.client(QStringLiteral("Bob Trio"));
-    qint64 type = data.sessionType(QStringLiteral("Tracking"));
-    qint64 annSession = data.session(ann, type, QDate(2026, 1, 5), QStringLiteral("10:00"), QStringLiteral("AM"));
-    qint64 bobSession = data.session(bob, type, QDate(2026, 1, 6), QStringLiteral("10:00"), QStringLiteral("AM"));
-    qint64 annProject = data.add(QStringLiteral("project"), {{QStringLiteral("artist_fk"), ann},
-                                                            {QStringLiteral("proj_nme"), QStringLiteral("Ann EP")}});
-    qint64 bobProject = data.add(QStringLiteral("project"), {{QStringLiteral("artist_fk"), bob},
-                                                            {QStringLiteral("proj_nme"), QStringLiteral("Bob LP")}});
-
-    qint64 invoice(const QDate &date, qint64 session, qint64 project, const char *total, const char *paid,
-                   const char *expenses)
-    {
-        const Decimal charges = Decimal::fromString(QLatin1String(total));
-        const Decimal payments = Decimal::fromString(QLatin1String(paid));
-        const Decimal costs = Decimal::fromString(QLatin1String(expenses));
-        return data.add(QStringLiteral("inv_hdr"), {{QStringLiteral("inv_dte"), date},
-                                                   {QStringLiteral("session_fk"), session},
-                                                   {QStringLiteral("project_fk"), project},
-                                                   {QStringLiteral("invtot_amt"), QVariant::fromValue(charges)},
-                                                   {QStringLiteral("invpmt_amt"), QVariant::fromValue(payments)},
-                                                   {QStringLiteral("invbal_amt"), QVariant::fromValue(charges + payments)},
-                                                   {QStringLiteral("invexp_amt"), QVariant::fromValue(costs)},
-                                                   {QStringLiteral("invnet_amt"), QVariant::fromValue(charges - costs)},
-                                                   {QStringLiteral("paid_flg"), (charges + payments).isZero()}});
-    }
-
-    explicit Books(test::StudioData &d) : data(d)
+struct Books : test::ClientBooks {
+    explicit Books(test::StudioData &d) : ClientBooks(d)
     {
         invoice(QDate(2026, 6, 25), annSession, 0, "300.00", "-100.00", "10.00");  // current
         invoice(QDate(2026, 5, 16), annSession, 0, "0.01", "0.00", "0.00");         // 45 days

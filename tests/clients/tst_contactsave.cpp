@@ -3,38 +3,24 @@
 #include "data/cursor/cursor.h"
 #include "data/procs/procedures.h"
 
-#include <QProcess>
+#include "support/helpercopy.h"
+
+#include "otheruser.h"
 
 using namespace bw;
 
 namespace {
 
-// Another copy of the contacts log (bw_contacthelper), driven a line at a time.
-class Copy {
+// Another copy of the contacts log (bw_contacthelper).
+class Copy : public test::HelperCopy {
 public:
-    explicit Copy(const QString &connection)
+    explicit Copy(const QString &connection) : HelperCopy(QStringLiteral("bw_contacthelper"), connection) {}
+    // The screen open on that contact's details.
+    bool openedOn(qint64 contact)
     {
-        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bw_contacthelper"), {connection});
+        return send(QStringLiteral("open")) == QLatin1String("ok")
+               && send(QStringLiteral("goto %1").arg(contact)) == QLatin1String("ok");
     }
-    ~Copy()
-    {
-        if (m_process.state() == QProcess::Running) {
-            m_process.write("quit\n");
-            if (!m_process.waitForFinished(10000))
-                m_process.kill();
-        }
-    }
-    QString send(const QString &line)
-    {
-        m_process.write(line.toUtf8() + '\n');
-        while (!m_process.canReadLine())
-            if (!m_process.waitForReadyRead(60000))
-                return QStringLiteral("<no answer>");
-        return QString::fromUtf8(m_process.readLine()).chopped(1);
-    }
-
-private:
-    QProcess m_process;
 };
 
 struct Log {
@@ -71,10 +57,8 @@ void tst_contactsave::bothCopiesKeepTheirChanges()
     BW_STUDIO(data);
     Log log{data};
     Copy a(data.connection()), b(data.connection());
-    QCOMPARE(a.send(QStringLiteral("open")), QStringLiteral("ok"));
-    QCOMPARE(b.send(QStringLiteral("open")), QStringLiteral("ok"));
-    QCOMPARE(a.send(QStringLiteral("goto %1").arg(log.contact)), QStringLiteral("ok"));
-    QCOMPARE(b.send(QStringLiteral("goto %1").arg(log.contact)), QStringLiteral("ok"));
+    QVERIFY(a.openedOn(log.contact));
+    QVERIFY(b.openedOn(log.contact));
     QCOMPARE(a.send(QStringLiteral("set notes_txt notes from A")), QStringLiteral("ok"));
     QCOMPARE(a.send(QStringLiteral("save")), QStringLiteral("saved"));
     QCOMPARE(b.send(QStringLiteral("set follow_flg true")), QStringLiteral("ok"));
@@ -94,10 +78,8 @@ void tst_contactsave::sameFieldAsked()
     BW_STUDIO(data);
     Log log{data};
     Copy a(data.connection()), b(data.connection());
-    QCOMPARE(a.send(QStringLiteral("open")), QStringLiteral("ok"));
-    QCOMPARE(b.send(QStringLiteral("open")), QStringLiteral("ok"));
-    QCOMPARE(a.send(QStringLiteral("goto %1").arg(log.contact)), QStringLiteral("ok"));
-    QCOMPARE(b.send(QStringLiteral("goto %1").arg(log.contact)), QStringLiteral("ok"));
+    QVERIFY(a.openedOn(log.contact));
+    QVERIFY(b.openedOn(log.contact));
     QCOMPARE(a.send(QStringLiteral("set notes_txt A was here")), QStringLiteral("ok"));
     QCOMPARE(a.send(QStringLiteral("save")), QStringLiteral("saved"));
     QCOMPARE(b.send(QStringLiteral("set notes_txt B was here")), QStringLiteral("ok"));
@@ -105,6 +87,8 @@ void tst_contactsave::sameFieldAsked()
     b.send(QStringLiteral("save"));
     QVERIFY(b.send(QStringLiteral("asked")).contains(QStringLiteral("Another user also changed this record")));
     QCOMPARE(stored(data, log.contact, QStringLiteral("notes_txt")), QStringLiteral("A was here"));
+    // B's own change is given up: it shows what A stored.
+    QCOMPARE(b.send(QStringLiteral("get notes_txt")), QStringLiteral("A was here"));
 }
 
 void tst_contactsave::clientDeletedByOtherUser()
@@ -122,17 +106,7 @@ void tst_contactsave::clientDeletedByOtherUser()
     QCOMPARE(a.send(QStringLiteral("set notes_txt wants two days in May")), QStringLiteral("ok"));
     QCOMPARE(a.send(QStringLiteral("choose %1").arg(client)), QStringLiteral("ok"));
     QCOMPARE(a.send(QStringLiteral("get cont_nme")), QStringLiteral("Al Ito"));
-    {
-        DataSession other;
-        QVERIFY(usetable(other, QStringLiteral("artist")));
-        setbuff(other, 5, QStringLiteral("artist"));
-        Cursor *c = other.cursor(QStringLiteral("artist"));
-        for (c->goTop(); !c->eof(); c->skip())
-            if (c->value(QStringLiteral("artist_pk")).toLongLong() == client)
-                break;
-        QVERIFY(c->deleteRow());
-        QVERIFY(dalmupdate(other, false, false, QStringLiteral("artist")));
-    }
+    QVERIFY(test::deleteAsOtherUser(QStringLiteral("artist"), QStringLiteral("artist_pk"), client));
     QCOMPARE(a.send(QStringLiteral("save")), QStringLiteral("not saved"));
     QVERIFY(a.send(QStringLiteral("asked")).startsWith(QStringLiteral("Client Deleted: ")));
     QCOMPARE(data.count(QStringLiteral("contacts")), qint64(1));

@@ -30,6 +30,8 @@
 #include <QProcess>
 #include <QToolButton>
 
+#include "otheruser.h"
+
 using namespace bw;
 
 namespace {
@@ -62,6 +64,27 @@ struct Studio {
                                                      {QStringLiteral("notes_txt"), notes},
                                                      {QStringLiteral("email_val"), QStringLiteral("a@b.example")},
                                                      {QStringLiteral("follow_flg"), follow}});
+    }
+};
+
+// The screen with a contact just added, on its details page.
+struct NewContact {
+    ScopedScriptedPrompter prompter;
+    frmcontacts form;
+    ContactDetailsPage *page = nullptr;
+    NewContact()
+    {
+        form.show();
+        form.listpage()->donew();
+        page = form.detailspage();
+    }
+    // The method and notes every stored contact has; the contact's row.
+    Cursor *describe(qint64 method, const QString &notes)
+    {
+        Cursor *c = form.log().contacts();
+        c->setValue(QStringLiteral("contyp_fk"), method);
+        c->setValue(QStringLiteral("notes_txt"), notes);
+        return c;
     }
 };
 
@@ -212,11 +235,9 @@ void tst_frmcontacts::choosingClientCopiesNames()
     QFETCH(QString, contact);
     Studio s;
     const qint64 key = s.data.client(QStringLiteral("Echo Park"), first, last);
-    ScopedScriptedPrompter prompter;
-    frmcontacts form;
-    form.show();
-    form.listpage()->donew();
-    ContactDetailsPage *page = form.detailspage();
+    NewContact added;
+    frmcontacts &form = added.form;
+    ContactDetailsPage *page = added.page;
     choose(page->clientcombo(), key);
     QCOMPARE(form.log().client(), key);
     QCOMPARE(page->clientname()->text(), QStringLiteral("Echo Park"));
@@ -229,11 +250,9 @@ void tst_frmcontacts::choosingClientCopiesNames()
 void tst_frmcontacts::blankEntryKeepsNamesEditable()
 {
     Studio s;
-    ScopedScriptedPrompter prompter;
-    frmcontacts form;
-    form.show();
-    form.listpage()->donew();
-    ContactDetailsPage *page = form.detailspage();
+    NewContact added;
+    frmcontacts &form = added.form;
+    ContactDetailsPage *page = added.page;
     choose(page->clientcombo(), s.band);
     choose(page->clientcombo(), 0);
     QCOMPARE(form.log().client(), qint64(0));
@@ -263,14 +282,10 @@ void tst_frmcontacts::reachRules()
     QFETCH(bool, client);
     QFETCH(bool, saved);
     Studio s;
-    ScopedScriptedPrompter prompter;
-    frmcontacts form;
-    form.show();
-    form.listpage()->donew();
-    ContactDetailsPage *page = form.detailspage();
-    Cursor *c = form.log().contacts();
-    c->setValue(QStringLiteral("contyp_fk"), s.call);
-    c->setValue(QStringLiteral("notes_txt"), QStringLiteral("Wants a quote for an EP"));
+    NewContact added;
+    frmcontacts &form = added.form;
+    ContactDetailsPage *page = added.page;
+    Cursor *c = added.describe(s.call, QStringLiteral("Wants a quote for an EP"));
     c->setValue(QStringLiteral("phone_num"), phone);
     c->setValue(QStringLiteral("email_val"), email);
     if (client)
@@ -281,10 +296,10 @@ void tst_frmcontacts::reachRules()
     QCOMPARE(page->dosave(), saved);
     QCOMPARE(s.data.count(QStringLiteral("contacts")), qint64(saved ? 1 : 0));
     if (saved) {
-        QVERIFY(prompter.asked().isEmpty());
+        QVERIFY(added.prompter.asked().isEmpty());
         return;
     }
-    QCOMPARE(prompter.asked().value(0).text, kRequired);
+    QCOMPARE(added.prompter.asked().value(0).text, kRequired);
     QVERIFY(highlighted(page->phonebox()));
     QVERIFY(highlighted(page->emailbox()));
     QVERIFY(!highlighted(page->clientname()));
@@ -295,14 +310,9 @@ void tst_frmcontacts::modesStayAfterRefusal()
     // Refused for want of a phone or e-mail, the two stay mandatory even
     // with a client chosen, until one is filled and saved again.
     Studio s;
-    ScopedScriptedPrompter prompter;
-    frmcontacts form;
-    form.show();
-    form.listpage()->donew();
-    ContactDetailsPage *page = form.detailspage();
-    Cursor *c = form.log().contacts();
-    c->setValue(QStringLiteral("contyp_fk"), s.call);
-    c->setValue(QStringLiteral("notes_txt"), QStringLiteral("Rehearsal room?"));
+    NewContact added;
+    ContactDetailsPage *page = added.page;
+    Cursor *c = added.describe(s.call, QStringLiteral("Rehearsal room?"));
     c->setValue(QStringLiteral("artist_nme"), QStringLiteral("Walk-in"));
     QVERIFY(!page->dosave());
     choose(page->clientcombo(), s.band);
@@ -321,16 +331,14 @@ void tst_frmcontacts::modesStayAfterRefusal()
 void tst_frmcontacts::emptyMandatoryFieldsRefused()
 {
     Studio s;
-    ScopedScriptedPrompter prompter;
-    frmcontacts form;
-    form.show();
-    form.listpage()->donew();
-    ContactDetailsPage *page = form.detailspage();
+    NewContact added;
+    frmcontacts &form = added.form;
+    ContactDetailsPage *page = added.page;
     form.log().contacts()->setValue(QStringLiteral("cont_dte"), QDate());
     form.log().contacts()->setValue(QStringLiteral("email_val"), QStringLiteral("x@example.com"));
     form.refresh();
     QVERIFY(!page->dosave());
-    QCOMPARE(prompter.asked().value(0).text, kRequired);
+    QCOMPARE(added.prompter.asked().value(0).text, kRequired);
     QVERIFY(highlighted(datebox(page)));
     QVERIFY(highlighted(page->methodcombo()));
     QVERIFY(highlighted(page->notesbox()));
@@ -344,11 +352,9 @@ void tst_frmcontacts::emptyMandatoryFieldsRefused()
 void tst_frmcontacts::longNotesKeptWhole()
 {
     Studio s;
-    ScopedScriptedPrompter prompter;
-    frmcontacts form;
-    form.show();
-    form.listpage()->donew();
-    ContactDetailsPage *page = form.detailspage();
+    NewContact added;
+    frmcontacts &form = added.form;
+    ContactDetailsPage *page = added.page;
     QString notes;
     for (int i = 0; notes.size() < 100000; ++i)
         notes += QStringLiteral("line %1 of the notes, with ümlauts and \"quotes\"\n").arg(i);
@@ -372,28 +378,13 @@ void tst_frmcontacts::clientDeletedMeanwhile()
     // saved: told, nothing stored, nothing of the entry lost.
     Studio s;
     const qint64 gone = s.data.client(QStringLiteral("Gone Soon"), QStringLiteral("Max"), QStringLiteral("Roe"));
-    ScopedScriptedPrompter prompter;
-    frmcontacts form;
-    form.show();
-    form.listpage()->donew();
-    ContactDetailsPage *page = form.detailspage();
-    Cursor *c = form.log().contacts();
-    c->setValue(QStringLiteral("contyp_fk"), s.call);
-    c->setValue(QStringLiteral("notes_txt"), QStringLiteral("Booked a demo"));
+    NewContact added;
+    ContactDetailsPage *page = added.page;
+    Cursor *c = added.describe(s.call, QStringLiteral("Booked a demo"));
     choose(page->clientcombo(), gone);
-    {
-        DataSession other;
-        QVERIFY(usetable(other, QStringLiteral("artist")));
-        setbuff(other, 5, QStringLiteral("artist"));
-        Cursor *a = other.cursor(QStringLiteral("artist"));
-        for (a->goTop(); !a->eof(); a->skip())
-            if (a->value(QStringLiteral("artist_pk")).toLongLong() == gone)
-                break;
-        QVERIFY(a->deleteRow());
-        QVERIFY(dalmupdate(other, false, false, QStringLiteral("artist")));
-    }
+    QVERIFY(test::deleteAsOtherUser(QStringLiteral("artist"), QStringLiteral("artist_pk"), gone));
     QVERIFY(!page->dosave());
-    QCOMPARE(prompter.asked().value(0).title, QStringLiteral("Client Deleted"));
+    QCOMPARE(added.prompter.asked().value(0).title, QStringLiteral("Client Deleted"));
     QCOMPARE(s.data.count(QStringLiteral("contacts")), qint64(0));
     QCOMPARE(c->value(QStringLiteral("notes_txt")).toString(), QStringLiteral("Booked a demo"));
     QCOMPARE(c->value(QStringLiteral("artist_nme")).toString(), QStringLiteral("Gone Soon"));
@@ -468,11 +459,9 @@ void tst_frmcontacts::phoneFollowsStudioCountry()
                                                              {QStringLiteral("ctry_cde"), QStringLiteral("DE")}});
     const QString before = app::gccountry();
     app::setGccountry(QStringLiteral("US"));
-    ScopedScriptedPrompter prompter;
-    frmcontacts form;
-    form.show();
-    form.listpage()->donew();
-    ContactDetailsPage *page = form.detailspage();
+    NewContact added;
+    frmcontacts &form = added.form;
+    ContactDetailsPage *page = added.page;
     QCOMPARE(page->phonebox()->inputmask().notation(), QStringLiteral("(999) 999-9999"));
     choose(page->clientcombo(), german);
     QCOMPARE(page->phonebox()->inputmask().notation(), QStringLiteral("(999) 999-9999"));
@@ -501,11 +490,9 @@ void tst_frmcontacts::sessionFromContact()
     // screen adding a session, the contact's client and date not handed
     // on; a client added there is pre-filled from the contact.
     Studio s;
-    ScopedScriptedPrompter prompter;
-    frmcontacts form;
-    form.show();
-    form.listpage()->donew();
-    ContactDetailsPage *page = form.detailspage();
+    NewContact added;
+    frmcontacts &form = added.form;
+    ContactDetailsPage *page = added.page;
     Cursor *c = form.log().contacts();
     c->setValue(QStringLiteral("cont_dte"), QDate(2026, 1, 15));
     c->setValue(QStringLiteral("contyp_fk"), s.call);
@@ -582,11 +569,9 @@ void tst_frmcontacts::addedClientCountsAsChosen()
         QTimer::singleShot(0, screen, &QWidget::close);
         return screen;
     });
-    ScopedScriptedPrompter prompter;
-    frmcontacts form;
-    form.show();
-    form.listpage()->donew();
-    ContactDetailsPage *page = form.detailspage();
+    NewContact fresh;
+    frmcontacts &form = fresh.form;
+    ContactDetailsPage *page = fresh.page;
     page->addclientbutton()->click();
     QVERIFY(added > 0);
     QCOMPARE(form.log().client(), added);

@@ -1,4 +1,4 @@
-#include "schedfixture.h"
+#include "clientbooks.h"
 
 #include "data/cursor/cursor.h"
 #include "data/values/decimal.h"
@@ -18,26 +18,8 @@ namespace {
 
 const QDate kToday(2026, 6, 30);
 
-struct Owing {
-    test::StudioData &data;
-    qint64 ann = data.client(QStringLiteral("Ann Band"));
-    qint64 bob = data.client(QStringLiteral("Bob Trio"));
-    qint64 type = data.sessionType(QStringLiteral("Tracking"));
-    qint64 annSession = data.session(ann, type, QDate(2026, 1, 5), QStringLiteral("10:00"), QStringLiteral("AM"));
-    qint64 bobSession = data.session(bob, type, QDate(2026, 1, 6), QStringLiteral("10:00"), QStringLiteral("AM"));
-    qint64 annProject = data.add(QStringLiteral("project"), {{QStringLiteral("artist_fk"), ann},
-                                                            {QStringLiteral("proj_nme"), QStringLiteral("Ann EP")}});
-
-    void invoice(const QDate &date, qint64 session, qint64 project, const char *balance)
-    {
-        data.add(QStringLiteral("inv_hdr"),
-                 {{QStringLiteral("inv_dte"), date},
-                  {QStringLiteral("session_fk"), session},
-                  {QStringLiteral("project_fk"), project},
-                  {QStringLiteral("invbal_amt"), QVariant::fromValue(Decimal::fromString(QLatin1String(balance)))}});
-    }
-
-    explicit Owing(test::StudioData &d) : data(d)
+struct Owing : test::ClientBooks {
+    explicit Owing(test::StudioData &d) : ClientBooks(d)
     {
         invoice(QDate(2026, 6, 20), annSession, 0, "120.50");      // 10 days
         invoice(QDate(2026, 5, 31), 0, annProject, "0.01");        // 30 days: not yet past due

@@ -6,8 +6,7 @@
 #include "data/session/datasession.h"
 #include "data/store/store.h"
 #include "framework/context/contextvalues.h"
-#include "output/engine/reportrecords.h"
-#include "output/print/doreport.h"
+#include "output/print/printset.h"
 #include "scheduling/common/typedselect.h"
 
 namespace bw::sessionprint {
@@ -15,17 +14,6 @@ namespace bw::sessionprint {
 namespace {
 
 const QString kPrint = QStringLiteral("tmpPrint");
-
-QVariantHash studioRow(Store &store)
-{
-    QVariantHash row;
-    const TableDef *def = store.schema().table(QStringLiteral("studio_info"));
-    const QList<QVariantList> rows = typedselect(store, QStringLiteral("studio_info"), {}, QString(), {});
-    if (def && !rows.isEmpty())
-        for (int f = 0; f < def->fields.size(); ++f)
-            row.insert(def->fields[f].name, rows[0].value(f));
-    return row;
-}
 
 // The print set goes to the preview (or PDF when the caller asked for it),
 // or, for a job without a window, straight into a file.
@@ -36,21 +24,7 @@ struct Target {
 
 bool print(DataSession &ds, const QString &report, const QString &heading, const Target &target = {})
 {
-    Store *store = ds.store();
-    output::ReportRecordScope studio(QStringLiteral("studio_info"), store ? studioRow(*store) : QVariantHash());
-    ContextScope scope;
-    scope.declare(cv::pcReport, report);
-    scope.declare(cv::pcHeading, heading);
-    const QString previous = ds.selectedAlias();
-    ds.select(kPrint);
-    bool done = true;
-    if (target.destination == 0)
-        doreport(ds);
-    else
-        done = doreportto(ds, target.destination, target.file);
-    ds.close(kPrint);
-    ds.select(previous);
-    return done;
+    return output::printset(ds, kPrint, report, heading, target.destination, target.file);
 }
 
 // One table's row by key, with the table's own field types; blank values
