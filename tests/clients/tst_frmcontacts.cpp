@@ -20,11 +20,13 @@
 #include "framework/grid/gengrid.h"
 #include "framework/launcher/launcher.h"
 #include "framework/lookup/cboaed.h"
+#include "framework/lookup/shortcutmenu.h"
 #include "output/engine/shippedlayouts.h"
 #include "scheduling/screens/frmsessions.h"
 #include "scheduling/screens/sessiondetailspage.h"
 #include "shell/app/components.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QProcess>
@@ -155,6 +157,8 @@ private slots:
     void followupWithoutFlagged();
     void phoneFollowsStudioCountry();
     void sessionFromContact();
+    void deleteAsks();
+    void manageMenuOnChosenClient();
     void addedClientCountsAsChosen();
 };
 
@@ -555,10 +559,61 @@ void tst_frmcontacts::sessionFromContact()
     QCOMPARE(prefilled.value(QStringLiteral("email_txt")).toString(), QStringLiteral("mary@example.com"));
 }
 
+void tst_frmcontacts::deleteAsks()
+{
+    Studio s;
+    const qint64 kept = s.contact(QDate(2026, 3, 1), QStringLiteral("Kept"), QStringLiteral("stays"));
+    s.contact(QDate(2026, 3, 2), QStringLiteral("Gone"), QStringLiteral("goes"));
+    ScopedScriptedPrompter prompter;
+    frmcontacts form;
+    form.show();
+    // The newest is current; No keeps it, Yes deletes it.
+    prompter.queue(Answer::No);
+    QTest::mouseClick(form.listpage()->findChild<QPushButton *>(QStringLiteral("cmdDelete")), Qt::LeftButton);
+    QCOMPARE(s.data.count(QStringLiteral("contacts")), qint64(2));
+    prompter.queue(Answer::Yes);
+    QTest::mouseClick(form.listpage()->findChild<QPushButton *>(QStringLiteral("cmdDelete")), Qt::LeftButton);
+    QCOMPARE(prompter.asked().value(1).text, QStringLiteral("Delete the selected record?"));
+    QCOMPARE(s.data.count(QStringLiteral("contacts")), qint64(1));
+    QCOMPARE(s.data.count(QStringLiteral("contacts"), QStringLiteral("cont_pk = ?"), {kept}), qint64(1));
+    QCOMPARE(form.listpage()->grid()->model()->rowCount(), 1);
+}
+
+void tst_frmcontacts::manageMenuOnChosenClient()
+{
+    // The combo's menu opens the clients screen as a window of its own on
+    // the chosen client. A stand-in for that screen records what it got.
+    Studio s;
+    qint64 handed = -1;
+    bool modal = true;
+    Launcher::instance().registerScreen(QStringLiteral("frmclients"), [&](Failure &) -> QWidget * {
+        handed = context::get(cv::piArtist);
+        modal = context::get(cv::plModal);
+        auto *screen = new QWidget;
+        screen->setAttribute(Qt::WA_DeleteOnClose);
+        QTimer::singleShot(0, screen, &QWidget::close);
+        return screen;
+    });
+    NewContact added;
+    choose(added.page->clientcombo(), s.band);
+    QStringList offered;
+    ScopedMenuChooser chooser([&](const QList<MenuEntry> &entries) {
+        for (const MenuEntry &e : entries)
+            offered << e.caption;
+        return entries.value(0).choice;
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), added.page->clientcombo()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(added.page->clientcombo(), &click);
+    QTest::qWait(20);
+    QCOMPARE(offered, QStringList{QStringLiteral("Manage Clients")});
+    QCOMPARE(handed, s.band);
+    QVERIFY(!modal);
+}
+
 void tst_frmcontacts::addedClientCountsAsChosen()
 {
-    // Runs last: a stand-in for the clients screen adds a client the way
-    // that screen hands it back.
+    // A stand-in for the clients screen adds a client the way that screen
+    // hands it back (the tests before it use the real one when it is built).
     Studio s;
     qint64 added = 0;
     Launcher::instance().registerScreen(QStringLiteral("frmclients"), [&](Failure &) -> QWidget * {
@@ -566,6 +621,7 @@ void tst_frmcontacts::addedClientCountsAsChosen()
             added = s.data.client(QStringLiteral("Fresh Act"), QStringLiteral("Kim"), QStringLiteral("Park"));
         context::set(cv::piArtist, added);
         auto *screen = new QWidget;
+        screen->setAttribute(Qt::WA_DeleteOnClose);
         QTimer::singleShot(0, screen, &QWidget::close);
         return screen;
     });
