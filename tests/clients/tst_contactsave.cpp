@@ -3,7 +3,7 @@
 #include "data/cursor/cursor.h"
 #include "data/procs/procedures.h"
 
-#include "support/helpercopy.h"
+#include "support/helperprocess.h"
 
 #include "otheruser.h"
 
@@ -12,9 +12,9 @@ using namespace bw;
 namespace {
 
 // Another copy of the contacts log (bw_contacthelper).
-class Copy : public test::HelperCopy {
+class Copy : public test::HelperProcess {
 public:
-    explicit Copy(const QString &connection) : HelperCopy(QStringLiteral("bw_contacthelper"), connection) {}
+    explicit Copy(const QString &connection) : HelperProcess(QStringLiteral("bw_contacthelper"), {connection}) {}
     // The screen open on that contact's details.
     bool openedOn(qint64 contact)
     {

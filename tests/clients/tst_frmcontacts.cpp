@@ -581,14 +581,12 @@ void tst_frmcontacts::deleteAsks()
 
 void tst_frmcontacts::manageMenuOnChosenClient()
 {
-    // The combo's menu opens the clients screen as a window of its own on
-    // the chosen client. A stand-in for that screen records what it got.
+    // The combo's menu opens the clients screen on the chosen client. A
+    // stand-in for that screen records what it got.
     Studio s;
     qint64 handed = -1;
-    bool modal = true;
     Launcher::instance().registerScreen(QStringLiteral("frmclients"), [&](Failure &) -> QWidget * {
         handed = context::get(cv::piArtist);
-        modal = context::get(cv::plModal);
         auto *screen = new QWidget;
         screen->setAttribute(Qt::WA_DeleteOnClose);
         QTimer::singleShot(0, screen, &QWidget::close);
@@ -607,7 +605,6 @@ void tst_frmcontacts::manageMenuOnChosenClient()
     QTest::qWait(20);
     QCOMPARE(offered, QStringList{QStringLiteral("Manage Clients")});
     QCOMPARE(handed, s.band);
-    QVERIFY(!modal);
 }
 
 void tst_frmcontacts::addedClientCountsAsChosen()

@@ -1,15 +1,36 @@
 #include "schedfixture.h"
 #include "soakcheck.h"
-#include "support/helpercopy.h"
+
+#include <QProcess>
 
 using namespace bw;
 
 namespace {
 
-// Another copy of the sessions screen (bw_sessionhelper).
-class Copy : public test::HelperCopy {
+// Another copy of the sessions screen (bw_sessionhelper), driven a line at
+// a time.
+class Copy {
 public:
-    explicit Copy(const QString &connection) : HelperCopy(QStringLiteral("bw_sessionhelper"), connection) {}
+    explicit Copy(const QString &connection)
+    {
+        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bw_sessionhelper"), {connection});
+    }
+    ~Copy()
+    {
+        if (m_process.state() == QProcess::Running) {
+            m_process.write("quit\n");
+            if (!m_process.waitForFinished(10000))
+                m_process.kill();
+        }
+    }
+    QString send(const QString &line)
+    {
+        m_process.write(line.toUtf8() + '\n');
+        while (!m_process.canReadLine())
+            if (!m_process.waitForReadyRead(60000))
+                return QStringLiteral("<no answer>");
+        return QString::fromUtf8(m_process.readLine()).chopped(1);
+    }
     // Sets `field=value` pairs separated by ";".
     bool setAll(const QString &changes)
     {
@@ -20,6 +41,9 @@ public:
                 return false;
         return true;
     }
+
+private:
+    QProcess m_process;
 };
 
 const QString kAsked = QStringLiteral("Another user also changed this record. Do you want to overwrite their changes "

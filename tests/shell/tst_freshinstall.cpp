@@ -14,6 +14,11 @@
 #include "output/engine/shippedlayouts.h"
 #include "output/print/errorreport.h"
 #include "output/print/outputhooks.h"
+#include "billing/receivables/frmrevenue.h"
+#include "clients/contacts/frmcontacts.h"
+#include "data/values/decimal.h"
+#include "framework/launcher/actionhooks.h"
+#include "framework/launcher/menucommands.h"
 #include "scheduling/screens/frmsessions.h"
 #include "scheduling/screens/sessiondetailspage.h"
 #include "scheduling/screens/sessionlistpage.h"
@@ -22,6 +27,7 @@
 #include "tempworkdir.h"
 
 #include <QDir>
+#include <QSpinBox>
 #include <QPrinter>
 #include <QtTest>
 
@@ -101,6 +107,20 @@ void tst_freshinstall::everyShippedLayoutPrints()
                                       {QStringLiteral("ampm_cde"), QStringLiteral("PM")},
                                       {QStringLiteral("sess_dsc"), QStringLiteral("Backing vocals")}});
     QVERIFY(session > 0);
+    const qint64 method = commitRow(ds, QStringLiteral("cont_type"), {{QStringLiteral("contyp_dsc"), QStringLiteral("Phone call")}});
+    QVERIFY(commitRow(ds, QStringLiteral("contacts"), {{QStringLiteral("cont_dte"), QDate::currentDate()},
+                                                      {QStringLiteral("contyp_fk"), method},
+                                                      {QStringLiteral("artist_nme"), QStringLiteral("Night Tram")},
+                                                      {QStringLiteral("notes_txt"), QStringLiteral("Call back with a quote")},
+                                                      {QStringLiteral("phone_num"), QStringLiteral("5550142")},
+                                                      {QStringLiteral("follow_flg"), true}})
+            > 0);
+    QVERIFY(commitRow(ds, QStringLiteral("inv_hdr"), {{QStringLiteral("inv_dte"), QDate::currentDate().addDays(-40)},
+                                                     {QStringLiteral("session_fk"), session},
+                                                     {QStringLiteral("invtot_amt"), QVariant::fromValue(Decimal(12345, 2))},
+                                                     {QStringLiteral("invbal_amt"), QVariant::fromValue(Decimal(12345, 2))},
+                                                     {QStringLiteral("invnet_amt"), QVariant::fromValue(Decimal(12345, 2))}})
+            > 0);
 
     // How a user prints each layout, and a text the print must show.
     using Print = std::function<QString()>;
@@ -118,6 +138,24 @@ void tst_freshinstall::everyShippedLayoutPrints()
              const QString text = form ? test::printedPdfText([form] { form->detailspage()->doprint(); }) : QString();
              Launcher::instance().drop(QStringLiteral("frmsessions"));
              return text.contains(QLatin1String("Session Details")) && text.contains(QLatin1String("Ann Lee")) ? text : QString();
+         }},
+        {QStringLiteral("contfollowup.frx"), [] {
+             auto *form = qobject_cast<frmcontacts *>(doform(QStringLiteral("frmcontacts")));
+             const QString text = form ? test::printedPdfText([form] { form->followup(); }) : QString();
+             Launcher::instance().drop(QStringLiteral("frmcontacts"));
+             return text.contains(QLatin1String("Follow-Up Report")) && text.contains(QLatin1String("Night Tram")) ? text : QString();
+         }},
+        {QStringLiteral("agedunpaid.frx"), [] {
+             const QString text = test::printedPdfText([] { actionhooks::run(menucommands::agedunpaid); });
+             return text.contains(QLatin1String("Unpaid Invoices by Age")) && text.contains(QLatin1String("123.45")) ? text : QString();
+         }},
+        {QStringLiteral("revenuebymonth.frx"), [] {
+             auto *form = qobject_cast<frmrevenue *>(doform(QStringLiteral("frmrevenue")));
+             if (form)
+                 form->yearbox()->setValue(QDate::currentDate().addDays(-40).year());
+             const QString text = form ? test::printedPdfText([form] { form->preview(); }) : QString();
+             Launcher::instance().drop(QStringLiteral("frmrevenue"));
+             return text.contains(QLatin1String("Revenue by Month")) && text.contains(QLatin1String("123.45")) ? text : QString();
          }},
         {QStringLiteral("rpterr.frx"), [&dir] {
              // A row as the error handler writes it, printed as it prints it.

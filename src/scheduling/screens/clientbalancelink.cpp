@@ -12,6 +12,7 @@ ClientBalanceLink::ClientBalanceLink(QWidget *parent) : QLabel(parent)
 {
     setTextFormat(Qt::RichText);
     setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    setAccessibleName(tr("Unpaid balance of the client"));
     connect(this, &QLabel::linkActivated, this, &ClientBalanceLink::openinvoices);
 }
 
