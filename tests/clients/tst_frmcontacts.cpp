@@ -7,6 +7,7 @@
 #include "data/cursor/cursor.h"
 #include "data/procs/procedures.h"
 #include "framework/app/appvalues.h"
+#include "framework/app/studiocountry.h"
 #include "framework/base/cbobw.h"
 #include "framework/base/chkbw.h"
 #include "framework/base/edtbw.h"
@@ -473,18 +474,18 @@ void tst_frmcontacts::phoneFollowsStudioCountry()
     QTest::keyClicks(page->phonebox(), QStringLiteral("5551234567"));
     QCOMPARE(page->phonebox()->text(), QStringLiteral("(555) 123-4567"));
     QCOMPARE(form.log().contacts()->value(QStringLiteral("phone_num")).toString(), QStringLiteral("5551234567"));
-    // The studio moves to another country in this run: the next time the
-    // page is shown the field takes that country's format.
-    app::setGccountry(QStringLiteral("DE"));
+    // The studio moves to another country in this run: chosen as the studio
+    // information screen chooses it, the field follows at once.
+    StudioCountry::choose(QStringLiteral("DE"));
+    QCOMPARE(page->phonebox()->inputmask().notation(), QStringLiteral("99999 9999999"));
+    QCOMPARE(page->phonecountry(), QStringLiteral("DE"));
+    // Set without a word (as start-up does): taken when the page is shown.
+    app::setGccountry(QStringLiteral("FR"));
     form.log().contacts()->revert(true);
     QVERIFY(form.pages()->setactivepage(form.listpage()));
     QVERIFY(form.pages()->setactivepage(form.detailspage()));
-    QCOMPARE(page->phonebox()->inputmask().notation(), QStringLiteral("99999 9999999"));
-    QCOMPARE(page->phonecountry(), QStringLiteral("DE"));
-    // A country without a format: free text.
-    app::setGccountry(QStringLiteral("FR"));
-    page->followcountry();
     QVERIFY(page->phonebox()->inputmask().isFree());
+    QCOMPARE(page->phonecountry(), QStringLiteral("FR"));
     app::setGccountry(before);
 }
 

@@ -8,6 +8,7 @@
 #include "data/cursor/cursor.h"
 #include "data/session/datasession.h"
 #include "framework/app/appvalues.h"
+#include "framework/app/studiocountry.h"
 #include "framework/base/chkbw.h"
 #include "framework/base/edtbw.h"
 #include "framework/base/refreshcontrols.h"
@@ -82,6 +83,8 @@ void ContactDetailsPage::setform(frmcontacts *form)
             refreshcontrol(ui->txtPhone);
         }
     });
+    // Chosen on the studio information screen: the field follows at once.
+    connect(&StudioCountry::instance(), &StudioCountry::changed, this, [this] { followcountry(); });
     applyphoneformat();
     followcaption();
 }
