@@ -108,7 +108,7 @@ void tst_contactsave::clientDeletedByOtherUser()
     QCOMPARE(a.send(QStringLiteral("get cont_nme")), QStringLiteral("Al Ito"));
     QVERIFY(test::deleteAsOtherUser(QStringLiteral("artist"), QStringLiteral("artist_pk"), client));
     QCOMPARE(a.send(QStringLiteral("save")), QStringLiteral("not saved"));
-    QVERIFY(a.send(QStringLiteral("asked")).startsWith(QStringLiteral("Client Deleted: ")));
+    QVERIFY(a.send(QStringLiteral("asked")).startsWith(QStringLiteral("The client of this contact was deleted by another user")));
     QCOMPARE(data.count(QStringLiteral("contacts")), qint64(1));
     QCOMPARE(a.send(QStringLiteral("get notes_txt")), QStringLiteral("wants two days in May"));
     QCOMPARE(a.send(QStringLiteral("choose 0")), QStringLiteral("ok"));
