@@ -159,6 +159,7 @@ private slots:
     void phoneFollowsStudioCountry();
     void sessionFromContact();
     void deleteAsks();
+    void closingDiscards();
     void manageMenuOnChosenClient();
     void addedClientCountsAsChosen();
 };
@@ -187,8 +188,15 @@ void tst_frmcontacts::listNewestFirstFlaggedRedBold()
     QStringList shown;
     for (int v = 0; v < header->count(); ++v)
         shown << grid->model()->headerData(header->logicalIndex(v), Qt::Horizontal).toString();
-    QCOMPARE(shown, QStringList({QStringLiteral("Follow Up"), QStringLiteral("Date"), QStringLiteral("Client Name"),
-                                 QStringLiteral("Notes")}));
+    const QStringList order({QStringLiteral("Follow Up"), QStringLiteral("Date"), QStringLiteral("Client Name"),
+                             QStringLiteral("Notes")});
+    QCOMPARE(shown, order);
+    // Set up again, as after a reload, the order stays.
+    grid->setgrid();
+    shown.clear();
+    for (int v = 0; v < header->count(); ++v)
+        shown << grid->model()->headerData(header->logicalIndex(v), Qt::Horizontal).toString();
+    QCOMPARE(shown, order);
     const auto cell = [&](int row, int column) { return grid->model()->index(row, column).data().toString(); };
     QCOMPARE(cell(0, 1), QStringLiteral("Newest"));
     QCOMPARE(cell(0, 3), QStringLiteral("YES"));
@@ -578,6 +586,23 @@ void tst_frmcontacts::deleteAsks()
     QCOMPARE(s.data.count(QStringLiteral("contacts")), qint64(1));
     QCOMPARE(s.data.count(QStringLiteral("contacts"), QStringLiteral("cont_pk = ?"), {kept}), qint64(1));
     QCOMPARE(form.listpage()->grid()->model()->rowCount(), 1);
+}
+
+void tst_frmcontacts::closingDiscards()
+{
+    Studio s;
+    const qint64 stored = s.contact(QDate(2026, 3, 1), QStringLiteral("Stored"), QStringLiteral("as it was"));
+    {
+        NewContact added;
+        added.describe(s.call, QStringLiteral("never saved"));
+        Cursor *c = added.form.log().contacts();
+        c->setValue(QStringLiteral("artist_nme"), QStringLiteral("Walk-in"));
+        c->setValue(QStringLiteral("phone_num"), QStringLiteral("5550100"));
+        added.form.close();
+        QVERIFY(added.prompter.asked().isEmpty());
+    }
+    QCOMPARE(s.data.count(QStringLiteral("contacts")), qint64(1));
+    QCOMPARE(s.data.count(QStringLiteral("contacts"), QStringLiteral("cont_pk = ?"), {stored}), qint64(1));
 }
 
 void tst_frmcontacts::manageMenuOnChosenClient()

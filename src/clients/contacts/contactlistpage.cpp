@@ -14,6 +14,9 @@ namespace bw {
 
 namespace {
 
+// The column of "Follow Up" in the order the columns are made.
+constexpr int FollowUpColumn = 3;
+
 // Contacts flagged for a follow-up in red bold type, in every column.
 class FollowUpRows : public QStyledItemDelegate {
 public:
@@ -55,9 +58,16 @@ void ContactListPage::setform(frmcontacts *form)
     grid->definesource(QStringLiteral("notesstart"),
                        [](const Cursor &c, int i) { return QVariant(ContactLog::listnotes(c, i)); });
     grid->setrecordsource(calias());
-    // Follow Up is the last column made and the first shown.
+    // Follow Up is the last column made and the first shown, also after
+    // the grid was set up again.
     QHeaderView *header = grid->horizontalHeader();
-    header->moveSection(header->visualIndex(3), 0);
+    const auto followupfirst = [header] {
+        if (header->count() > FollowUpColumn && header->visualIndex(FollowUpColumn) != 0)
+            header->moveSection(header->visualIndex(FollowUpColumn), 0);
+    };
+    followupfirst();
+    connect(grid->model(), &QAbstractItemModel::modelReset, header, followupfirst);
+    connect(grid->model(), &QAbstractItemModel::columnsInserted, header, followupfirst);
     header->setStretchLastSection(true);
 }
 
