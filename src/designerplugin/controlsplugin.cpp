@@ -8,6 +8,8 @@
 #include "clients/clients/clientsessionspage.h"
 #include "clients/clients/linkdetailspage.h"
 #include "clients/clients/linklistpage.h"
+#include "clients/contacts/contactdetailspage.h"
+#include "clients/contacts/contactlistpage.h"
 #include "framework/base/cbobw.h"
 #include "framework/base/chkbw.h"
 #include "framework/base/edtbw.h"
@@ -28,6 +30,7 @@
 #include "framework/lookup/cboaed.h"
 #include "output/print/reportpreview.h"
 #include "scheduling/projects/projectpages.h"
+#include "scheduling/screens/clientbalancelink.h"
 #include "scheduling/screens/clientcombo.h"
 #include "scheduling/screens/invitemcombo.h"
 #include "scheduling/screens/projectcombo.h"
@@ -74,6 +77,8 @@ const ControlPlugin::Control controls[] = {
     {"bw::pgfbw", "QTabWidget", "framework/base/pgfbw.h", "pgfbw", "Page frame", true, make<pgfbw>},
     {"bw::MonthCalendar", "QWidget", "framework/calendar/monthcalendar.h", "calendar", "Month calendar", false,
      make<MonthCalendar>},
+    {"bw::ClientBalanceLink", "QLabel", "scheduling/screens/clientbalancelink.h", "lblBalance",
+     "A client's unpaid balance as a link", false, make<ClientBalanceLink>},
     {"bw::ClientCombo", "QComboBox", "scheduling/screens/clientcombo.h", "cboClient", "Client combo", false,
      make<ClientCombo>},
     {"bw::ProjectCombo", "QComboBox", "scheduling/screens/projectcombo.h", "cboProject", "Project combo", false,
@@ -132,6 +137,11 @@ const ControlPlugin::Control controls[] = {
      true, make<ClientSessionsPage>},
     {"bw::ClientProjectsPage", "QWidget", "clients/clients/clientprojectspage.h", "pgProjects", "Client projects page",
      true, make<ClientProjectsPage>},
+    // The contacts log's pages.
+    {"bw::ContactListPage", "QWidget", "clients/contacts/contactlistpage.h", "pgContactList", "Contact list page",
+     true, make<ContactListPage>},
+    {"bw::ContactDetailsPage", "QWidget", "clients/contacts/contactdetailspage.h", "pgContactDetails",
+     "Contact details page", true, make<ContactDetailsPage>},
 };
 
 } // namespace

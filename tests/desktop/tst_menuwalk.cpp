@@ -28,7 +28,6 @@ namespace {
 const QHash<QString, QString> &pending()
 {
     static const QHash<QString, QString> list = {
-        {QStringLiteral("cmdContacts"), QStringLiteral("the contacts screen frmcontacts")},
         {QStringLiteral("cmdInvSummary"), QStringLiteral("the invoice list frminvoicelist")},
         {QStringLiteral("mnuContents"), QStringLiteral("the help collection, which is found beside the installed program, not beside this test")},
     };
@@ -41,6 +40,8 @@ const QHash<QString, QString> &ownMessage()
 {
     static const QHash<QString, QString> list = {
         {QStringLiteral("mnuBackup"), QStringLiteral("Backup Complete")},
+        // A new studio owes nothing: the preview's notice of an empty report.
+        {QStringLiteral("mnuAgedUnpaid"), QStringLiteral("No Matching Records")},
     };
     return list;
 }

@@ -20,6 +20,11 @@
 #include "clients/clients/clientlistpage.h"
 #include "clients/clients/clientsessionspage.h"
 #include "clients/clients/frmclients.h"
+#include "billing/receivables/frmrevenue.h"
+#include "clients/contacts/frmcontacts.h"
+#include "data/values/decimal.h"
+#include "framework/launcher/actionhooks.h"
+#include "framework/launcher/menucommands.h"
 #include "scheduling/screens/frmsessions.h"
 #include "scheduling/tracksheets/frmtrksheet.h"
 #include "scheduling/screens/sessiondetailspage.h"
@@ -29,6 +34,7 @@
 #include "tempworkdir.h"
 
 #include <QDir>
+#include <QSpinBox>
 #include <QPrinter>
 #include <QtTest>
 
@@ -124,6 +130,20 @@ void tst_freshinstall::everyShippedLayoutPrints()
                                                       {QStringLiteral("trk_seq"), 1},
                                                       {QStringLiteral("inst_nme"), QStringLiteral("Tambourine")}})
             > 0);
+    const qint64 method = commitRow(ds, QStringLiteral("cont_type"), {{QStringLiteral("contyp_dsc"), QStringLiteral("Phone call")}});
+    QVERIFY(commitRow(ds, QStringLiteral("contacts"), {{QStringLiteral("cont_dte"), QDate::currentDate()},
+                                                      {QStringLiteral("contyp_fk"), method},
+                                                      {QStringLiteral("artist_nme"), QStringLiteral("Night Tram")},
+                                                      {QStringLiteral("notes_txt"), QStringLiteral("Call back with a quote")},
+                                                      {QStringLiteral("phone_num"), QStringLiteral("5550142")},
+                                                      {QStringLiteral("follow_flg"), true}})
+            > 0);
+    QVERIFY(commitRow(ds, QStringLiteral("inv_hdr"), {{QStringLiteral("inv_dte"), QDate::currentDate().addDays(-40)},
+                                                     {QStringLiteral("session_fk"), session},
+                                                     {QStringLiteral("invtot_amt"), QVariant::fromValue(Decimal(12345, 2))},
+                                                     {QStringLiteral("invbal_amt"), QVariant::fromValue(Decimal(12345, 2))},
+                                                     {QStringLiteral("invnet_amt"), QVariant::fromValue(Decimal(12345, 2))}})
+            > 0);
 
     // How a user prints each layout, and a text the print must show.
     using Print = std::function<QString()>;
@@ -191,6 +211,24 @@ void tst_freshinstall::everyShippedLayoutPrints()
              }
              Launcher::instance().drop(QStringLiteral("frmclients"));
              return text.contains(QLatin1String("Client Sessions")) && text.contains(QLatin1String("Backing vocals")) ? text : QString();
+         }},
+        {QStringLiteral("contfollowup.frx"), [] {
+             auto *form = qobject_cast<frmcontacts *>(doform(QStringLiteral("frmcontacts")));
+             const QString text = form ? test::printedPdfText([form] { form->followup(); }) : QString();
+             Launcher::instance().drop(QStringLiteral("frmcontacts"));
+             return text.contains(QLatin1String("Follow-Up Report")) && text.contains(QLatin1String("Night Tram")) ? text : QString();
+         }},
+        {QStringLiteral("agedunpaid.frx"), [] {
+             const QString text = test::printedPdfText([] { actionhooks::run(menucommands::agedunpaid); });
+             return text.contains(QLatin1String("Unpaid Invoices by Age")) && text.contains(QLatin1String("123.45")) ? text : QString();
+         }},
+        {QStringLiteral("revenuebymonth.frx"), [] {
+             auto *form = qobject_cast<frmrevenue *>(doform(QStringLiteral("frmrevenue")));
+             if (form)
+                 form->yearbox()->setValue(QDate::currentDate().addDays(-40).year());
+             const QString text = form ? test::printedPdfText([form] { form->preview(); }) : QString();
+             Launcher::instance().drop(QStringLiteral("frmrevenue"));
+             return text.contains(QLatin1String("Revenue by Month")) && text.contains(QLatin1String("123.45")) ? text : QString();
          }},
         {QStringLiteral("rpterr.frx"), [&dir] {
              // A row as the error handler writes it, printed as it prints it.

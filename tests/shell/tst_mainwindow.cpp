@@ -149,7 +149,8 @@ void tst_mainwindow::menuBar()
         return list;
     };
     QCOMPARE(texts(menus.at(0)->menu()), QStringList({"&Backup Database", "&Restore Database", "&Database File Maintenance", "Export &Calendar...", "-", "E&xit"}));
-    QCOMPARE(texts(menus.at(1)->menu()), QStringList({"Studio Info", "Configure E-mail Settings", "Report Designer"}));
+    QCOMPARE(texts(menus.at(1)->menu()), QStringList({"Studio Info", "Configure E-mail Settings", "Report Designer", "-",
+                                                       "Unpaid Invoices by Age", "Revenue by Month"}));
     QCOMPARE(texts(menus.at(2)->menu()), QStringList({"Ca&scade", "&Arrange All", "-", "-", "C&ycle"}));
     QCOMPARE(texts(menus.at(3)->menu()), QStringList({"&Contents", "-", "Release &Notes", "&About"}));
     QCOMPARE(menuEntry(QStringLiteral("mnuContents"))->shortcut(), QKeySequence(Qt::Key_F1));

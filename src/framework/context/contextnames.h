@@ -36,6 +36,8 @@ inline constexpr ContextName<bool> plDelete{"plDelete"};
 inline constexpr ContextName<bool> plPdf{"plPdf"};
 inline constexpr ContextName<bool> plEmail{"plEmail"};
 inline constexpr ContextName<bool> plRandomFileName{"plRandomFileName"};
+// The invoice list opened on the invoices with an unpaid balance.
+inline constexpr ContextName<bool> plUnpaidOnly{"plUnpaidOnly"};
 inline constexpr ContextName<qint64> piSession{"piSession"};
 inline constexpr ContextName<qint64> piArtist{"piArtist"};
 inline constexpr ContextName<qint64> piProject{"piProject"};
@@ -51,6 +53,7 @@ inline constexpr ContextName<QString> pcRecipients{"pcRecipients"};
 inline constexpr ContextName<QString> pcAttachment{"pcAttachment"};
 inline constexpr ContextName<QString> gcLastPDFPath{"gcLastPDFPath"};
 inline constexpr ContextName<QDate> pdSessionDate{"pdSessionDate"};
+// o: a record, field name -> value.
 inline constexpr ContextName<QVariantMap> oContact{"oContact"};
 } // namespace cv
 

@@ -14,5 +14,6 @@ inline constexpr QLatin1String reportdesigner("reportdesigner");
 inline constexpr QLatin1String runthehelp("runthehelp");
 inline constexpr QLatin1String screenhelp("screenhelp");
 inline constexpr QLatin1String releasenotes("frmreleasenotes");
+inline constexpr QLatin1String agedunpaid("agedunpaid");
 
 } // namespace bw::menucommands

@@ -4,6 +4,7 @@
 #include "data/session/datasession.h"
 #include "scheduling/sessions/sessionchanges.h"
 
+#include "clientbalancelink.h"
 #include "clientcombo.h"
 #include "frmsessions.h"
 #include "projectcombo.h"
@@ -96,6 +97,7 @@ StateButton *SessionDetailsPage::tracksheetbutton() const { return ui->cmdTrackS
 QToolButton *SessionDetailsPage::addclientbutton() const { return ui->imgAddClient; }
 QToolButton *SessionDetailsPage::addprojectbutton() const { return ui->imgAddProject; }
 cntnav *SessionDetailsPage::navigator() const { return ui->cntNav; }
+ClientBalanceLink *SessionDetailsPage::balancelink() const { return ui->lblBalance; }
 
 qint64 SessionDetailsPage::client() const
 {
@@ -128,6 +130,13 @@ void SessionDetailsPage::requeryclients()
 void SessionDetailsPage::showcontact()
 {
     ui->txtContact->setText(m_form->workset().primarycontact(client()));
+    showbalance();
+}
+
+void SessionDetailsPage::showbalance()
+{
+    ui->lblBalance->setstore(m_form->workset().datasession().store());
+    ui->lblBalance->setclient(client());
 }
 
 void SessionDetailsPage::clientchanged()

@@ -13,6 +13,7 @@ class cboampm;
 class chkbw;
 class ClientCombo;
 class cntdate;
+class ClientBalanceLink;
 class cntnav;
 class EarlierEntries;
 class frmsessions;
@@ -48,12 +49,15 @@ public:
     QToolButton *addclientbutton() const;
     QToolButton *addprojectbutton() const;
     cntnav *navigator() const;
+    ClientBalanceLink *balancelink() const;
 
     void focusdate();
     void hidenavigator();
     void requeryprojects();
     void requeryclients();
     void showcontact();
+    // The client's unpaid balance beside the combo.
+    void showbalance();
 
     Q_INVOKABLE bool dosave() override;
     Q_INVOKABLE void dorevert() override;

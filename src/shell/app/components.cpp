@@ -18,6 +18,8 @@
 #include "billing/invitem/frminvitem.h"
 #include "clients/referencescreens.h"
 #include "clients/clients/clientscreens.h"
+#include "billing/receivables/frmrevenue.h"
+#include "clients/contacts/frmcontacts.h"
 #include "clients/sesstype/frmsesstype.h"
 #include "maint/defaultrows/checkprepopulated.h"
 #include "maint/structure/dbcmaint.h"
@@ -78,6 +80,8 @@ void registerScreens()
     registersesstypedialog();
     registerreferencescreens();
     registerclientscreens();
+    registercontactscreens();
+    registerreceivablesreports();
     help::registerhelp();
 }
 

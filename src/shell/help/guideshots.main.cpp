@@ -13,6 +13,7 @@
 #include "billing/invitem/frminvitem.h"
 #include "clients/countries/frmcountries.h"
 #include "clients/clients/frmclients.h"
+#include "clients/contacts/frmcontacts.h"
 #include "clients/sesstype/frmsesstype.h"
 #include "data/core/appfolders.h"
 #include "data/core/prompt.h"
@@ -20,6 +21,7 @@
 #include "data/session/datasession.h"
 #include "data/store/store.h"
 #include "framework/app/appvalues.h"
+#include "data/values/decimal.h"
 #include "framework/base/pgfbw.h"
 #include "framework/context/contextvalues.h"
 #include "framework/launcher/launcher.h"
@@ -30,6 +32,9 @@
 #include "scheduling/projects/projectpages.h"
 #include "scheduling/screens/frmsessions.h"
 #include "scheduling/tracksheets/frmtrksheet.h"
+#include "data/cursor/cursor.h"
+#include "scheduling/screens/frmsessions.h"
+#include "scheduling/screens/sessiondetailspage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -128,6 +133,14 @@ void bookings(DataSession &ds)
                        {"genre_dsc", "Indie rock"}, {"rship_dsc", "Singer"}});
     const qint64 site = add(ds, "weburl", {{"web_dsc", "Band website"}, {"weburl_val", "www.velvetstatic.example"}});
     add(ds, "artist_web", {{"artist_fk", harbour}, {"weburl_fk", site}});
+    // Two invoices the choir has not paid yet, one of them past due.
+    const qint64 earlier = add(ds, "session", {{"artist_fk", choir}, {"sesstyp_fk", type(0)},
+                                               {"sess_dte", today.addDays(-50)}, {"sess_tme", "09:30"},
+                                               {"ampm_cde", "AM"}, {"sess_qty", 3}, {"sess_dsc", "Winter concert"}});
+    add(ds, "inv_hdr", {{"inv_dte", today.addDays(-45)}, {"session_fk", earlier}, {"invtot_amt", QVariant::fromValue(Decimal(39000, 2))},
+                        {"invpmt_amt", QVariant::fromValue(Decimal(-20000, 2))}, {"invbal_amt", QVariant::fromValue(Decimal(19000, 2))}, {"invnet_amt", QVariant::fromValue(Decimal(39000, 2))}});
+    add(ds, "inv_hdr", {{"inv_dte", today.addDays(-5)}, {"session_fk", earlier}, {"invtot_amt", QVariant::fromValue(Decimal(6500, 2))},
+                        {"invbal_amt", QVariant::fromValue(Decimal(6500, 2))}, {"invnet_amt", QVariant::fromValue(Decimal(6500, 2))}});
 }
 
 qint64 firstkey(const QString &sql, const QVariantList &params = {})
@@ -170,6 +183,24 @@ qint64 projectandsheet(DataSession &ds)
         add(ds, "ts_det", {{"tshdr_fk", header}, {"trk_seq", t.seq}, {"inst_nme", t.instrument}, {"micdi_nme", t.mic},
                            {"micpre_nme", t.pre}, {"adc_nme", "Lynx Aurora"}});
     return project;
+}
+
+// A few enquiries of the last days, two of them to call back.
+void enquiries(DataSession &ds)
+{
+    const qint64 call = add(ds, "cont_type", {{"contyp_dsc", "Phone call"}});
+    const qint64 mail = add(ds, "cont_type", {{"contyp_dsc", "E-mail"}});
+    const QDate today = QDate::currentDate();
+    add(ds, "contacts", {{"cont_dte", today.addDays(-6)}, {"contyp_fk", mail}, {"artist_nme", "Mara Ellis"},
+                         {"cont_nme", "Mara Ellis"}, {"email_val", "mara@example.com"},
+                         {"notes_txt", "Asked about mastering rates for a five-track EP."}});
+    add(ds, "contacts", {{"cont_dte", today.addDays(-3)}, {"contyp_fk", call}, {"artist_nme", "Night Tram"},
+                         {"cont_nme", "Theo Marsh"}, {"phone_num", "5550142"}, {"follow_flg", true},
+                         {"notes_txt", "Four-piece band, wants two days of tracking in spring. Call back with a quote "
+                                       "for the live room and the weekend rate."}});
+    add(ds, "contacts", {{"cont_dte", today.addDays(-1)}, {"contyp_fk", call}, {"artist_nme", "Lena Voss"},
+                         {"phone_num", "5550178"}, {"follow_flg", true},
+                         {"notes_txt", "Singer-songwriter, voice and guitar demo. Send the booking form."}});
 }
 
 QWidget *screen(const QString &name)
@@ -228,6 +259,7 @@ int main(int argc, char *argv[])
     {
         DataSession ds;
         bookings(ds);
+        enquiries(ds);
     }
     bool ok = save(main, QStringLiteral("mainwindow"));
 
@@ -241,6 +273,15 @@ int main(int argc, char *argv[])
         Launcher::windowOf(sessions)->showMaximized();
         sessions->showdetails();
         ok &= save(main, QStringLiteral("sessions"));
+        // The choir's session, with what the choir owes beside its name.
+        for (int i = 0; i < sessions->workset().work()->count(); ++i) {
+            sessions->workset().work()->goIndex(i);
+            if (sessions->workset().work()->value(QStringLiteral("sess_dsc")).toString() == QLatin1String("Spring concert pieces"))
+                break;
+        }
+        sessions->detailspage()->showcontact();
+        sessions->refresh();
+        ok &= save(main, QStringLiteral("sessionbalance"));
         sessions->pages()->setCurrentIndex(sessions->pages()->count() - 1);
         ok &= save(main, QStringLiteral("sessiontimes"));
     }
@@ -312,6 +353,16 @@ int main(int argc, char *argv[])
         clients->pages()->setactivepage(clients->pages()->count() - 2);
         QApplication::processEvents();
         ok &= save(main, QStringLiteral("clientsessions"));
+    }
+    closeall(main);
+
+    if (auto *contacts = qobject_cast<frmcontacts *>(screen(QStringLiteral("frmcontacts")))) {
+        Launcher::windowOf(contacts)->showMaximized();
+        QApplication::processEvents();
+        ok &= save(main, QStringLiteral("contacts"));
+        contacts->showdetails();
+        QApplication::processEvents();
+        ok &= save(main, QStringLiteral("contactdetails"));
     }
     closeall(main);
 

@@ -72,6 +72,9 @@ void bwmenu(QMainWindow *window, DesktopArea *desktop)
          menucommands::emailsettings);
     hook(tools, MenuText::tr("Report Designer"), QStringLiteral("mnuReportDesigner"),
          menucommands::reportdesigner);
+    tools->addSeparator();
+    hook(tools, QStringLiteral("Unpaid Invoices by Age"), QStringLiteral("mnuAgedUnpaid"), menucommands::agedunpaid);
+    launch(tools, QStringLiteral("Revenue by Month"), QStringLiteral("mnuRevenueByMonth"), QStringLiteral("frmrevenue"));
 
     QMenu *windows = bar->addMenu(MenuText::tr("&Window"));
     windows->setObjectName(QStringLiteral("mnuWindow"));

@@ -1,0 +1,56 @@
+#include "printset.h"
+
+#include "doreport.h"
+
+#include "data/session/datasession.h"
+#include "data/store/store.h"
+#include "framework/context/contextvalues.h"
+#include "output/engine/reportrecords.h"
+
+#include <memory>
+#include <vector>
+
+namespace bw::output {
+
+namespace {
+
+// The first studio_info row by field name; empty without one.
+QVariantHash studiorow(Store *store)
+{
+    QVariantHash row;
+    if (!store)
+        return row;
+    const QueryResult r = store->select(QStringLiteral("SELECT * FROM studio_info ORDER BY studio_pk"));
+    if (!r.ok || r.rows.isEmpty())
+        return row;
+    for (int c = 0; c < r.columns.size(); ++c)
+        row.insert(r.columns[c].name.toLower(), r.rows[0].value(c));
+    return row;
+}
+
+} // namespace
+
+bool printset(DataSession &ds, const QString &alias, const QString &report, const QString &heading, int destination,
+              const QString &file, const QHash<QString, QVariantHash> &records)
+{
+    std::vector<std::unique_ptr<ReportRecordScope>> current;
+    current.push_back(std::make_unique<ReportRecordScope>(QStringLiteral("studio_info"), studiorow(ds.store())));
+    for (auto it = records.cbegin(); it != records.cend(); ++it)
+        current.push_back(std::make_unique<ReportRecordScope>(it.key(), it.value()));
+    ContextScope scope;
+    scope.declare(cv::pcReport, report);
+    scope.declare(cv::pcHeading, heading);
+    const QString previous = ds.selectedAlias();
+    ds.select(alias);
+    bool done = true;
+    if (destination == 0)
+        doreport(ds);
+    else
+        done = doreportto(ds, destination, file);
+    ds.close(alias);
+    if (!previous.isEmpty() && previous.compare(alias, Qt::CaseInsensitive) != 0)
+        ds.select(previous);
+    return done;
+}
+
+} // namespace bw::output
