@@ -11,6 +11,8 @@ packages=(
     # Fonts for the scripts clients write in: Latin, Greek, Cyrillic, Arabic,
     # Hebrew, Indic and others (Noto core), Chinese, Japanese, Korean (CJK).
     fonts-dejavu-core fonts-noto-core fonts-noto-cjk
+    # libpq's header, for reading PostgreSQL results into cells.
+    libpq-dev
 )
 if [ "${1:-}" = "--tests" ]; then
     packages+=(

@@ -1,6 +1,7 @@
 // Store: queries and the cell reads that fill cursors.
 
 #include "store.h"
+#include "pgcellreader.h"
 #include "sqlitecellreader.h"
 #include "storeinternal.h"
 
@@ -198,7 +199,24 @@ QueryResult Store::readCells(const QString &sql, const QVariantList &params, con
         }
         return result;
     }
-    // Other backends: the driver's values, converted one by one.
+    if (PgCellReader::handles(m_db)) {
+        PgCellReader reader(m_db, *m_dialect);
+        result.ok = reader.read(sql, bound(params),
+                                [&](const ColumnOrigin &origin) {
+                                    ResultColumn column = typed(origin, declared);
+                                    column.computed = computedType(origin.type);
+                                    return column;
+                                },
+                                sink);
+        result.columns = reader.columns();
+        if (!result.ok) {
+            fail(reader.error());
+            result.error = m_lastError;
+        }
+        return result;
+    }
+    // Otherwise (another backend, or a driver's query still holding the
+    // connection): the driver's values, converted one by one.
     QList<const Field *> targets;
     bool begun = false;
     // Date-times come as stamp numbers, without a local date-time each.
