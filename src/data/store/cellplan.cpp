@@ -2,6 +2,10 @@
 
 #include "dialect.h"
 
+#include <QSqlDriver>
+
+#include <dlfcn.h>
+
 namespace bw::cellplan {
 
 std::vector<Column> plan(const QList<ResultColumn> &columns, const QList<const Field *> &targets)
@@ -38,6 +42,14 @@ bool trimmedLength(const char *bytes, qsizetype *length)
         --n;
     *length = n;
     return n == 0 || static_cast<unsigned char>(bytes[n - 1]) < 0x80;
+}
+
+void *driverPlugin(const QSqlDriver *driver)
+{
+    Dl_info info{};
+    if (!dladdr(driver->metaObject(), &info) || !info.dli_fname)
+        return nullptr;
+    return dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
 }
 
 } // namespace bw::cellplan

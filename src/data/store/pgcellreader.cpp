@@ -50,12 +50,8 @@ const Libpq *libpqOf(const QSqlDriver *driver)
 {
     static const Libpq found = [driver] {
         Libpq pq;
-        // The driver's meta-object lives in the plugin that defines it, and
-        // the plugin's handle finds the symbols of the libpq it loaded.
-        Dl_info info{};
-        if (!dladdr(driver->metaObject(), &info) || !info.dli_fname)
-            return pq;
-        void *plugin = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+        // The plugin's handle finds the symbols of the libpq it loaded.
+        void *plugin = cellplan::driverPlugin(driver);
         if (!plugin)
             return pq;
         bool all = true;
@@ -364,48 +360,28 @@ bool PgCellReader::read(const QString &sql, const QVariantList &params, const Ty
                 continue;
             }
             qint64 n = 0;
+            // A number read from the text, the field's blank for NULL, or
+            // the driver's form when the text has another one (an empty
+            // text reads as none).
+            const auto numberCell = [&](qint64 blank, bool read) {
+                if (null)
+                    sink.number(i, blank);
+                else if (read)
+                    sink.number(i, n);
+                else
+                    converted();
+            };
+            const QLatin1StringView latin1(text, length);
             switch (c.target->type) {
-            case FieldType::Integer:
-                if (null)
-                    sink.number(i, 0);
-                else if (readInteger(text, length, &n))
-                    sink.number(i, n);
-                else
-                    converted();
-                break;
-            case FieldType::Decimal:
-                if (null)
-                    sink.number(i, 0);
-                else if (readUnits(text, length, c.target->decimals, &n))
-                    sink.number(i, n);
-                else
-                    converted();
-                break;
+            case FieldType::Integer: numberCell(0, readInteger(text, length, &n)); break;
+            case FieldType::Decimal: numberCell(0, readUnits(text, length, c.target->decimals, &n)); break;
             case FieldType::Logical:
-                if (null)
-                    sink.number(i, 0);
-                else if (length == 1 && (text[0] == 't' || text[0] == 'f'))
-                    sink.number(i, text[0] == 't' ? 1 : 0);
-                else
-                    converted();
+                n = text[0] == 't' ? 1 : 0;
+                numberCell(0, length == 1 && (text[0] == 't' || text[0] == 'f'));
                 break;
-            case FieldType::Date:
-                if (null)
-                    sink.number(i, 0);
-                else if (fieldvalue::julianOfIso(QLatin1StringView(text, length), &n))
-                    sink.number(i, n);
-                else
-                    converted();
-                break;
-            case FieldType::DateTime:
-                // The column holds the wall-clock time, read as written.
-                if (null)
-                    sink.number(i, fieldvalue::kNoStamp);
-                else if (fieldvalue::stampOfIso(QLatin1StringView(text, length), &n))
-                    sink.number(i, n);
-                else
-                    converted();
-                break;
+            case FieldType::Date: numberCell(0, fieldvalue::julianOfIso(latin1, &n)); break;
+            // The column holds the wall-clock time, read as written.
+            case FieldType::DateTime: numberCell(fieldvalue::kNoStamp, fieldvalue::stampOfIso(latin1, &n)); break;
             case FieldType::Text:
             case FieldType::Memo: {
                 if (null) {

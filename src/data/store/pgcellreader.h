@@ -1,11 +1,6 @@
 #pragma once
 
-#include "cellsink.h"
-
-#include <QSqlDatabase>
-#include <QSqlError>
-
-#include <functional>
+#include "cellplan.h"
 
 namespace bw {
 
@@ -18,28 +13,18 @@ class Dialect;
 // a program that never opens PostgreSQL never loads it. A value in another
 // form than its field's stored one takes the driver's form and conversion,
 // so both paths agree.
-class PgCellReader {
+// Its typing is told, in `origin.type`, the type the driver gives the
+// column's values.
+class PgCellReader : public EngineCellReader {
 public:
-    // Types a result column; `origin.type` is the type the driver gives the
-    // column's values.
-    using Typing = std::function<ResultColumn(const ColumnOrigin &origin)>;
-
     // Whether `db` is an open PostgreSQL connection this reader can use now:
     // its libpq found, and no result of another query still coming.
     static bool handles(const QSqlDatabase &db);
 
-    PgCellReader(const QSqlDatabase &db, const Dialect &dialect) : m_db(db), m_dialect(dialect) {}
+    PgCellReader(const QSqlDatabase &db, const Dialect &dialect) : EngineCellReader(db, dialect) {}
     // Runs `sql` (positional `?` parameters) with `params` (storage values)
     // and hands its rows to `sink`. False, with `error()`, when it fails.
     bool read(const QString &sql, const QVariantList &params, const Typing &typing, CellSink &sink);
-    QSqlError error() const { return m_error; }
-    QList<ResultColumn> columns() const { return m_columns; }
-
-private:
-    QSqlDatabase m_db;
-    const Dialect &m_dialect;
-    QSqlError m_error;
-    QList<ResultColumn> m_columns;
 };
 
 } // namespace bw

@@ -27,11 +27,7 @@ namespace {
 bool driverUsesThisEngine(const QSqlDriver *driver)
 {
     static const bool same = [driver] {
-        // The driver's meta-object lives in the plugin that defines it.
-        Dl_info info{};
-        if (!dladdr(driver->metaObject(), &info) || !info.dli_fname)
-            return false;
-        void *plugin = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+        void *plugin = cellplan::driverPlugin(driver);
         if (!plugin)
             return false;
         void *theirs = dlsym(plugin, "sqlite3_open_v2");
