@@ -223,6 +223,7 @@ void TestCellReading::parametersAsTheDriverBindsThem_data()
                                << QVariantList{QDateTime(QDate(2026, 12, 22), QTime(19, 30))};
     QTest::newRow("key") << QStringLiteral("session_pk = ?") << QVariantList{qint64(8)};
     QTest::newRow("flag") << QStringLiteral("cancel_flg = ?") << QVariantList{true};
+    QTest::newRow("fraction") << QStringLiteral("sess_qty > ?") << QVariantList{0.1};
     QTest::newRow("text with a quote") << QStringLiteral("sess_dsc <> ?") << QVariantList{QStringLiteral("Ab'bey ?")};
     QTest::newRow("mark in a literal") << QStringLiteral("sess_dsc <> '?' AND session_pk > ?")
                                        << QVariantList{qint64(7)};

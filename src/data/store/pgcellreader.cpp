@@ -259,13 +259,12 @@ Parameter parameter(const QVariant &v)
     }
     switch (v.metaType().id()) {
     case QMetaType::Bool: p.bytes = v.toBool() ? "true" : "false"; break;
-    case QMetaType::Double:
-    case QMetaType::Float: p.bytes = QByteArray::number(v.toDouble(), 'g', 17); break;
     case QMetaType::QByteArray:
         p.bytes = v.toByteArray();
         p.binary = true;
         break;
     case QMetaType::QTime: p.bytes = v.toTime().toString(Qt::ISODateWithMs).toLatin1(); break;
+    // Numbers as the driver writes them (a double in its shortest form).
     default: p.bytes = v.toString().toUtf8(); break;
     }
     return p;
