@@ -15,6 +15,8 @@ packages=(
     librsvg2-bin
     # lupdate, for the translation source of the program's texts.
     qt6-l10n-tools
+    # libpq's header, for reading PostgreSQL results into cells.
+    libpq-dev
 )
 if [ "${1:-}" = "--tests" ]; then
     packages+=(

@@ -1,8 +1,11 @@
 #include "databackend.h"
 
+#include "data/core/failure.h"
+
 #include "data/cursor/cursor.h"
 #include "data/procs/procedures.h"
 #include "data/schema/schema.h"
+#include "data/store/pgcellreader.h"
 #include "data/store/sqlitecellreader.h"
 #include "data/values/cellcode.h"
 #include "data/values/decimal.h"
@@ -15,17 +18,20 @@
 
 using namespace bw;
 
-// Cursors are filled straight from the engine on SQLite: whatever form a
-// value was stored in, a refilled free cursor must hold what the driver and
-// the dialect give for it, and a table cursor what the row-by-row read of
-// the store gives.
+// Cursors are filled straight from the engine (SQLite's library, libpq):
+// whatever form a value was stored in, a refilled free cursor must hold what
+// the driver and the dialect give for it, and a table cursor what the
+// row-by-row read of the store gives.
 class TestCellReading : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase_data() { test::addBackends(); }
-    void directReaderOnlyOnSqlite();
+    void directReadersOnTheirOwnEngine();
     void cursorsHoldWhatTheDriverGives_data();
     void cursorsHoldWhatTheDriverGives();
+    void parametersAsTheDriverBindsThem_data();
+    void parametersAsTheDriverBindsThem();
+    void failedReadLeavesTheConnectionUsable();
 };
 
 namespace {
@@ -92,8 +98,8 @@ void compareRows(Cursor &got, Cursor &want)
 } // namespace
 
 // Run first in the process: a PostgreSQL connection seen before any SQLite
-// one must not turn the direct reader off for SQLite.
-void TestCellReading::directReaderOnlyOnSqlite()
+// one must not turn the direct reader off for SQLite, nor the other way.
+void TestCellReading::directReadersOnTheirOwnEngine()
 {
     QFETCH_GLOBAL(QString, backendName);
     if (backendName != QLatin1String("sqlite"))
@@ -105,6 +111,7 @@ void TestCellReading::directReaderOnlyOnSqlite()
         Store server(pg);
         QVERIFY2(server.open(), qPrintable(server.lastError()));
         QVERIFY(!SqliteCellReader::handles(server.database()));
+        QVERIFY(PgCellReader::handles(server.database()));
     }
     QTemporaryDir dir;
     StoreSettings local;
@@ -112,6 +119,7 @@ void TestCellReading::directReaderOnlyOnSqlite()
     Store file(local);
     QVERIFY2(file.open(), qPrintable(file.lastError()));
     QVERIFY(SqliteCellReader::handles(file.database()));
+    QVERIFY(!PgCellReader::handles(file.database()));
     file.close();
     QVERIFY(!SqliteCellReader::handles(file.database()));
 }
@@ -134,6 +142,10 @@ void TestCellReading::cursorsHoldWhatTheDriverGives_data()
     add("memo keeps its blanks", "session", "sess_txt", QStringLiteral("line one  \n  "), all);
     add("key written as text", "session", "artist_fk", QStringLiteral("12abc"), all);
     add("quantity with a fraction", "session", "sess_qty", 2.5, all);
+    add("negative quantity", "session", "sess_qty", -2.75, all);
+    add("quantity beyond its decimals", "session", "sess_qty", QStringLiteral("2.1255"), all);
+    add("largest key", "session", "artist_fk", std::numeric_limits<qint64>::max(), all);
+    add("smallest key", "session", "artist_fk", std::numeric_limits<qint64>::min(), all);
     add("flag other than one", "session", "cancel_flg", qint64(5), all);
     add("empty date", "session", "sess_dte", QVariant(), all);
     add("date in another form", "session", "sess_dte", QStringLiteral("12/22/2026"), all);
@@ -145,6 +157,8 @@ void TestCellReading::cursorsHoldWhatTheDriverGives_data()
         QStringLiteral("session_pk, 'Take ' || session_pk AS sess_dsc, 3 AS sess_qty"));
     add("date-time in its stored form", "sess_time", "start_dte", QStringLiteral("2026-12-22T19:30:00"), all);
     add("date-time in another form", "sess_time", "start_dte", QStringLiteral("2026-12-22 07:15"), all);
+    add("date-time before the year 1000", "sess_time", "start_dte", QStringLiteral("0987-06-05T04:03:02"), all);
+    add("date-time before Christ", "sess_time", "start_dte", QStringLiteral("0044-03-15 12:00:00 BC"), all);
     add("empty date-time", "sess_time", "start_dte", QVariant(), all);
 }
 
@@ -156,9 +170,10 @@ void TestCellReading::cursorsHoldWhatTheDriverGives()
     QFETCH(QString, select);
     BW_BACKEND(backend);
     Store &store = backend.store();
-    // On SQLite the engine is read directly; anything else would leave
-    // the driver path tested twice.
+    // Each engine is read directly; anything else would leave the driver
+    // path tested twice.
     QCOMPARE(SqliteCellReader::handles(store.database()), !backend.isPostgres());
+    QCOMPARE(PgCellReader::handles(store.database()), backend.isPostgres());
     const TableDef def = *Schema::brindle().table(table);
     QVERIFY(store.createTable(def));
     QVERIFY(store.insertRows(def, {ordinaryRow(def, 0), ordinaryRow(def, 1)}));
@@ -197,6 +212,67 @@ void TestCellReading::cursorsHoldWhatTheDriverGives()
             verifyValue(field, got, want);
         }
     }
+}
+
+void TestCellReading::parametersAsTheDriverBindsThem_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QVariantList>("params");
+    QTest::newRow("date") << QStringLiteral("sess_dte = ?") << QVariantList{QDate(2026, 12, 22)};
+    QTest::newRow("date-time") << QStringLiteral("sess_dte <= ?")
+                               << QVariantList{QDateTime(QDate(2026, 12, 22), QTime(19, 30))};
+    QTest::newRow("key") << QStringLiteral("session_pk = ?") << QVariantList{qint64(8)};
+    QTest::newRow("flag") << QStringLiteral("cancel_flg = ?") << QVariantList{true};
+    QTest::newRow("fraction") << QStringLiteral("sess_qty > ?") << QVariantList{0.1};
+    QTest::newRow("text with a quote") << QStringLiteral("sess_dsc <> ?") << QVariantList{QStringLiteral("Ab'bey ?")};
+    QTest::newRow("mark in a literal") << QStringLiteral("sess_dsc <> '?' AND session_pk > ?")
+                                       << QVariantList{qint64(7)};
+    QTest::newRow("no value") << QStringLiteral("coalesce(?, sess_dsc) = sess_dsc")
+                              << QVariantList{QVariant(QMetaType::fromType<QString>())};
+}
+
+// The same rows through the cell reader as through the driver, whatever
+// the parameters are.
+void TestCellReading::parametersAsTheDriverBindsThem()
+{
+    QFETCH(QString, where);
+    QFETCH(QVariantList, params);
+    BW_BACKEND(backend);
+    Store &store = backend.store();
+    const TableDef def = *Schema::brindle().table(QStringLiteral("session"));
+    QVERIFY(store.createTable(def));
+    QVERIFY(store.insertRows(def, {ordinaryRow(def, 0), ordinaryRow(def, 1)}));
+    const QString sql = QStringLiteral("SELECT * FROM session WHERE ") + where;
+    const QueryResult driver = store.select(sql, params);
+    QVERIFY2(driver.ok, qPrintable(driver.error));
+    DataSession ds;
+    QVERIFY(safeselect(ds, sql, QStringLiteral("tmpcells"), params));
+    Cursor *read = ds.cursor(QStringLiteral("tmpcells"));
+    QCOMPARE(read->count(), driver.rows.size());
+    QVERIFY(read->count() > 0);
+    for (int row = 0; row < read->count(); ++row)
+        for (int f = 0; f < def.fields.size(); ++f)
+            verifyValue(def.fields[f], read->valueAt(row, read->fieldIndex(def.fields[f].name)),
+                        fieldvalue::normalize(def.fields[f], driver.rows[row][f]));
+}
+
+// A query the server refuses is reported with the server's state, and the
+// next read on the same connection works.
+void TestCellReading::failedReadLeavesTheConnectionUsable()
+{
+    BW_BACKEND(backend);
+    Store &store = backend.store();
+    const TableDef def = *Schema::brindle().table(QStringLiteral("session"));
+    QVERIFY(store.createTable(def));
+    QVERIFY(store.insertRows(def, {ordinaryRow(def, 0)}));
+    DataSession ds;
+    backend.failures().expect(err::TableNotAccessible);
+    QVERIFY(!safeselect(ds, QStringLiteral("SELECT * FROM no_such_table"), QStringLiteral("tmpcells")));
+    QVERIFY(backend.failures().expectationsMet());
+    QVERIFY(store.lastError().contains(QLatin1String("no_such_table")));
+    QVERIFY(safeselect(ds, QStringLiteral("SELECT * FROM session WHERE session_pk > ?"), QStringLiteral("tmpcells"),
+                       {qint64(0)}));
+    QCOMPARE(ds.cursor(QStringLiteral("tmpcells"))->count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCellReading)

@@ -78,6 +78,14 @@ void tst_sessionlogic::sessionStart_data()
     QTest::newRow("minutes 75") << "09:75" << "AM" << QTime();
     QTest::newRow("empty") << "" << "PM" << QTime();
     QTest::newRow("letters") << "ab:cd" << "PM" << QTime();
+    QTest::newRow("one-digit hour, blanks around") << " 9:05\t" << " pm " << QTime(21, 5);
+    QTest::newRow("code in small letters") << "12:40" << "am" << QTime(0, 40);
+    QTest::newRow("one-digit minutes") << "9:5" << "AM" << QTime();
+    QTest::newRow("three-digit hour") << "109:05" << "AM" << QTime();
+    QTest::newRow("blank inside") << "09: 05" << "AM" << QTime();
+    QTest::newRow("text after the time") << "09:05 x" << "AM" << QTime();
+    QTest::newRow("hour 13 with PM") << "13:00" << "PM" << QTime(13, 0);
+    QTest::newRow("no colon") << "0905" << "AM" << QTime();
 }
 
 void tst_sessionlogic::sessionStart()
@@ -452,7 +460,7 @@ void tst_sessionlogic::calendarSessionsInStartOrder()
     QCOMPARE(sessions.at(0).key, midnight);
     QCOMPARE(sessions.at(1).key, one);
     QCOMPARE(sessions.at(2).key, pm);
-    QCOMPARE(sessions.at(0).when, QDateTime(day, QTime(0, 15)));
+    QCOMPARE(sessions.at(0).when(), QDateTime(day, QTime(0, 15)));
     QCOMPARE(sessions.at(2).picture, QStringLiteral(":/images/sessiontypes/tracking.png"));
     QVERIFY(ds.isOpen(QStringLiteral("tmpSess")));
     QVERIFY(sessions.load(ds, false));

@@ -1,5 +1,6 @@
 #include "sqlitecellreader.h"
 
+#include "cellplan.h"
 #include "dialect.h"
 
 #include "data/values/fieldvalue.h"
@@ -26,11 +27,7 @@ namespace {
 bool driverUsesThisEngine(const QSqlDriver *driver)
 {
     static const bool same = [driver] {
-        // The driver's meta-object lives in the plugin that defines it.
-        Dl_info info{};
-        if (!dladdr(driver->metaObject(), &info) || !info.dli_fname)
-            return false;
-        void *plugin = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+        void *plugin = cellplan::driverPlugin(driver);
         if (!plugin)
             return false;
         void *theirs = dlsym(plugin, "sqlite3_open_v2");
@@ -123,16 +120,6 @@ QVariant driverValue(sqlite3_stmt *s, int i)
     }
 }
 
-bool isAsciiSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-enum class Way { Skip, Direct, Converted };
-
-struct Column {
-    Way way = Way::Skip;
-    const Field *target = nullptr;
-    const Field *source = nullptr;
-};
-
 } // namespace
 
 bool SqliteCellReader::handles(const QSqlDatabase &db) { return handleOf(db) != nullptr; }
@@ -212,31 +199,15 @@ bool SqliteCellReader::read(const QString &sql, const QVariantList &params, cons
         m_columns << column;
     }
     const QList<const Field *> targets = sink.begin(m_columns);
-    std::vector<Column> plan(static_cast<size_t>(count));
-    for (int i = 0; i < count && i < targets.size(); ++i) {
-        Column &c = plan[size_t(i)];
-        c.target = targets[i];
-        if (!c.target)
-            continue;
-        c.source = m_columns[i].source;
-        // Stored in the target's own form: read without conversion.
-        const bool same = c.source && c.source->type == c.target->type
-            && (c.target->type != FieldType::Decimal || c.source->decimals == c.target->decimals);
-        c.way = same ? Way::Direct : Way::Converted;
-    }
-    const auto converted = [&](int i, const Column &c) {
-        const QVariant stored = driverValue(s, i);
-        if (!c.source)
-            sink.put(i, *c.target, stored);
-        else if (c.source->type == FieldType::DateTime && c.target->type == FieldType::DateTime)
-            sink.put(i, *c.target, m_dialect.stampFromStorage(*c.source, stored));
-        else
-            sink.put(i, *c.target, m_dialect.fromStorage(*c.source, stored));
+    using cellplan::Way;
+    const std::vector<cellplan::Column> plan = cellplan::plan(m_columns, targets);
+    const auto converted = [&](int i, const cellplan::Column &c) {
+        cellplan::putConverted(sink, m_dialect, i, c, driverValue(s, i));
     };
     const bool trimText = !sink.keepsStoredText();
     for (; step == SQLITE_ROW; step = sqlite3_step(s)) {
         for (int i = 0; i < count; ++i) {
-            const Column &c = plan[size_t(i)];
+            const cellplan::Column &c = plan[size_t(i)];
             if (c.way == Way::Skip)
                 continue;
             if (c.way == Way::Converted) {
@@ -290,15 +261,10 @@ bool SqliteCellReader::read(const QString &sql, const QVariantList &params, cons
                 }
                 const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
                 qsizetype length = sqlite3_column_bytes(s, i);
-                if (c.target->type == FieldType::Text && trimText) {
-                    // Text fields keep no trailing blanks; a value ending in
-                    // a character beyond ASCII may end in a wide blank.
-                    while (length > 0 && isAsciiSpace(static_cast<unsigned char>(bytes[length - 1])))
-                        --length;
-                    if (length > 0 && static_cast<unsigned char>(bytes[length - 1]) >= 0x80) {
-                        converted(i, c);
-                        break;
-                    }
+                // Text fields keep no trailing blanks.
+                if (c.target->type == FieldType::Text && trimText && !cellplan::trimmedLength(bytes, &length)) {
+                    converted(i, c);
+                    break;
                 }
                 sink.text(i, QByteArrayView(bytes, length));
                 break;

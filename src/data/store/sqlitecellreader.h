@@ -1,12 +1,8 @@
 #pragma once
 
-#include "cellsink.h"
+#include "cellplan.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
-
-#include <functional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -20,11 +16,8 @@ class Dialect;
 // into its cell without a QVariant. Values are read as the driver and the
 // dialect would read them: a stored value in an unexpected form takes that
 // slower path, so both always agree.
-class SqliteCellReader {
+class SqliteCellReader : public EngineCellReader {
 public:
-    // Types a result column from what the engine tells of it.
-    using Typing = std::function<ResultColumn(const ColumnOrigin &origin)>;
-
     // Whether `db` is a SQLite connection this reader can use: an open one
     // whose driver runs on the SQLite library linked here.
     static bool handles(const QSqlDatabase &db);
@@ -38,20 +31,12 @@ public:
     // engine as the driver binds it; the engine's result code.
     static int bindValue(sqlite3_stmt *statement, int index, const QVariant &value);
 
-    SqliteCellReader(const QSqlDatabase &db, const Dialect &dialect) : m_db(db), m_dialect(dialect) {}
+    SqliteCellReader(const QSqlDatabase &db, const Dialect &dialect) : EngineCellReader(db, dialect) {}
     // Runs `sql` with `params` (storage values, bound as the driver binds
     // them) and hands its rows to `sink`; `typing` gives each column the
     // stored field it is read as (none for a computed one). False, with
     // `error()`, when the query fails.
     bool read(const QString &sql, const QVariantList &params, const Typing &typing, CellSink &sink);
-    QSqlError error() const { return m_error; }
-    QList<ResultColumn> columns() const { return m_columns; }
-
-private:
-    QSqlDatabase m_db;
-    const Dialect &m_dialect;
-    QSqlError m_error;
-    QList<ResultColumn> m_columns;
 };
 
 } // namespace bw

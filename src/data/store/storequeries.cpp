@@ -1,6 +1,7 @@
 // Store: queries and the cell reads that fill cursors.
 
 #include "store.h"
+#include "pgcellreader.h"
 #include "sqlitecellreader.h"
 #include "storeinternal.h"
 
@@ -187,18 +188,34 @@ QueryResult Store::readCells(const QString &sql, const QVariantList &params, con
                              CellSink &sink)
 {
     QueryResult result;
-    if (SqliteCellReader::handles(m_db)) {
-        SqliteCellReader reader(m_db, *m_dialect);
-        result.ok = reader.read(sql, bound(params), [&](const ColumnOrigin &origin) { return typed(origin, declared); },
-                                sink);
-        result.columns = reader.columns();
-        if (!result.ok) {
-            fail(reader.error());
+    const auto finished = [&](bool ok, const QList<ResultColumn> &columns, const QSqlError &error) {
+        result.ok = ok;
+        result.columns = columns;
+        if (!ok) {
+            fail(error);
             result.error = m_lastError;
         }
         return result;
+    };
+    if (SqliteCellReader::handles(m_db)) {
+        SqliteCellReader reader(m_db, *m_dialect);
+        const bool ok = reader.read(
+            sql, bound(params), [&](const ColumnOrigin &origin) { return typed(origin, declared); }, sink);
+        return finished(ok, reader.columns(), reader.error());
     }
-    // Other backends: the driver's values, converted one by one.
+    if (PgCellReader::handles(m_db)) {
+        PgCellReader reader(m_db, *m_dialect);
+        const bool ok = reader.read(sql, bound(params),
+                                    [&](const ColumnOrigin &origin) {
+                                        ResultColumn column = typed(origin, declared);
+                                        column.computed = computedType(origin.type);
+                                        return column;
+                                    },
+                                    sink);
+        return finished(ok, reader.columns(), reader.error());
+    }
+    // Otherwise (another backend, or a driver's query still holding the
+    // connection): the driver's values, converted one by one.
     QList<const Field *> targets;
     bool begun = false;
     // Date-times come as stamp numbers, without a local date-time each.

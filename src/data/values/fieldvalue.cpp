@@ -163,7 +163,12 @@ bool stampOfIsoText(View text, qint64 *stamp)
 
 qint64 stampOf(const QDateTime &stamp)
 {
-    return stamp.isValid() ? stamp.date().toJulianDay() * kMsPerDay + stamp.time().msecsSinceStartOfDay() : kNoStamp;
+    return stamp.isValid() ? stampOf(stamp.date(), stamp.time()) : kNoStamp;
+}
+
+qint64 stampOf(const QDate &date, const QTime &time)
+{
+    return date.toJulianDay() * kMsPerDay + time.msecsSinceStartOfDay();
 }
 
 QDateTime dateTimeOfStamp(qint64 stamp)

@@ -46,6 +46,8 @@ QDateTime parseDateTime(const QString &text, bool *ok);
 // `kNoStamp`. Reading it back builds the local date-time.
 constexpr qint64 kNoStamp = std::numeric_limits<qint64>::min();
 qint64 stampOf(const QDateTime &stamp);
+// The stamp of a wall-clock date and time, without a local date-time.
+qint64 stampOf(const QDate &date, const QTime &time);
 QDateTime dateTimeOfStamp(qint64 stamp);
 // The stamp of a stored "yyyy-MM-ddTHH:mm:ss" without building a local
 // date-time (a zone lookup each); false when the text has another form.

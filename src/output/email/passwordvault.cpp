@@ -1,15 +1,10 @@
 #include "output/email/passwordvault.h"
 
-#include <qt6keychain/keychain.h>
+#include "output/email/mailparts.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QInputDialog>
 #include <QLineEdit>
-#include <QPointer>
-#include <QTimer>
-
-#include <memory>
 
 namespace bw::output {
 
@@ -17,35 +12,17 @@ namespace {
 
 const QString Service = QStringLiteral("Brindlework e-mail");
 
-struct JobOutcome {
-    bool finished = false;
-    QKeychain::Error error = QKeychain::NoError;
-    QString errorText;
-    QString password;
-};
-
-// Runs a keyring job with a time limit. The job deletes itself when it
-// ends, even after the limit has passed.
-std::shared_ptr<JobOutcome> runJob(QKeychain::Job *job, int timeoutMs)
+// One keyring job through the e-mail module; without the module, as when
+// no keyring answers.
+mailparts::KeyringOutcome runJob(mailparts::KeyringJob job, const QString &account, const QString &password,
+                                 int timeoutMs)
 {
-    auto outcome = std::make_shared<JobOutcome>();
-    QEventLoop loop;
-    QPointer<QEventLoop> guard(&loop);
-    QObject::connect(job, &QKeychain::Job::finished, job, [outcome, guard](QKeychain::Job *done) {
-        outcome->finished = true;
-        outcome->error = done->error();
-        outcome->errorText = done->errorString();
-        if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(done))
-            outcome->password = read->textData();
-        if (guard)
-            guard->quit();
-    });
-    job->setAutoDelete(true);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    job->start();
-    if (!outcome->finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return outcome;
+    const mailparts::Table *parts = mailparts::table();
+    if (!parts) {
+        mailparts::KeyringOutcome none;
+        return none;
+    }
+    return parts->keyring(job, Service, account, password, timeoutMs);
 }
 
 } // namespace
@@ -77,14 +54,12 @@ bool PasswordVault::keyringDisabled() const
 PasswordVault::Lookup PasswordVault::read(const QString &account, QString *password)
 {
     if (!keyringDisabled()) {
-        auto *job = new QKeychain::ReadPasswordJob(Service);
-        job->setKey(account);
-        const auto outcome = runJob(job, timeoutMs);
-        if (outcome->finished && outcome->error == QKeychain::NoError) {
-            *password = outcome->password;
+        const auto outcome = runJob(mailparts::KeyringJob::Read, account, QString(), timeoutMs);
+        if (outcome.finished && outcome.ok) {
+            *password = outcome.password;
             return Lookup::Found;
         }
-        if (outcome->finished && outcome->error == QKeychain::EntryNotFound && m_memoryAccount != account)
+        if (outcome.finished && outcome.notFound && m_memoryAccount != account)
             return Lookup::NotFound;
     }
     if (m_memoryAccount == account && !m_memoryPassword.isEmpty()) {
@@ -97,17 +72,14 @@ PasswordVault::Lookup PasswordVault::read(const QString &account, QString *passw
 bool PasswordVault::store(const QString &account, const QString &password, QString *why)
 {
     if (!keyringDisabled()) {
-        auto *job = new QKeychain::WritePasswordJob(Service);
-        job->setKey(account);
-        job->setTextData(password);
-        const auto outcome = runJob(job, timeoutMs);
-        if (outcome->finished && outcome->error == QKeychain::NoError) {
+        const auto outcome = runJob(mailparts::KeyringJob::Write, account, password, timeoutMs);
+        if (outcome.finished && outcome.ok) {
             remember(QString(), QString());
             return true;
         }
         if (why)
-            *why = outcome->finished ? outcome->errorText
-                                     : QStringLiteral("The desktop keyring did not answer in time.");
+            *why = outcome.finished ? outcome.errorText
+                                    : QStringLiteral("The desktop keyring did not answer in time.");
     } else if (why) {
         *why = QStringLiteral("No desktop keyring is in use.");
     }
@@ -126,9 +98,7 @@ void PasswordVault::forget(const QString &account)
     if (m_memoryAccount == account)
         remember(QString(), QString());
     if (!keyringDisabled()) {
-        auto *job = new QKeychain::DeletePasswordJob(Service);
-        job->setKey(account);
-        runJob(job, timeoutMs);
+        runJob(mailparts::KeyringJob::Delete, account, QString(), timeoutMs);
     }
 }
 

@@ -1,128 +1,15 @@
 #include "output/email/smtpsender.h"
 
-#include "output/email/mimemessage.h"
+#include "output/email/mailparts.h"
 #include "output/writers/progressnote.h"
-
-#include <curl/curl.h>
 
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 
-#include <atomic>
-#include <cstring>
-#include <mutex>
-
 namespace bw::output {
 
 namespace {
-
-void initCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct Transfer {
-    EmailSettings settings;
-    QString password;
-    QStringList recipients;
-    QByteArray content; // the whole message, CR LF line ends
-    SendResult result;
-    std::atomic<bool> cancel{false};
-    std::atomic<qint64> uploaded{0}; // bytes of the message the server has taken
-    qsizetype sent = 0;
-
-    static size_t read(char *buffer, size_t size, size_t count, void *self)
-    {
-        auto *t = static_cast<Transfer *>(self);
-        const size_t n = std::min(size * count, size_t(t->content.size() - t->sent));
-        std::memcpy(buffer, t->content.constData() + t->sent, n);
-        t->sent += qsizetype(n);
-        return n;
-    }
-
-    static int progress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploadedNow)
-    {
-        auto *t = static_cast<Transfer *>(self);
-        t->uploaded = qint64(uploadedNow);
-        return t->cancel.load() ? 1 : 0;
-    }
-
-    QString serverText() const { return QStringLiteral("%1 (port %2)").arg(settings.server).arg(settings.port); }
-
-    void run()
-    {
-        initCurl();
-        CURL *curl = curl_easy_init();
-        if (!curl) {
-            result.error = QStringLiteral("The mail library could not be started.");
-            return;
-        }
-        const QByteArray scheme = settings.security == MailSecurity::Tls ? "smtps://" : "smtp://";
-        const QByteArray url = scheme + settings.urlHost().toUtf8() + ':' + QByteArray::number(settings.port);
-        const QByteArray from = '<' + settings.senderAddress.toUtf8() + '>';
-        const QByteArray user = settings.userName.toUtf8();
-        const QByteArray pass = password.toUtf8();
-        char errorBuffer[CURL_ERROR_SIZE] = {};
-
-        curl_slist *rcpt = nullptr;
-        for (const QString &to : recipients)
-            rcpt = curl_slist_append(rcpt, QByteArray('<' + to.toUtf8() + '>').constData());
-
-        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-        curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
-        curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
-        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Transfer::read);
-        curl_easy_setopt(curl, CURLOPT_READDATA, this);
-        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(content.size()));
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Transfer::progress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(settings.connectTimeout));
-        // A server that stops answering: no reply to a command, or no
-        // byte moving, for the idle time.
-        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(settings.idleTimeout));
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(settings.idleTimeout));
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(curl, CURLOPT_USE_SSL,
-                         settings.security == MailSecurity::None ? long(CURLUSESSL_NONE) : long(CURLUSESSL_ALL));
-        if (!user.isEmpty()) {
-            curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-            curl_easy_setopt(curl, CURLOPT_PASSWORD, pass.constData());
-        }
-
-        const CURLcode code = curl_easy_perform(curl);
-        const QString detail = QString::fromUtf8(errorBuffer).trimmed();
-        const QString why = detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : detail;
-        if (code == CURLE_OK) {
-            result.ok = true;
-        } else if (code == CURLE_ABORTED_BY_CALLBACK && cancel.load()) {
-            result.cancelled = true;
-            result.error = QStringLiteral("Sending was cancelled; the message was not sent.");
-        } else if (code == CURLE_LOGIN_DENIED) {
-            result.loginRefused = true;
-            result.error = QStringLiteral("The mail server refused the user name or password.");
-        } else if (code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST) {
-            result.error = QStringLiteral("The mail server %1 could not be reached: %2").arg(serverText(), why);
-        } else if (code == CURLE_OPERATION_TIMEDOUT) {
-            result.error = QStringLiteral("The mail server %1 did not answer in time (%2); the message was not sent.")
-                               .arg(serverText(), why);
-        } else if (code == CURLE_GOT_NOTHING || code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR) {
-            result.error = QStringLiteral("The mail server %1 ended the connection (%2); the message was not sent.")
-                               .arg(serverText(), why);
-        } else {
-            result.error = QStringLiteral("The message could not be sent: %1").arg(why);
-        }
-        curl_slist_free_all(rcpt);
-        curl_easy_cleanup(curl);
-    }
-};
 
 QString refusal(const EmailSettings &settings, const MailMessage &message)
 {
@@ -150,11 +37,21 @@ SendResult sendMail(const EmailSettings &settings, const QString &password, cons
     if (!refused.error.isEmpty())
         return refused;
 
-    Transfer transfer;
-    transfer.settings = settings;
+    const mailparts::Table *parts = mailparts::table(&refused.error);
+    if (!parts)
+        return refused;
+    mailparts::Transfer transfer;
+    const QByteArray scheme = settings.security == MailSecurity::Tls ? "smtps://" : "smtp://";
+    transfer.url = scheme + settings.urlHost().toUtf8() + ':' + QByteArray::number(settings.port);
+    transfer.serverText = QStringLiteral("%1 (port %2)").arg(settings.server).arg(settings.port);
+    transfer.security = settings.security;
+    transfer.senderAddress = settings.senderAddress;
+    transfer.userName = settings.userName;
     transfer.password = password;
     transfer.recipients = message.recipients;
-    transfer.content = buildMimeMessage(settings, message, &refused.error);
+    transfer.connectTimeout = settings.connectTimeout;
+    transfer.idleTimeout = settings.idleTimeout;
+    transfer.content = parts->buildMimeMessage(settings, message, &refused.error);
     if (transfer.content.isEmpty())
         return refused;
 
@@ -176,7 +73,7 @@ SendResult sendMail(const EmailSettings &settings, const QString &password, cons
     });
     shown.start(250);
     QEventLoop loop;
-    QThread *worker = QThread::create([&transfer] { transfer.run(); });
+    QThread *worker = QThread::create([&transfer, parts] { parts->send(transfer); });
     QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
     // The note blocks input to the other windows; they keep painting.

@@ -8,6 +8,7 @@
 #include "data/procs/procedures.h"
 #include "data/session/datasession.h"
 #include "data/store/store.h"
+#include "data/values/fieldvalue.h"
 #include "framework/calendar/colouralternation.h"
 #include "scheduling/common/sessionclock.h"
 #include "scheduling/sessions/sessionspan.h"
@@ -25,6 +26,16 @@ QString CalendarSessions::query(bool upcomingOnly)
     if (upcomingOnly)
         sql += QStringLiteral(" WHERE s.sess_dte >= ?");
     return sql;
+}
+
+QDateTime CalendarSessions::Entry::when() const
+{
+    return fieldvalue::dateTimeOfStamp(stamp);
+}
+
+QDate CalendarSessions::Entry::date() const
+{
+    return when().date();
 }
 
 bool CalendarSessions::load(DataSession &ds, bool upcomingOnly)
@@ -79,10 +90,9 @@ bool CalendarSessions::load(DataSession &ds, bool upcomingOnly)
         const QString time = c->valueAt(i, fTime).toString();
         const QString ampm = c->valueAt(i, fAmpm).toString();
         const QTime at = sessionclock::timeofday(time, ampm);
-        const QDateTime when(date, at.isValid() ? at : QTime(0, 0));
         Entry e;
         e.key = c->valueAt(i, fPk).toLongLong();
-        e.when = when;
+        e.stamp = fieldvalue::stampOf(date, at.isValid() ? at : QTime(0, 0));
         e.caption = sessionclock::caption(time, ampm, c->valueAt(i, fName).toString());
         e.tentative = c->valueAt(i, fTentative).toBool();
         if (c->valueAt(i, fCancel).toBool()) {
@@ -98,7 +108,7 @@ bool CalendarSessions::load(DataSession &ds, bool upcomingOnly)
         m_entries.push_back(std::move(e));
     }
     std::stable_sort(m_entries.begin(), m_entries.end(),
-                     [](const Entry &a, const Entry &b) { return a.when < b.when; });
+                     [](const Entry &a, const Entry &b) { return a.stamp < b.stamp; });
     const std::vector<bool> found = sessionoverlap::overlapping(spans);
     QSet<qint64> overlapping;
     for (size_t i = 0; i < found.size(); ++i)
@@ -113,12 +123,11 @@ bool CalendarSessions::load(DataSession &ds, bool upcomingOnly)
 QHash<QDate, QString> CalendarSessions::overlapmarks(const QDate &first, const QDate &last) const
 {
     QHash<QDate, QStringList> captions;
-    const QDateTime from(first, QTime(0, 0));
-    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), from,
-                               [](const Entry &e, const QDateTime &t) { return e.when < t; });
-    for (; it != m_entries.end() && it->when.date() <= last; ++it)
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), fieldvalue::stampOf(first, QTime(0, 0)),
+                               [](const Entry &e, qint64 from) { return e.stamp < from; });
+    for (; it != m_entries.end() && it->date() <= last; ++it)
         if (it->overlapping)
-            captions[it->when.date()] << it->caption;
+            captions[it->date()] << it->caption;
     QHash<QDate, QString> marks;
     for (auto c = captions.cbegin(); c != captions.cend(); ++c)
         marks.insert(c.key(), QCoreApplication::translate("bw::calendarsessions", "Overlapping sessions:\n") + c.value().join(u'\n'));
@@ -128,16 +137,15 @@ QHash<QDate, QString> CalendarSessions::overlapmarks(const QDate &first, const Q
 QList<CalendarItem> CalendarSessions::items(const QDate &first, const QDate &last, const QColor &titleBar) const
 {
     QList<CalendarItem> list;
-    const QDateTime from(first, QTime(0, 0));
-    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), from,
-                               [](const Entry &e, const QDateTime &t) { return e.when < t; });
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), fieldvalue::stampOf(first, QTime(0, 0)),
+                               [](const Entry &e, qint64 from) { return e.stamp < from; });
     ColourAlternation colours(titleBar);
-    for (; it != m_entries.end() && it->when.date() <= last; ++it) {
+    for (; it != m_entries.end() && it->date() <= last; ++it) {
         CalendarItem item;
-        item.date = it->when;
+        item.date = it->when();
         item.picture = it->picture;
         item.caption = it->caption;
-        item.background = colours.next(it->when.date(), it->tentative);
+        item.background = colours.next(it->date(), it->tentative);
         item.kind = QStringLiteral("Tracking Session");
         item.key = it->key;
         list.append(std::move(item));

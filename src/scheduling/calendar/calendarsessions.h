@@ -22,7 +22,11 @@ public:
 
     struct Entry {
         qint64 key = 0;
-        QDateTime when;
+        // When it starts on the wall clock (a stamp of fieldvalue): 200,000
+        // local date-times would each look up the zone, and compare so too.
+        qint64 stamp = 0;
+        QDateTime when() const;
+        QDate date() const;
         QString caption;
         QString picture;
         bool tentative = false;

@@ -19,6 +19,7 @@
 #include "data/core/shutdownwork.h"
 #include "data/cursor/cursor.h"
 #include "data/session/datasession.h"
+#include "data/store/store.h"
 #include "framework/app/appvalues.h"
 #include "framework/controls/currentdatekeyfilter.h"
 #include "framework/dialogs/widgetfilechooser.h"
@@ -32,9 +33,11 @@
 #include <QDir>
 #include <QMdiSubWindow>
 #include <QSessionManager>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
+#include <functional>
 
 namespace bw {
 
@@ -50,12 +53,41 @@ void discardMainSession()
             cursor->revert(true);
     }
 }
+// Runs `work` once the watched widget has painted for the first time
+// from here on: in the next turn of the event loop, or at once.
+class AfterFirstPaint : public QObject {
+public:
+    enum When { NextTurn, AtOnce };
+    AfterFirstPaint(QWidget *watched, std::function<void()> work, When when = NextTurn)
+        : QObject(watched), m_work(std::move(work)), m_when(when)
+    {
+        watched->installEventFilter(this);
+        watched->update();
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_work) {
+            if (m_when == AtOnce)
+                m_work();
+            else
+                QTimer::singleShot(0, qApp, std::move(m_work));
+            m_work = nullptr;
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_work;
+    When m_when;
+};
 } // namespace
 
 ShellOptions ShellOptions::fromEnvironment()
 {
     ShellOptions options;
     options.holdSplash = qEnvironmentVariable("BW_NO_SPLASH_WAIT") != QLatin1String("1");
+    options.exitWhenShown = qEnvironmentVariable("BW_EXIT_WHEN_SHOWN") == QLatin1String("1");
     return options;
 }
 
@@ -183,12 +215,18 @@ void ShellRun::start()
     createToolbar();
     app::setToolbarMaker([this]() -> xtbr * { return createToolbar(); });
     bwmenu(m_main.get(), m_main->desktop());
-    // 18. The studio's country.
+    // 18. The studio's country. The database on a shared server is
+    // reached first here: that connection is made once the window has
+    // shown, in the event loop's first turn after it, before any input.
     if (!app::countryReader())
         app::setCountryReader(studioCountry);
-    m_startup->readCountry();
-    if (stopped())
-        return;
+    if (Store::sharedSettings().backend == StoreSettings::Backend::PostgreSQL) {
+        new AfterFirstPaint(m_main->desktop()->viewport(), [this] { m_startup->readCountry(); });
+    } else {
+        m_startup->readCountry();
+        if (stopped())
+            return;
+    }
     // 19. Splash closed.
     m_splash->close();
     m_splash.reset();
@@ -259,6 +297,9 @@ int ShellRun::exec()
     // A toolbar released before the loop began has already asked for the end.
     int code = m_exitCode;
     if (!m_shutdownRan && app::otoolbar()) {
+        if (m_options.exitWhenShown)
+            new AfterFirstPaint(m_main->desktop()->viewport(), [] { QCoreApplication::exit(0); },
+                                AfterFirstPaint::AtOnce);
         m_inLoop = true;
         code = QApplication::exec();
         m_inLoop = false;

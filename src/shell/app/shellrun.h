@@ -21,6 +21,9 @@ struct ShellOptions {
     // Hold the splash screen for one to two seconds. Tests turn this off,
     // as does the environment variable BW_NO_SPLASH_WAIT=1.
     bool holdSplash = true;
+    // End the run as soon as the main window has painted, after start-up
+    // (BW_EXIT_WHEN_SHOWN=1): the start-up benchmark times whole runs.
+    bool exitWhenShown = false;
     static ShellOptions fromEnvironment();
 };
 
