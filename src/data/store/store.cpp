@@ -316,6 +316,8 @@ bool Store::execute(const QString &sql, const QVariantList &params)
 
 bool Store::beginWrite()
 {
+    if (m_batch)
+        return !m_batchSpoilt;
     QSqlQuery q(m_db);
     for (int attempt = 0; attempt < kBusyAttempts; ++attempt) {
         if (q.exec(m_dialect->beginWrite()))
@@ -329,6 +331,8 @@ bool Store::beginWrite()
 
 bool Store::commitWrite()
 {
+    if (m_batch)
+        return !m_batchSpoilt;
     QSqlQuery q(m_db);
     if (q.exec(QStringLiteral("COMMIT"))) {
         m_retired.clear();
@@ -341,9 +345,53 @@ bool Store::commitWrite()
 
 void Store::rollbackWrite()
 {
+    if (m_batch) {
+        m_batchSpoilt = true;
+        return;
+    }
     QSqlQuery q(m_db);
     q.exec(QStringLiteral("ROLLBACK"));
     m_retired.clear();
+}
+
+void Store::endUnchanged()
+{
+    if (!m_batch)
+        rollbackWrite();
+}
+
+bool Store::beginBatch()
+{
+    if (m_batch)
+        return false;
+    if (!beginWrite())
+        return false;
+    m_batch = true;
+    m_batchSpoilt = false;
+    return true;
+}
+
+bool Store::commitBatch()
+{
+    if (!m_batch)
+        return false;
+    const bool spoilt = m_batchSpoilt;
+    m_batch = false;
+    m_batchSpoilt = false;
+    if (spoilt) {
+        rollbackWrite();
+        return false;
+    }
+    return commitWrite();
+}
+
+void Store::rollbackBatch()
+{
+    if (!m_batch)
+        return;
+    m_batch = false;
+    m_batchSpoilt = false;
+    rollbackWrite();
 }
 
 } // namespace bw

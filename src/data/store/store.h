@@ -92,6 +92,18 @@ public:
     // Reads, compares and writes one row in one transaction. Without force a
     // row written by another copy since it was read is a conflict.
     WriteOutcome writeRow(const TableDef &def, RowWrite &row, bool force);
+    // Several writes as one transaction: between beginBatch() and
+    // commitBatch() every write of this store joins one transaction, and a
+    // write that fails or conflicts spoils it, so that commitBatch() then
+    // rolls everything back and returns false. rollbackBatch() drops the
+    // writes so far. Nothing may ask the user while a batch is open.
+    bool beginBatch();
+    bool commitBatch();
+    void rollbackBatch();
+    bool inBatch() const { return m_batch; }
+    // The live (not deleted) row whose `field` holds `value`, the first by
+    // identity; false when there is none or the store failed (lastError()).
+    bool readLiveRow(const TableDef &def, const QString &field, const QVariant &value, StoredRow *row);
     // Appends rows without buffering (generators, copies, default rows).
     bool insertRows(const TableDef &def, const QList<StoredRow> &rows, bool keepIdentity = false);
     bool zap(const QString &table);
@@ -147,6 +159,9 @@ private:
     bool commitWrite();
     bool removeStoredRows(const QString &table, const QString &where);
     void rollbackWrite();
+    // Ends a write that changed nothing: inside a batch it leaves the
+    // batch as it was.
+    void endUnchanged();
     qint64 nextVersion(const QString &table);
     bool createView(const TableDef &def);
     QString selectList(const TableDef &def) const;
@@ -174,6 +189,8 @@ private:
     QList<std::shared_ptr<QSqlQuery>> m_retired;
     std::unique_ptr<IntegrityRules> m_rules;
     int m_serial = 0;
+    bool m_batch = false;
+    bool m_batchSpoilt = false;
     std::shared_ptr<Store *> m_handle;
 };
 
