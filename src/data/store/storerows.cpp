@@ -76,6 +76,8 @@ bool Store::readLiveRow(const TableDef &def, const QString &field, const QVarian
     const Field *f = def.field(field);
     if (!f)
         return false;
+    m_lastKind = StoreError::None;
+    m_lastError.clear();
     const CachedRun q = run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND bw_deleted = 0 ORDER BY bw_rowid")
                                 .arg(selectList(def), Dialect::quoted(rowsTable(def.name)), Dialect::quoted(f->name)),
                             {m_dialect->toStorage(*f, value)});

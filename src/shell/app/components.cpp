@@ -15,6 +15,7 @@
 #include "framework/launcher/actionhooks.h"
 #include "framework/launcher/menucommands.h"
 #include "framework/settings/inimgr.h"
+#include "billing/billingscreens.h"
 #include "billing/invitem/frminvitem.h"
 #include "clients/sesstype/frmsesstype.h"
 #include "maint/defaultrows/checkprepopulated.h"
@@ -70,6 +71,7 @@ void registerScreens()
 {
     registerschedulingscreens();
     registerinvitemdialog();
+    registerbillingscreens();
     registersesstypedialog();
     help::registerhelp();
 }
