@@ -11,10 +11,13 @@
 #include "framework/calendar/monthcalendar.h"
 #include "framework/controls/cboampm.h"
 #include "framework/controls/cntdate.h"
+#include "framework/controls/daterange.h"
 #include "framework/controls/datetimepicker.h"
 #include "framework/controls/txttime.h"
 #include "framework/grid/gengrid.h"
 #include "framework/lookup/cboaed.h"
+#include "billing/invoice/invoicelinespage.h"
+#include "billing/invoice/linegrid.h"
 #include "scheduling/screens/clientcombo.h"
 #include "scheduling/screens/invitemcombo.h"
 #include "scheduling/screens/projectcombo.h"
@@ -48,6 +51,8 @@ const ControlPlugin::Control controls[] = {
     {"bw::cbobw", "QComboBox", "framework/base/cbobw.h", "cbobw", "Drop-down list", false, make<cbobw>},
     {"bw::cboaed", "QComboBox", "framework/lookup/cboaed.h", "cboaed", "Lookup combo", false, make<cboaed>},
     {"bw::cntdate", "QWidget", "framework/controls/cntdate.h", "cntdate", "Date picker", false, make<cntdate>},
+    {"bw::daterange", "QWidget", "framework/controls/daterange.h", "cntDateRange", "Date range", false,
+     make<daterange>},
     {"bw::txttime", "QLineEdit", "framework/controls/txttime.h", "txttime", "Time box", false, make<txttime>},
     {"bw::cboampm", "QComboBox", "framework/controls/cboampm.h", "cboampm", "AM/PM", false, make<cboampm>},
     {"bw::DateTimePicker", "QWidget", "framework/controls/datetimepicker.h", "dtp", "Date and time", false,
@@ -78,6 +83,11 @@ const ControlPlugin::Control controls[] = {
      make<TimeListPage>},
     {"bw::TimeDetailsPage", "QWidget", "scheduling/screens/timedetailspage.h", "pgTimeDetails", "Time details page",
      true, make<TimeDetailsPage>},
+    // The invoice editor's pages of lines and their grid.
+    {"bw::InvoiceLinesPage", "QWidget", "billing/invoice/invoicelinespage.h", "pgLines", "Invoice lines page", true,
+     make<InvoiceLinesPage>},
+    {"bw::LineGrid", "QTableView", "billing/invoice/linegrid.h", "grdLines", "Invoice line grid", false,
+     make<LineGrid>},
 };
 
 } // namespace
