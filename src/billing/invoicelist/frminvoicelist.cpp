@@ -89,8 +89,8 @@ void frminvoicelist::getinvoices()
     filter.client = ui->cboClient->value().toLongLong();
     filter.unpaidOnly = ui->chkUnpaid->isChecked();
     m_list.getinvoices(filter);
+    // Only the list changed: the filter controls keep their state.
     ui->grdInvoices->setgrid();
-    refresh();
 }
 
 void frminvoicelist::doedit()
