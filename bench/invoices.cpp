@@ -24,39 +24,19 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include "benchtiming.h"
+#include "plainquery.h"
 
 #include <cstdio>
 
 using namespace bw;
 using bw::benchtiming::inTurns;
 using bw::benchtiming::timed;
+using bench::plain;
 
 namespace {
-
-// The rows as a plain query gives them, every value read once.
-int plain(Store &store, const QString &sql, const QVariantList &params)
-{
-    QSqlQuery q(store.database());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    const Field &date = *Schema::brindle().table(QStringLiteral("inv_hdr"))->field(QStringLiteral("inv_dte"));
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params[i].typeId() == QMetaType::QDate ? store.dialect().toStorage(date, params[i]) : params[i]);
-    q.exec();
-    const int columns = q.record().count();
-    int rows = 0;
-    while (q.next()) {
-        ++rows;
-        for (int i = 0; i < columns; ++i)
-            q.value(i);
-    }
-    return rows;
-}
 
 void row(const char *what, double screenMs, double plainMs, int rows)
 {

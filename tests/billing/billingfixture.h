@@ -9,7 +9,7 @@
 #include "billing/invoice/invoiceworkset.h"
 #include "data/cursor/cursor.h"
 #include "data/values/decimal.h"
-#include "output/engine/shippedlayouts.h"
+#include "support/workinglayouts.h"
 
 namespace bw::test {
 
@@ -18,12 +18,7 @@ inline QVariant money(const char *text) { return QVariant::fromValue(Decimal::fr
 struct Studio {
     explicit Studio(const QString &backend = QStringLiteral("sqlite")) : data(backend)
     {
-        appFolders().reptpath = data.filePath(QStringLiteral("reports"));
-        QString error;
-        if (!output::shippedlayouts::install(appFolders().reptpath, &error))
-            qWarning("%s", qPrintable(error));
-        appFolders().custpath = data.filePath(QStringLiteral("custom"));
-        appFolders().pdfspath = data.folder();
+        test::installLayouts(data.folder());
         appFolders().temppath = data.folder();
         for (const char *type : {"Billable Item", "Payment", "Expense"})
             data.add(QStringLiteral("item_type"), {{QStringLiteral("itmtyp_dsc"), QLatin1String(type)}});

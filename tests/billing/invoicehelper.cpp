@@ -62,11 +62,7 @@ int main(int argc, char **argv)
         } else if (command == QLatin1String("save")) {
             reply(work.save() ? QStringLiteral("saved") : QStringLiteral("not saved"));
         } else if (command == QLatin1String("asked")) {
-            QStringList texts;
-            for (qsizetype i = seen; i < prompter.asked().size(); ++i)
-                texts << prompter.asked()[i].text;
-            seen = prompter.asked().size();
-            reply(texts.join(QStringLiteral(" | ")));
+            reply(test::askedsince(prompter, &seen));
         } else if (command == QLatin1String("quit")) {
             return 0;
         } else {

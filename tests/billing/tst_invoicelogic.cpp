@@ -33,10 +33,11 @@ private slots:
     void badCellInputChangesNothing_data();
     void badCellInputChangesNothing();
     void itemDeletedMeanwhileStoresNothing();
-    void totalsCountLinesOthersAdded();
-    void keptOtherUsersChangesWritesNoLine();
+    void secondSaverIsAsked_data();
+    void secondSaverIsAsked();
     void deletedByOtherUserIsTold();
     void emptyInvoiceIsSaved();
+    void lineWithoutItemIsNotStored();
 };
 
 void tst_invoicelogic::edgeCaseTotalsAreStored()
@@ -369,10 +370,24 @@ void tst_invoicelogic::itemDeletedMeanwhileStoresNothing()
     QCOMPARE(text(qty.rows[1].value(0)), QStringLiteral("1.00"));
 }
 
-void tst_invoicelogic::totalsCountLinesOthersAdded()
+void tst_invoicelogic::secondSaverIsAsked_data()
 {
-    // Two copies on one invoice; the second overwrites after the question,
-    // and the stored totals still add up the stored lines, both copies' lines.
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("charges");
+    // Overwriting stores B's line beside A's, and the totals count both.
+    QTest::newRow("overwrite") << true << true << 2 << "90.00";
+    // Keeping A's changes stores nothing of B's, not one line.
+    QTest::newRow("keep theirs") << false << false << 1 << "50.00";
+}
+
+void tst_invoicelogic::secondSaverIsAsked()
+{
+    QFETCH(bool, overwrite);
+    QFETCH(bool, saved);
+    QFETCH(int, lines);
+    QFETCH(QString, charges);
     BW_BILLING(s);
     ScopedScriptedPrompter prompter;
     DataSession first, second;
@@ -384,38 +399,18 @@ void tst_invoicelogic::totalsCountLinesOthersAdded()
     QVERIFY(test::addline(a, a.lines(), s.hour, QStringLiteral("1")));
     QVERIFY(a.save());
     QVERIFY(test::addline(b, b.lines(), s.mixing, QStringLiteral("2")));
-    prompter.queue(Answer::Ok);
-    QVERIFY(b.save());
+    b.header()->setValue(QStringLiteral("inv_dte"), QDate(2026, 4, 1));
+    prompter.queue(overwrite ? Answer::Ok : Answer::Cancel);
+    QCOMPARE(b.save(), saved);
     QCOMPARE(prompter.asked().size(), 1);
     QCOMPARE(prompter.asked()[0].text, kAsked);
-    QCOMPARE(s.data.count(QStringLiteral("inv_det")), 2);
-    QCOMPARE(test::storedtotals(s.data, a.invoiceKey()).value(0), QStringLiteral("90.00"));
+    QCOMPARE(s.data.count(QStringLiteral("inv_det")), lines);
+    QCOMPARE(test::storedtotals(s.data, a.invoiceKey()).value(0), charges);
     // B shows what is stored now.
-    QCOMPARE(b.lines()->count(), 2);
-    QCOMPARE(text(b.header()->value(QStringLiteral("invtot_amt"))), QStringLiteral("90.00"));
-}
-
-void tst_invoicelogic::keptOtherUsersChangesWritesNoLine()
-{
-    BW_BILLING(s);
-    ScopedScriptedPrompter prompter;
-    DataSession first, second;
-    InvoiceWorkSet a(first), b(second);
-    QVERIFY(a.open(s.session, 0));
-    QVERIFY(a.save());
-    QVERIFY(b.open(s.session, 0));
-    QVERIFY(test::addline(a, a.lines(), s.hour, QStringLiteral("1")));
-    QVERIFY(a.save());
-    QVERIFY(test::addline(b, b.lines(), s.mixing, QStringLiteral("2")));
-    b.header()->setValue(QStringLiteral("inv_dte"), QDate(2026, 4, 1));
-    prompter.queue(Answer::Cancel);
-    QVERIFY(!b.save());
-    QCOMPARE(prompter.asked().size(), 1);
-    QCOMPARE(s.data.count(QStringLiteral("inv_det")), 1);
-    QCOMPARE(test::storedtotals(s.data, a.invoiceKey()).value(0), QStringLiteral("50.00"));
-    // B now shows the stored invoice.
-    QCOMPARE(b.lines()->count(), 1);
-    QCOMPARE(b.header()->value(QStringLiteral("inv_dte")).toDate(), a.header()->value(QStringLiteral("inv_dte")).toDate());
+    QCOMPARE(b.lines()->count(), lines);
+    QCOMPARE(text(b.header()->value(QStringLiteral("invtot_amt"))), charges);
+    const QueryResult date = s.data.store().select(QStringLiteral("SELECT inv_dte FROM inv_hdr"));
+    QCOMPARE(date.rows.value(0).value(0).toDate(), overwrite ? QDate(2026, 4, 1) : QDate::currentDate());
 }
 
 void tst_invoicelogic::deletedByOtherUserIsTold()
@@ -456,6 +451,30 @@ void tst_invoicelogic::emptyInvoiceIsSaved()
     QCOMPARE(test::storedtotals(s.data, work.invoiceKey()), (QStringList{"0.00", "0.00", "0.00", "0.00", "0.00"}));
     QVERIFY(!work.fillprint());
     QVERIFY(prompter.asked().isEmpty());
+}
+
+void tst_invoicelogic::lineWithoutItemIsNotStored()
+{
+    // Such a line would be stored out of the editor's sight: the save says
+    // so and stores nothing, until the line has its item.
+    BW_BILLING(s);
+    ScopedScriptedPrompter prompter;
+    DataSession ds;
+    InvoiceWorkSet work(ds);
+    QVERIFY(work.open(s.session, 0));
+    QVERIFY(test::addline(work, work.lines(), s.hour, QStringLiteral("1")));
+    QVERIFY(work.addline(work.expenses()));
+    QVERIFY(work.setquantity(work.expenses(), QStringLiteral("2")));
+    QVERIFY(work.setprice(work.expenses(), QStringLiteral("7.50")));
+    QCOMPARE(work.totals().expenses.toString(2), QStringLiteral("15.00"));
+    QVERIFY(!work.save());
+    QCOMPARE(prompter.asked().size(), 1);
+    QVERIFY(prompter.asked()[0].text.startsWith(QStringLiteral("Please choose an Item Type for the line dated")));
+    QCOMPARE(s.data.count(QStringLiteral("inv_hdr")), 0);
+    QCOMPARE(s.data.count(QStringLiteral("inv_det")), 0);
+    QVERIFY(work.setitem(work.expenses(), s.tape));
+    QVERIFY(work.save());
+    QCOMPARE(s.data.count(QStringLiteral("inv_det")), 2);
 }
 
 QTEST_MAIN(tst_invoicelogic)

@@ -1,37 +1,15 @@
 #include "billingfixture.h"
 
-#include <QProcess>
+#include "support/helperprocess.h"
 
 using namespace bw;
 
 namespace {
 
 // Another copy of the invoice editor (bw_invoicehelper), driven a line at a time.
-class Copy {
+class Copy : public test::HelperProcess {
 public:
-    explicit Copy(const QString &connection)
-    {
-        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bw_invoicehelper"), {connection});
-    }
-    ~Copy()
-    {
-        if (m_process.state() == QProcess::Running) {
-            m_process.write("quit\n");
-            if (!m_process.waitForFinished(10000))
-                m_process.kill();
-        }
-    }
-    QString send(const QString &line)
-    {
-        m_process.write(line.toUtf8() + '\n');
-        while (!m_process.canReadLine())
-            if (!m_process.waitForReadyRead(60000))
-                return QStringLiteral("<no answer>");
-        return QString::fromUtf8(m_process.readLine()).chopped(1);
-    }
-
-private:
-    QProcess m_process;
+    explicit Copy(const QString &connection) : HelperProcess(QStringLiteral("bw_invoicehelper"), connection) {}
 };
 
 const QString kAsked = QStringLiteral("Another user also changed this record. Do you want to overwrite their changes "

@@ -70,11 +70,7 @@ int interactive(SessionWorkSet &work, ScriptedPrompter &prompter)
         } else if (command == QLatin1String("get")) {
             reply(work.work()->value(first).toString());
         } else if (command == QLatin1String("asked")) {
-            QStringList texts;
-            for (qsizetype i = seen; i < prompter.asked().size(); ++i)
-                texts << prompter.asked()[i].text;
-            seen = prompter.asked().size();
-            reply(texts.join(QStringLiteral(" | ")));
+            reply(test::askedsince(prompter, &seen));
         } else if (command == QLatin1String("quit")) {
             return 0;
         } else {

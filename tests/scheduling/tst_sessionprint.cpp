@@ -1,6 +1,7 @@
 #include "schedfixture.h"
 
 #include "support/printedpdf.h"
+#include "support/workinglayouts.h"
 
 #include "framework/context/contextvalues.h"
 #include "output/engine/shippedlayouts.h"
@@ -21,13 +22,7 @@ struct Studio {
     qint64 tracking = data.sessionType(QStringLiteral("Tracking"), QStringLiteral("tracking.png"));
     Studio()
     {
-        // The layouts as start-up puts them into a working folder.
-        appFolders().reptpath = data.filePath(QStringLiteral("reports"));
-        QString error;
-        if (!output::shippedlayouts::install(appFolders().reptpath, &error))
-            qWarning("%s", qPrintable(error));
-        appFolders().custpath = data.filePath(QStringLiteral("custom"));
-        appFolders().pdfspath = data.folder();
+        test::installLayouts(data.folder());
         data.add(QStringLiteral("studio_info"), {{QStringLiteral("studio_nme"), QStringLiteral("Brindle Sound Rooms")},
                                                 {QStringLiteral("cont_nme"), QStringLiteral("Pat")}});
     }

@@ -1,6 +1,8 @@
 #include "schedfixture.h"
 #include "soakcheck.h"
 
+#include "support/helperprocess.h"
+
 #include <QProcess>
 
 using namespace bw;
@@ -9,28 +11,9 @@ namespace {
 
 // Another copy of the sessions screen (bw_sessionhelper), driven a line at
 // a time.
-class Copy {
+class Copy : public test::HelperProcess {
 public:
-    explicit Copy(const QString &connection)
-    {
-        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bw_sessionhelper"), {connection});
-    }
-    ~Copy()
-    {
-        if (m_process.state() == QProcess::Running) {
-            m_process.write("quit\n");
-            if (!m_process.waitForFinished(10000))
-                m_process.kill();
-        }
-    }
-    QString send(const QString &line)
-    {
-        m_process.write(line.toUtf8() + '\n');
-        while (!m_process.canReadLine())
-            if (!m_process.waitForReadyRead(60000))
-                return QStringLiteral("<no answer>");
-        return QString::fromUtf8(m_process.readLine()).chopped(1);
-    }
+    explicit Copy(const QString &connection) : HelperProcess(QStringLiteral("bw_sessionhelper"), connection) {}
     // Sets `field=value` pairs separated by ";".
     bool setAll(const QString &changes)
     {
@@ -41,9 +24,6 @@ public:
                 return false;
         return true;
     }
-
-private:
-    QProcess m_process;
 };
 
 const QString kAsked = QStringLiteral("Another user also changed this record. Do you want to overwrite their changes "

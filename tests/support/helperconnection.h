@@ -4,6 +4,7 @@
 // or "pg:<conninfo>", made into the shared store's settings of the helper.
 
 #include "data/core/appfolders.h"
+#include "data/core/prompt.h"
 #include "data/store/store.h"
 
 namespace bw::test {
@@ -20,6 +21,16 @@ inline void useConnection(const QString &connection)
         appFolders().datapath = settings.dataFolder;
     }
     Store::setSharedSettings(settings);
+}
+
+// The texts asked since `*seen` questions, " | " between; `*seen` moves on.
+inline QString askedsince(const ScriptedPrompter &prompter, qsizetype *seen)
+{
+    QStringList texts;
+    for (qsizetype i = *seen; i < prompter.asked().size(); ++i)
+        texts << prompter.asked()[i].text;
+    *seen = prompter.asked().size();
+    return texts.join(QStringLiteral(" | "));
 }
 
 } // namespace bw::test

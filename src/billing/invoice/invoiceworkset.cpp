@@ -605,6 +605,26 @@ bool InvoiceWorkSet::storedtotals(Store &store, Totals *totals)
     return true;
 }
 
+bool InvoiceWorkSet::everylinehasitem()
+{
+    // A line stored without an item would be in neither set when the
+    // invoice is read again: out of sight, yet stored.
+    for (Cursor *set : {lines(), expenses()}) {
+        const int item = set->fieldIndex(QStringLiteral("invitem_fk"));
+        for (int i = 0; i < set->count(); ++i) {
+            if (set->isDeletedAt(i) || set->valueAt(i, item).toLongLong() != 0)
+                continue;
+            set->goIndex(i);
+            prompt::messagebox(tr("Please choose an Item Type for the line dated %1, or delete the line.")
+                                   .arg(QLocale::c().toString(set->value(QStringLiteral("invdet_dte")).toDate(),
+                                                              QStringLiteral("MM/dd/yyyy"))),
+                               tr("Required Field/s"), Icon::Exclamation, Buttons::Ok);
+            return false;
+        }
+    }
+    return true;
+}
+
 InvoiceWorkSet::Attempt InvoiceWorkSet::attemptsave()
 {
     Store &store = *m_ds.store();
@@ -707,6 +727,8 @@ bool InvoiceWorkSet::save()
     BW_SCOPE();
     Store *store = m_ds.store();
     if (!store || !header() || !header()->hasRow())
+        return false;
+    if (!everylinehasitem())
         return false;
     const int current = lines()->index();
     for (;;) {

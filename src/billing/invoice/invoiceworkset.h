@@ -129,6 +129,8 @@ private:
     // write begins: false when the user kept the other user's changes.
     bool settleconflict(bool *gone);
     Attempt attemptsave();
+    // False, with the user told which, when a line has no item.
+    bool everylinehasitem();
     bool setamount(Cursor *set, const char *field, const QString &caption, const QString &text);
     bool writeline(Store &store, Cursor *set, QString *problem, CommitStatus *status);
     bool storedtotals(Store &store, Totals *totals);

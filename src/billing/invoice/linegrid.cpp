@@ -35,34 +35,17 @@ LineItemCombo::LineItemCombo(QWidget *parent) : cboaed(parent)
     setLallowdelete(true);
     setLgetpk(false);
     setrowsource([this]() {
-        QList<ComboItem> items;
-        DataSession *ds = sessionOf(this);
-        const QString alias = m_types == QLatin1String("3") ? QStringLiteral("tmpExpItems") : QStringLiteral("tmpInvItems");
-        if (!ds || !safeselect(*ds,
-                               QStringLiteral("SELECT item_dsc, invitem_pk FROM inv_item WHERE itemtyp_fk IN (%1) "
-                                              "ORDER BY item_dsc")
-                                   .arg(m_types),
-                               alias))
-            return items;
-        const Cursor *c = ds->cursor(alias);
-        for (int i = 0; i < c->count(); ++i)
-            items.append(ComboItem{c->valueAt(i, 0).toString().trimmed(), c->valueAt(i, 1)});
-        return items;
+        return queryitems(QStringLiteral("SELECT item_dsc, invitem_pk FROM inv_item WHERE itemtyp_fk IN (%1) "
+                                         "ORDER BY item_dsc")
+                              .arg(m_types),
+                          m_types == QLatin1String("3") ? QStringLiteral("tmpExpItems") : QStringLiteral("tmpInvItems"));
     });
 }
 
 void LineItemCombo::showmenu()
 {
     // Edit and Delete act on the item the combo shows.
-    if (DataSession *ds = sessionOf(this); ds && hasselection())
-        if (Cursor *items = ds->cursor(QStringLiteral("inv_item"))) {
-            const int key = items->fieldIndex(QStringLiteral("invitem_pk"));
-            for (int i = 0; i < items->count(); ++i)
-                if (items->valueAt(i, key) == value()) {
-                    items->goIndex(i);
-                    break;
-                }
-        }
+    selectshown();
     cboaed::showmenu();
     emit menudone();
 }

@@ -4,37 +4,20 @@
 #include "frmexportcalendar.h"
 #include "frmsessions.h"
 
-#include "data/core/failure.h"
 #include "framework/launcher/launcher.h"
+#include "framework/launcher/screenfactory.h"
 
 namespace bw {
-
-namespace {
-
-template <typename Screen>
-QWidget *create(const char *name, Failure &failure)
-{
-    auto *screen = new Screen();
-    if (screen->loaded())
-        return screen;
-    delete screen;
-    failure.number = err::TableNotAccessible;
-    failure.message = QStringLiteral("The tables of %1 could not be opened.").arg(QLatin1String(name));
-    failure.procedure = QLatin1String(name);
-    return nullptr;
-}
-
-} // namespace
 
 void registerschedulingscreens()
 {
     Launcher &launcher = Launcher::instance();
     launcher.registerScreen(QStringLiteral("frmsessions"),
-                            [](Failure &failure) { return create<frmsessions>("frmsessions", failure); });
+                            [](Failure &failure) { return createscreen<frmsessions>("frmsessions", failure); });
     launcher.registerScreen(QStringLiteral("frmcalendar"),
-                            [](Failure &failure) { return create<frmcalendar>("frmcalendar", failure); });
+                            [](Failure &failure) { return createscreen<frmcalendar>("frmcalendar", failure); });
     launcher.registerScreen(QStringLiteral("frmexportcalendar"), [](Failure &failure) {
-        return create<frmexportcalendar>("frmexportcalendar", failure);
+        return createscreen<frmexportcalendar>("frmexportcalendar", failure);
     });
 }
 
