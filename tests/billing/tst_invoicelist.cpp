@@ -10,6 +10,7 @@
 #include "framework/launcher/launcher.h"
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QTimer>
 
 using namespace bw;
@@ -55,6 +56,7 @@ private slots:
     void deleteTakesItsLines();
     void opensFilteredByContext();
     void editReturnsToTheRow();
+    void listClosedWhileEditing();
 };
 
 void tst_invoicelist::listsSessionAndProjectInvoices()
@@ -230,6 +232,31 @@ void tst_invoicelist::editReturnsToTheRow()
     QCOMPARE(test::storedtotals(s.data, key).value(2), QStringLiteral("0.00"));
     QCOMPARE(form.listset().invoices()->count(), 0);
     QVERIFY(!form.listset().invoices()->hasRow());
+}
+
+void tst_invoicelist::listClosedWhileEditing()
+{
+    // The program ends (closing every screen) while the editor opened from
+    // the list is still open: the list is gone when the editor returns.
+    BW_BILLING(s);
+    registerbillingscreens();
+    invoice(s.data, s.session, 0, "0.00");
+    ScopedScriptedPrompter prompter;
+    QPointer<frminvoicelist> form = new frminvoicelist;
+    QCOMPARE(form->listset().invoices()->count(), 1);
+    bool edited = false;
+    auto connection = connect(&Launcher::instance(), &Launcher::screenOpened, this, [&](const QString &name) {
+        QWidget *screen = Launcher::instance().screen(name);
+        QTimer::singleShot(0, screen, [&, screen] {
+            edited = qobject_cast<frminvoice *>(screen) != nullptr;
+            delete form.data();
+            screen->close();
+        });
+    });
+    form->doedit();
+    disconnect(connection);
+    QVERIFY(edited);
+    QVERIFY(form.isNull());
 }
 
 QTEST_MAIN(tst_invoicelist)

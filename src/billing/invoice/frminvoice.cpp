@@ -17,6 +17,7 @@
 #include "framework/lookup/lookupchanges.h"
 
 #include <QCloseEvent>
+#include <QPointer>
 
 namespace bw {
 
@@ -97,7 +98,10 @@ bool frminvoice::dosave()
 bool frminvoice::printinvoice(bool pdf)
 {
     BW_SCOPE();
+    const QPointer<frminvoice> alive(this);
     const bool done = invoiceprint::printinvoice(m_work, pdf);
+    if (!alive)
+        return done;
     ui->pgLines->grid()->refreshgrid();
     ui->pgExpenses->grid()->refreshgrid();
     calctotal();

@@ -11,6 +11,7 @@
 #include "output/print/doreport.h"
 
 #include <QLocale>
+#include <QPointer>
 
 #include <memory>
 #include <vector>
@@ -87,7 +88,11 @@ bool printinvoice(InvoiceWorkSet &work, bool pdf)
         if (context::get(cv::plEmail))
             scope.declare(cv::pcRecipients, work.artistrow().value(QStringLiteral("email_txt")).toString().trimmed());
         ds.select(QStringLiteral("tmpPrint"));
+        const QPointer<DataSession> alive(&ds);
         doreport(ds);
+        // The program may have ended while the preview or message was open.
+        if (!alive)
+            return true;
     }
     ds.close(QStringLiteral("tmpPrint"));
     if (!previous.isEmpty() && ds.isOpen(previous))

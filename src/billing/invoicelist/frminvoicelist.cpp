@@ -15,6 +15,8 @@
 #include "output/engine/reportrecords.h"
 #include "output/print/doreport.h"
 
+#include <QPointer>
+
 namespace bw {
 
 namespace {
@@ -100,6 +102,9 @@ void frminvoicelist::doedit()
     if (!list || !list->hasRow() || list->isDeleted())
         return;
     const int remembered = list->index();
+    // The program may be ending while the editor is open: this screen is
+    // then gone when it returns.
+    const QPointer<frminvoicelist> alive(this);
     {
         ContextScope scope;
         scope.declare(cv::plModal, true);
@@ -107,6 +112,8 @@ void frminvoicelist::doedit()
         scope.declare(cv::piProject, list->value(QStringLiteral("project_fk")).toLongLong());
         Launcher::instance().doform(QStringLiteral("frminvoice"));
     }
+    if (!alive)
+        return;
     getinvoices();
     if (!list->goIndex(remembered))
         list->goEnd();
@@ -129,6 +136,7 @@ void frminvoicelist::doprint()
     if (!m_list.fillprint())
         return;
     output::ReportRecordScope studio(QStringLiteral("studio_info"), studioRow(ds.store()));
+    const QPointer<DataSession> alive(&ds);
     {
         ContextScope scope;
         scope.declare(cv::pcReport, QStringLiteral("invoicelist"));
@@ -136,6 +144,8 @@ void frminvoicelist::doprint()
         ds.select(QStringLiteral("tmpPrint"));
         doreport(ds);
     }
+    if (!alive)
+        return; // the program ended while the preview was open
     ds.close(QStringLiteral("tmpPrint"));
     ds.select(kResult);
 }
