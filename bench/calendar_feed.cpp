@@ -24,33 +24,16 @@
 #include <QTemporaryDir>
 
 #include "benchtiming.h"
+#include "plainquery.h"
 
 #include <cstdio>
 
 using namespace bw;
 using bw::benchtiming::inTurns;
 using bw::benchtiming::timed;
+using bench::plain;
 
 namespace {
-
-// The rows as a plain query gives them, every value read once.
-int plain(Store &store, const QString &sql, const QVariantList &params)
-{
-    QSqlQuery q(store.database());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant &p : params)
-        q.addBindValue(p.typeId() == QMetaType::QDate ? QVariant(p.toDate().toString(Qt::ISODate)) : p);
-    q.exec();
-    const int columns = q.record().count();
-    int rows = 0;
-    while (q.next()) {
-        ++rows;
-        for (int i = 0; i < columns; ++i)
-            q.value(i);
-    }
-    return rows;
-}
 
 void row(const char *what, double workMs, double plainMs)
 {

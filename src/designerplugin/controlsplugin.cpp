@@ -23,6 +23,7 @@
 #include "framework/calendar/monthcalendar.h"
 #include "framework/controls/cboampm.h"
 #include "framework/controls/cntdate.h"
+#include "framework/controls/daterange.h"
 #include "framework/controls/datetimepicker.h"
 #include "framework/controls/maskededit.h"
 #include "framework/controls/txttime.h"
@@ -31,6 +32,8 @@
 #include "output/print/reportpreview.h"
 #include "scheduling/projects/projectpages.h"
 #include "scheduling/screens/clientbalancelink.h"
+#include "billing/invoice/invoicelinespage.h"
+#include "billing/invoice/linegrid.h"
 #include "scheduling/screens/clientcombo.h"
 #include "scheduling/screens/invitemcombo.h"
 #include "scheduling/screens/projectcombo.h"
@@ -66,6 +69,8 @@ const ControlPlugin::Control controls[] = {
     {"bw::cbobw", "QComboBox", "framework/base/cbobw.h", "cbobw", "Drop-down list", false, make<cbobw>},
     {"bw::cboaed", "QComboBox", "framework/lookup/cboaed.h", "cboaed", "Lookup combo", false, make<cboaed>},
     {"bw::cntdate", "QWidget", "framework/controls/cntdate.h", "cntdate", "Date picker", false, make<cntdate>},
+    {"bw::daterange", "QWidget", "framework/controls/daterange.h", "cntDateRange", "Date range", false,
+     make<daterange>},
     {"bw::txttime", "QLineEdit", "framework/controls/txttime.h", "txttime", "Time box", false, make<txttime>},
     {"bw::cboampm", "QComboBox", "framework/controls/cboampm.h", "cboampm", "AM/PM", false, make<cboampm>},
     {"bw::DateTimePicker", "QWidget", "framework/controls/datetimepicker.h", "dtp", "Date and time", false,
@@ -142,6 +147,11 @@ const ControlPlugin::Control controls[] = {
      true, make<ContactListPage>},
     {"bw::ContactDetailsPage", "QWidget", "clients/contacts/contactdetailspage.h", "pgContactDetails",
      "Contact details page", true, make<ContactDetailsPage>},
+    // The invoice editor's pages of lines and their grid.
+    {"bw::InvoiceLinesPage", "QWidget", "billing/invoice/invoicelinespage.h", "pgLines", "Invoice lines page", true,
+     make<InvoiceLinesPage>},
+    {"bw::LineGrid", "QTableView", "billing/invoice/linegrid.h", "grdLines", "Invoice line grid", false,
+     make<LineGrid>},
 };
 
 } // namespace

@@ -92,7 +92,7 @@ void tst_clientbalance::linkBesideTheClient()
     qint64 handedClient = -1;
     bool unpaidOnly = false, modal = false;
     Launcher::instance().registerScreen(QStringLiteral("frminvoicelist"), [&](Failure &) -> QWidget * {
-        handedClient = context::get(cv::piArtist);
+        handedClient = context::get(cv::piInvoiceArtist);
         unpaidOnly = context::get(cv::plUnpaidOnly);
         modal = context::get(cv::plModal);
         auto *screen = new QWidget;

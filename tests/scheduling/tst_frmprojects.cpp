@@ -1,4 +1,4 @@
-#include "printfolders.h"
+#include "support/workinglayouts.h"
 #include "schedfixture.h"
 #include "screenhelper.h"
 
@@ -44,7 +44,7 @@ struct Studio {
                             {{QStringLiteral("projtyp_pk"), 1}, {QStringLiteral("pjxtyp_dsc"), QStringLiteral("Album")}});
     Studio()
     {
-        test::useprintfolders(data);
+        test::installLayouts(data.folder());
     }
     qint64 project(qint64 client, const QString &name, const QDate &start, const QVariantMap &more = {})
     {

@@ -1,4 +1,4 @@
-#include "printfolders.h"
+#include "support/workinglayouts.h"
 #include "schedfixture.h"
 #include "screenhelper.h"
 
@@ -41,7 +41,7 @@ struct Studio {
     qint64 session = data.session(band, tracking, QDate(2026, 3, 2), QStringLiteral("10:00"), QStringLiteral("AM"));
     Studio()
     {
-        test::useprintfolders(data);
+        test::installLayouts(data.folder());
     }
     qint64 header(const QVariantMap &values = {})
     {

@@ -1,7 +1,7 @@
-#include "printfolders.h"
 #include "schedfixture.h"
 
 #include "support/printedpdf.h"
+#include "support/workinglayouts.h"
 
 #include "framework/context/contextvalues.h"
 #include "output/engine/shippedlayouts.h"
@@ -22,7 +22,7 @@ struct Studio {
     qint64 tracking = data.sessionType(QStringLiteral("Tracking"), QStringLiteral("tracking.png"));
     Studio()
     {
-        test::useprintfolders(data);
+        test::installLayouts(data.folder());
         data.add(QStringLiteral("studio_info"), {{QStringLiteral("studio_nme"), QStringLiteral("Brindle Sound Rooms")},
                                                 {QStringLiteral("cont_nme"), QStringLiteral("Pat")}});
     }

@@ -4,6 +4,8 @@
 #include "shell/error/errorcase.h"
 #include "shell/error/errorlogtable.h"
 
+#include "billing/invoice/frminvoice.h"
+#include "billing/invoicelist/frminvoicelist.h"
 #include "data/core/appfolders.h"
 #include "data/core/prompt.h"
 #include "data/procs/procedures.h"
@@ -144,6 +146,14 @@ void tst_freshinstall::everyShippedLayoutPrints()
                                                      {QStringLiteral("invbal_amt"), QVariant::fromValue(Decimal(12345, 2))},
                                                      {QStringLiteral("invnet_amt"), QVariant::fromValue(Decimal(12345, 2))}})
             > 0);
+    // The charge type (key 1) as the default rows give it, or as a user adds it.
+    const bool types = !Store::shared()->select(QStringLiteral("SELECT itemtyp_pk FROM item_type WHERE itemtyp_pk = 1")).rows.isEmpty();
+    const qint64 charge = types ? 1 : commitRow(ds, QStringLiteral("item_type"), {{QStringLiteral("itmtyp_dsc"), QStringLiteral("Charge")}});
+    QCOMPARE(charge, 1);
+    const qint64 item = commitRow(ds, QStringLiteral("inv_item"), {{QStringLiteral("item_dsc"), QStringLiteral("Studio hour")},
+                                                                  {QStringLiteral("itemtyp_fk"), charge},
+                                                                  {QStringLiteral("item_amt"), 40}});
+    QVERIFY2(item > 0, qPrintable(prompter.asked().value(0).text));
 
     // How a user prints each layout, and a text the print must show.
     using Print = std::function<QString()>;
@@ -229,6 +239,26 @@ void tst_freshinstall::everyShippedLayoutPrints()
              const QString text = form ? test::printedPdfText([form] { form->preview(); }) : QString();
              Launcher::instance().drop(QStringLiteral("frmrevenue"));
              return text.contains(QLatin1String("Revenue by Month")) && text.contains(QLatin1String("123.45")) ? text : QString();
+         }},
+        {QStringLiteral("invoice.frx"), [session, item] {
+             ContextScope scope;
+             scope.declare(QStringLiteral("piSession"), session);
+             auto *form = qobject_cast<frminvoice *>(doform(QStringLiteral("frminvoice")));
+             QString text;
+             if (form) {
+                 InvoiceWorkSet &work = form->workset();
+                 if (work.addline(work.lines()) && work.setitem(work.lines(), item)
+                     && work.setquantity(work.lines(), QStringLiteral("2.5")))
+                     text = test::printedPdfText([form] { form->dopdf(); });
+             }
+             Launcher::instance().drop(QStringLiteral("frminvoice"));
+             return text.contains(QLatin1String("Balance Due")) && text.contains(QLatin1String("100.00")) ? text : QString();
+         }},
+        {QStringLiteral("invoicelist.frx"), [] {
+             auto *form = qobject_cast<frminvoicelist *>(doform(QStringLiteral("frminvoicelist")));
+             const QString text = form ? test::printedPdfText([form] { form->doprint(); }) : QString();
+             Launcher::instance().drop(QStringLiteral("frminvoicelist"));
+             return text.contains(QLatin1String("Invoices List")) && text.contains(QLatin1String("The Band")) ? text : QString();
          }},
         {QStringLiteral("rpterr.frx"), [&dir] {
              // A row as the error handler writes it, printed as it prints it.

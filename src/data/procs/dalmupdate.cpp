@@ -231,6 +231,15 @@ bool writeback(DataSession &ds, const QString &workAlias, const QString &tableAl
     return true;
 }
 
+bool tellrefusal(CommitStatus status, const QString &alias)
+{
+    if (status == CommitStatus::Integrity)
+        return integrityFailure(alias);
+    if (status == CommitStatus::Gone)
+        return rowGone();
+    return false;
+}
+
 bool HandleUpdateConflict(DataSession &ds, const QString &alias)
 {
     BW_SCOPE();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/store/storedrow.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -49,6 +51,10 @@ bool dalmupdate(DataSession &ds, bool allRows, bool force = false, const QString
 // changes still pending) when the save failed or the row was deleted by
 // another user.
 bool writeback(DataSession &ds, const QString &work, const QString &table, const QString &keyField);
+// What dalmupdate tells the user of a write refused by an integrity rule
+// (logged to RIFailures.log) or of a row another user deleted, for writes
+// made outside it (several rows in one store transaction); false.
+bool tellrefusal(CommitStatus status, const QString &alias);
 // Field-by-field merge of the current row of `alias` after a conflict;
 // false when the merged or overwriting write then failed or the row was
 // deleted by another user (changes pending).

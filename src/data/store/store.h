@@ -92,6 +92,9 @@ public:
     // Reads, compares and writes one row in one transaction. Without force a
     // row written by another copy since it was read is a conflict.
     WriteOutcome writeRow(const TableDef &def, RowWrite &row, bool force);
+    // The live (not deleted) row whose `field` holds `value`, the first by
+    // identity; false when there is none or the store failed (lastError()).
+    bool readLiveRow(const TableDef &def, const QString &field, const QVariant &value, StoredRow *row);
     // Appends rows without buffering (generators, copies, default rows).
     bool insertRows(const TableDef &def, const QList<StoredRow> &rows, bool keepIdentity = false);
     bool zap(const QString &table);

@@ -74,6 +74,22 @@ bool Store::readRow(const TableDef &def, qint64 rowid, StoredRow *row)
     return true;
 }
 
+bool Store::readLiveRow(const TableDef &def, const QString &field, const QVariant &value, StoredRow *row)
+{
+    const Field *f = def.field(field);
+    if (!f)
+        return false;
+    m_lastKind = StoreError::None;
+    m_lastError.clear();
+    const CachedRun q = run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND bw_deleted = 0 ORDER BY bw_rowid")
+                                .arg(selectList(def), Dialect::quoted(rowsTable(def.name)), Dialect::quoted(f->name)),
+                            {m_dialect->toStorage(*f, value)});
+    if (!q || !q->next())
+        return false;
+    decodeRow(*q, def, row);
+    return true;
+}
+
 bool Store::tableState(const QString &table, qint64 *count, qint64 *maxVersion)
 {
     QSqlQuery q(m_db);

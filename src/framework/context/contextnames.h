@@ -36,11 +36,13 @@ inline constexpr ContextName<bool> plDelete{"plDelete"};
 inline constexpr ContextName<bool> plPdf{"plPdf"};
 inline constexpr ContextName<bool> plEmail{"plEmail"};
 inline constexpr ContextName<bool> plRandomFileName{"plRandomFileName"};
-// The invoice list opened on the invoices with an unpaid balance.
-inline constexpr ContextName<bool> plUnpaidOnly{"plUnpaidOnly"};
 inline constexpr ContextName<qint64> piSession{"piSession"};
 inline constexpr ContextName<qint64> piArtist{"piArtist"};
 inline constexpr ContextName<qint64> piProject{"piProject"};
+// The invoice list opened on one client's invoices (0: all clients).
+inline constexpr ContextName<qint64> piInvoiceArtist{"piInvoiceArtist"};
+// The invoice list opened with its unpaid box ticked.
+inline constexpr ContextName<bool> plUnpaidOnly{"plUnpaidOnly"};
 inline constexpr ContextName<double> pnArtist{"pnArtist"};
 inline constexpr ContextName<double> pnMenuChoice{"pnMenuChoice"};
 inline constexpr ContextName<double> pnNav{"pnNav"};

@@ -54,6 +54,32 @@ Cursor *cboaed::lookupcursor() const
     return editops::opencursor(sessionOf(this), m_table);
 }
 
+void cboaed::selectshown()
+{
+    Cursor *items = hasselection() ? lookupcursor() : nullptr;
+    if (!items)
+        return;
+    const int key = items->fieldIndex(m_keyfield.trimmed());
+    for (int i = 0; key >= 0 && i < items->count(); ++i)
+        if (items->valueAt(i, key) == value()) {
+            items->goIndex(i);
+            return;
+        }
+}
+
+QList<ComboItem> cboaed::queryitems(const QString &sql, const QString &alias) const
+{
+    QList<ComboItem> items;
+    DataSession *ds = sessionOf(this);
+    if (!ds || !safeselect(*ds, sql, alias))
+        return items;
+    const Cursor *c = ds->cursor(alias);
+    items.reserve(c->count());
+    for (int i = 0; i < c->count(); ++i)
+        items.append(ComboItem{c->valueAt(i, 0).toString().trimmed(), c->valueAt(i, 1)});
+    return items;
+}
+
 QString cboaed::source() const
 {
     return m_table.trimmed() + QLatin1Char('.') + m_descfield.trimmed();

@@ -43,6 +43,12 @@ public:
     void setlookuptable(const QString &table, const QString &descField, const QString &keyField);
 
     void showmenu() override;
+    // Makes the item the combo shows the current row of `ctable`, so that
+    // Edit and Delete act on it.
+    void selectshown();
+    // The rows of a query (description first, key second) run into the
+    // cursor `alias` of the combo's session: a list for setrowsource.
+    QList<ComboItem> queryitems(const QString &sql, const QString &alias) const;
 
 protected:
     bool emptymodeleaveslook() const override { return true; }

@@ -1,5 +1,7 @@
 #include "output/engine/fieldformat.h"
 
+#include "data/values/decimal.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -31,6 +33,11 @@ QString plainDecimal(const QVariant &value)
     case QMetaType::Short:
         return value.toString();
     default:
+        // An exact amount a screen hands over as it holds it.
+        if (value.metaType() == QMetaType::fromType<Decimal>()) {
+            const Decimal d = value.value<Decimal>();
+            return d.overflowed() ? QString() : d.toString();
+        }
         break;
     }
     const QString text = value.toString().trimmed();

@@ -43,7 +43,7 @@ void ClientBalanceLink::openinvoices()
     if (m_client == 0)
         return;
     ContextScope scope;
-    scope.declare(cv::piArtist, m_client);
+    scope.declare(cv::piInvoiceArtist, m_client);
     scope.declare(cv::plUnpaidOnly, true);
     if (window() && window()->isModal())
         scope.declare(cv::plModal, true);

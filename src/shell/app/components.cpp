@@ -15,6 +15,7 @@
 #include "framework/launcher/actionhooks.h"
 #include "framework/launcher/menucommands.h"
 #include "framework/settings/inimgr.h"
+#include "billing/billingscreens.h"
 #include "billing/invitem/frminvitem.h"
 #include "clients/referencescreens.h"
 #include "clients/clients/clientscreens.h"
@@ -77,6 +78,7 @@ void registerScreens()
     registerschedulingscreens();
     registerprojectscreens();
     registerinvitemdialog();
+    registerbillingscreens();
     registersesstypedialog();
     registerreferencescreens();
     registerclientscreens();

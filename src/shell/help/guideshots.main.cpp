@@ -14,6 +14,7 @@
 #include "clients/countries/frmcountries.h"
 #include "clients/clients/frmclients.h"
 #include "clients/contacts/frmcontacts.h"
+#include "billing/invoice/frminvoice.h"
 #include "clients/sesstype/frmsesstype.h"
 #include "data/core/appfolders.h"
 #include "data/core/prompt.h"
@@ -96,6 +97,9 @@ QList<qint64> sessiontypes()
 
 void bookings(DataSession &ds)
 {
+    const qint64 hour = add(ds, "inv_item", {{"item_dsc", "Studio time, per hour"}, {"itemtyp_fk", 1}, {"item_amt", 65}});
+    add(ds, "inv_item", {{"item_dsc", "Deposit"}, {"itemtyp_fk", 2}, {"item_amt", 100}, {"lcredit", true}});
+    add(ds, "inv_item", {{"item_dsc", "Hard drive"}, {"itemtyp_fk", 3}, {"item_amt", 89}});
     const QList<qint64> types = sessiontypes();
     auto type = [&types](int i) { return types.isEmpty() ? 0 : types.at(i % types.size()); };
     const qint64 harbour = add(ds, "artist", {{"artist_nme", "The Harbour Lights"}, {"first_nme", "Ada"}, {"last_nme", "Quinn"}});
@@ -120,9 +124,9 @@ void bookings(DataSession &ds)
                                                {"bill_flg", true}});
         // The hours as they will be recorded, so that the time page has rows.
         add(ds, "sess_time", {{"session_fk", key}, {"start_dte", QDateTime(day, QTime(10, 0))},
-                              {"end_dte", QDateTime(day, QTime(12, 45))}, {"bill_flg", true}});
+                              {"end_dte", QDateTime(day, QTime(12, 45))}, {"bill_flg", true}, {"invitem_fk", hour}});
         add(ds, "sess_time", {{"session_fk", key}, {"start_dte", QDateTime(day, QTime(13, 30))},
-                              {"end_dte", QDateTime(day, QTime(16, 15))}, {"bill_flg", true}});
+                              {"end_dte", QDateTime(day, QTime(16, 15))}, {"bill_flg", true}, {"invitem_fk", hour}});
     }
     add(ds, "inv_item", {{"item_dsc", "Studio time, per hour"}, {"itemtyp_fk", 1}, {"item_amt", 65}});
     // A client with its address, e-mail and a link, for the clients screen.
@@ -201,6 +205,29 @@ void enquiries(DataSession &ds)
     add(ds, "contacts", {{"cont_dte", today.addDays(-1)}, {"contyp_fk", call}, {"artist_nme", "Lena Voss"},
                          {"phone_num", "5550178"}, {"follow_flg", true},
                          {"notes_txt", "Singer-songwriter, voice and guitar demo. Send the booking form."}});
+}
+
+// The first session's invoice: its hours imported, a deposit paid, saved.
+bool invoiceshot(QWidget *main)
+{
+    const QueryResult first = Store::shared()->select(QStringLiteral("SELECT MIN(session_pk) FROM session"), {});
+    const QueryResult deposit = Store::shared()->select(QStringLiteral("SELECT invitem_pk FROM inv_item WHERE itemtyp_fk = 2"), {});
+    ContextScope scope;
+    scope.declare(cv::piSession, first.rows.value(0).value(0).toLongLong());
+    frminvoice editor(main);
+    editor.setWindowFlags(Qt::Dialog);
+    editor.show();
+    InvoiceWorkSet &work = editor.workset();
+    work.importhours();
+    Cursor *lines = work.lines();
+    work.addline(lines);
+    work.setitem(lines, deposit.rows.value(0).value(0).toLongLong());
+    work.setquantity(lines, QStringLiteral("1"));
+    work.setprice(lines, QStringLiteral("100"));
+    editor.dosave();
+    const bool ok = save(&editor, QStringLiteral("invoice"));
+    editor.hide();
+    return ok;
 }
 
 QWidget *screen(const QString &name)
@@ -369,6 +396,12 @@ int main(int argc, char *argv[])
     ok &= dialogshot<frmsesstype>(main, QStringLiteral("sess_type.sestyp_dsc"), QStringLiteral("sessiontypes"));
     ok &= dialogshot<frmlookup>(main, QStringLiteral("sess_type.sestyp_dsc"), QStringLiteral("lookup"));
     ok &= dialogshot<frminvitem>(main, QStringLiteral("inv_item.item_dsc"), QStringLiteral("invoiceitem"));
+    ok &= invoiceshot(main);
+    if (QWidget *list = screen(QStringLiteral("frminvoicelist"))) {
+        Launcher::windowOf(list)->showMaximized();
+        ok &= save(main, QStringLiteral("invoicelist"));
+    }
+    closeall(main);
     {
         output::frmemailsettings settings(main);
         settings.show();
