@@ -38,6 +38,7 @@ private slots:
     void changedCodeTakesItsLines();
     void newCountryLinesTakeItsCode();
     void newCountryNotSavedLeavesNothing();
+    void undoneNewCountryLeavesNoLines();
     void cancelledCodeChangeKeepsLines();
     void refused_data();
     void refused();
@@ -140,6 +141,26 @@ void tst_countryset::newCountryNotSavedLeavesNothing()
     }
     QCOMPARE(test::storedLines(backend.store()), before);
     QCOMPARE(backend.store().select("SELECT count(*) FROM countries_rows").rows[0][0].toInt(), 3);
+}
+
+void tst_countryset::undoneNewCountryLeavesNoLines()
+{
+    // Undo on a country being added takes its lines along: a later save of
+    // the country shown then stores nothing under an empty code.
+    BW_OPENED(o);
+    CountrySet &set = o.set;
+    QVERIFY(set.addcountry());
+    QVERIFY(set.showlines());
+    QVERIFY(set.setformat(1, "999"));
+    set.revertcountry();
+    QVERIFY(!set.haschanges());
+    QVERIFY(set.countries()->hasRow());
+    const QString shown = set.countries()->value("ctry_cde").toString().trimmed();
+    QVERIFY(set.save());
+    QCOMPARE(test::storedLines(backend.store()).filter(QRegularExpression("^:")), QStringList());
+    QCOMPARE(shownLines(set).filter(QRegularExpression("^:")), QStringList());
+    QCOMPARE(shownLines(set).size(), 3);
+    QVERIFY(shownLines(set).first().startsWith(shown + ":"));
 }
 
 void tst_countryset::cancelledCodeChangeKeepsLines()

@@ -277,8 +277,20 @@ bool CountrySet::save()
 
 void CountrySet::revertcountry()
 {
-    if (Cursor *c = countries())
-        c->revert(false);
+    Cursor *c = countries();
+    if (!c)
+        return;
+    const bool wasNew = c->hasRow() && c->isNewRow();
+    c->revert(false);
+    if (!wasNew)
+        return;
+    // The lines of a country being added are its own, still without a
+    // code: they go with it, or a later save would store them so.
+    if (Cursor *l = lines())
+        l->revert(true);
+    if (!c->hasRow())
+        c->goTop();
+    showlines();
 }
 
 void CountrySet::revertall()
