@@ -38,6 +38,8 @@ private slots:
     void changedCodeTakesItsLines();
     void newCountryLinesTakeItsCode();
     void newCountryNotSavedLeavesNothing();
+    void undoneNewCountryLeavesNoLines();
+    void cancelledCodeChangeKeepsLines();
     void refused_data();
     void refused();
     void codeInUseIsKept();
@@ -139,6 +141,59 @@ void tst_countryset::newCountryNotSavedLeavesNothing()
     }
     QCOMPARE(test::storedLines(backend.store()), before);
     QCOMPARE(backend.store().select("SELECT count(*) FROM countries_rows").rows[0][0].toInt(), 3);
+}
+
+void tst_countryset::undoneNewCountryLeavesNoLines()
+{
+    // Undo on a country being added takes its lines along: a later save of
+    // the country shown then stores nothing under an empty code.
+    BW_OPENED(o);
+    CountrySet &set = o.set;
+    QVERIFY(set.addcountry());
+    QVERIFY(set.showlines());
+    QVERIFY(set.setformat(1, "999"));
+    set.revertcountry();
+    QVERIFY(!set.haschanges());
+    QVERIFY(set.countries()->hasRow());
+    const QString shown = set.countries()->value("ctry_cde").toString().trimmed();
+    QVERIFY(set.save());
+    QCOMPARE(test::storedLines(backend.store()).filter(QRegularExpression("^:")), QStringList());
+    QCOMPARE(shownLines(set).filter(QRegularExpression("^:")), QStringList());
+    QCOMPARE(shownLines(set).size(), 3);
+    QVERIFY(shownLines(set).first().startsWith(shown + ":"));
+}
+
+void tst_countryset::cancelledCodeChangeKeepsLines()
+{
+    // Another copy renamed the country meanwhile; this copy also renamed it
+    // and changed its code, and cancels its own changes when asked: the
+    // country keeps its code, and its lines stay with it.
+    BW_OPENED(o);
+    CountrySet &set = o.set;
+    QVERIFY(set.gocountry("CA"));
+    QVERIFY(set.showlines());
+    {
+        DataSession other;
+        CountrySet theirs(other);
+        QVERIFY(theirs.open());
+        QVERIFY(theirs.gocountry("CA"));
+        QVERIFY(theirs.showlines());
+        QVERIFY(theirs.countries()->setValue("country", "Canada (theirs)"));
+        QVERIFY(theirs.save());
+    }
+    const QStringList before = test::storedLines(backend.store());
+    QVERIFY(set.countries()->setValue("ctry_cde", "CX"));
+    QVERIFY(set.countries()->setValue("country", "Canada (mine)"));
+    prompter.queue(Answer::Cancel);
+    set.save();
+    QCOMPARE(prompter.asked().size(), 1);
+    const QueryResult r = backend.store().select("SELECT ctry_cde, country FROM countries WHERE ctry_cde IN ('CA', 'CX')");
+    QCOMPARE(r.rows.size(), 1);
+    QCOMPARE(r.rows[0][0].toString().trimmed(), QStringLiteral("CA"));
+    QCOMPARE(test::storedLines(backend.store()), before);
+    QCOMPARE(test::storedLines(backend.store()).filter("CA:").size(), 3);
+    DataSession fresh;
+    QCOMPARE(getformat(fresh, "CA", formatkind::PostalCode), QStringLiteral("!A9A 9A9"));
 }
 
 void tst_countryset::refused_data()

@@ -99,6 +99,7 @@ bool CountryDetailsPage::dosave()
 void CountryDetailsPage::dorevert()
 {
     m_form->countryset().revertcountry();
+    ui->grdFormats->setgrid();
     m_form->refresh();
 }
 

@@ -248,7 +248,6 @@ bool CountrySet::save()
     if (!checkcode() || !checklines())
         return false;
     const bool isNew = c->isNewRow();
-    const QString code = currentcode();
     const QString old = isNew ? QString() : c->oldValue(kCode).toString().trimmed();
     // The formats of a stored country first, under the code they were
     // read with; its new code then takes them along.
@@ -259,12 +258,15 @@ bool CountrySet::save()
     m_ds.select(selected);
     if (!saved)
         return false;
-    if (code != old) {
+    // The code as stored now: a user who cancels his own changes in a
+    // conflict keeps the old one, and the lines stay with it.
+    const QString now = currentcode();
+    if (now != old) {
         // The store moved the live lines of a stored code; the lines of no
         // code yet, and deleted ones, take the code here.
         if (!old.isEmpty())
             l->refresh();
-        movelines(old, code);
+        movelines(old, now);
     }
     if (l->hasPending() && !commitlines())
         return false;
@@ -275,8 +277,20 @@ bool CountrySet::save()
 
 void CountrySet::revertcountry()
 {
-    if (Cursor *c = countries())
-        c->revert(false);
+    Cursor *c = countries();
+    if (!c)
+        return;
+    const bool wasNew = c->hasRow() && c->isNewRow();
+    c->revert(false);
+    if (!wasNew)
+        return;
+    // The lines of a country being added are its own, still without a
+    // code: they go with it, or a later save would store them so.
+    if (Cursor *l = lines())
+        l->revert(true);
+    if (!c->hasRow())
+        c->goTop();
+    showlines();
 }
 
 void CountrySet::revertall()

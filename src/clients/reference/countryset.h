@@ -49,7 +49,9 @@ public:
     // Checks the code and the lines, then stores the lines and the
     // country; false, with the user told why, when anything was refused.
     bool save();
-    // Drops the pending changes of the current country row only.
+    // Drops the pending changes of the current country row only; a country
+    // being added goes with its lines, and the country then current is
+    // shown with its own.
     void revertcountry();
     // Drops the current country's pending changes and every pending line.
     void revertall();
