@@ -28,10 +28,6 @@ namespace {
 const QHash<QString, QString> &pending()
 {
     static const QHash<QString, QString> list = {
-        {QStringLiteral("cmdInvSummary"), QStringLiteral("the invoice list frminvoicelist")},
-        {QStringLiteral("cmdClients"), QStringLiteral("the clients screen frmclients")},
-        {QStringLiteral("cmdContacts"), QStringLiteral("the contacts screen frmcontacts")},
-        {QStringLiteral("mnuStudioInfo"), QStringLiteral("the studio information screen frmstudioinfo")},
         {QStringLiteral("mnuContents"), QStringLiteral("the help collection, which is found beside the installed program, not beside this test")},
     };
     return list;

@@ -140,8 +140,17 @@ void tst_freshinstall::everyShippedLayoutPrints()
                                                       {QStringLiteral("phone_num"), QStringLiteral("5550142")},
                                                       {QStringLiteral("follow_flg"), true}})
             > 0);
+    // An unpaid invoice of an earlier session, for the receivables; the
+    // invoice layout below gets a new invoice of its own.
+    const qint64 earlier = commitRow(ds, QStringLiteral("session"),
+                                     {{QStringLiteral("artist_fk"), band}, {QStringLiteral("sesstyp_fk"), type},
+                                      {QStringLiteral("sess_dte"), QDate::currentDate().addDays(-41)},
+                                      {QStringLiteral("sess_tme"), QStringLiteral("10:00")},
+                                      {QStringLiteral("ampm_cde"), QStringLiteral("AM")},
+                                      {QStringLiteral("sess_dsc"), QStringLiteral("Mixing")}});
+    QVERIFY(earlier > 0);
     QVERIFY(commitRow(ds, QStringLiteral("inv_hdr"), {{QStringLiteral("inv_dte"), QDate::currentDate().addDays(-40)},
-                                                     {QStringLiteral("session_fk"), session},
+                                                     {QStringLiteral("session_fk"), earlier},
                                                      {QStringLiteral("invtot_amt"), QVariant::fromValue(Decimal(12345, 2))},
                                                      {QStringLiteral("invbal_amt"), QVariant::fromValue(Decimal(12345, 2))},
                                                      {QStringLiteral("invnet_amt"), QVariant::fromValue(Decimal(12345, 2))}})

@@ -24,8 +24,6 @@ const QString kDet = QStringLiteral("inv_det");
 const QString kItem = QStringLiteral("inv_item");
 const QString kPrint = QStringLiteral("tmpPrint");
 
-QString tr(const char *text) { return QCoreApplication::translate("InvoiceWorkSet", text); }
-
 const TableDef &def(const QString &table) { return *Schema::brindle().table(table); }
 
 // A working copy of a table's rows: the same fields, keys as plain numbers.
@@ -75,10 +73,10 @@ bool readBy(Store &store, const QString &table, const char *field, qint64 key, S
 
 void notANumber(const QString &caption, const QString &text)
 {
-    prompt::messagebox(tr("%1: \"%2\" is not a number. Type digits with at most one decimal point, "
+    prompt::messagebox(QCoreApplication::translate("InvoiceWorkSet", "%1: \"%2\" is not a number. Type digits with at most one decimal point, "
                           "such as 2.50.")
                            .arg(caption, text),
-                       tr("Invalid Value"), Icon::Exclamation, Buttons::Ok);
+                       QCoreApplication::translate("InvoiceWorkSet", "Invalid Value"), Icon::Exclamation, Buttons::Ok);
 }
 
 } // namespace
@@ -317,12 +315,12 @@ InvoiceWorkSet::Totals InvoiceWorkSet::totals() const
 
 bool InvoiceWorkSet::setquantity(Cursor *set, const QString &text)
 {
-    return setamount(set, "item_qty", tr("Qty"), text);
+    return setamount(set, "item_qty", QCoreApplication::translate("InvoiceWorkSet", "Qty"), text);
 }
 
 bool InvoiceWorkSet::setprice(Cursor *set, const QString &text)
 {
-    return setamount(set, "item_amt", tr("Unit Price"), text);
+    return setamount(set, "item_amt", QCoreApplication::translate("InvoiceWorkSet", "Unit Price"), text);
 }
 
 bool InvoiceWorkSet::setamount(Cursor *set, const char *field, const QString &caption, const QString &text)
@@ -336,8 +334,8 @@ bool InvoiceWorkSet::setamount(Cursor *set, const char *field, const QString &ca
     }
     const int f = set->fieldIndex(QLatin1String(field));
     if (typed->rounded(set->field(f).decimals) != *typed) {
-        prompt::messagebox(tr("%1 takes at most %2 decimals: \"%3\".").arg(caption).arg(set->field(f).decimals).arg(text.trimmed()),
-                           tr("Invalid Value"), Icon::Exclamation, Buttons::Ok);
+        prompt::messagebox(QCoreApplication::translate("InvoiceWorkSet", "%1 takes at most %2 decimals: \"%3\".").arg(caption).arg(set->field(f).decimals).arg(text.trimmed()),
+                           QCoreApplication::translate("InvoiceWorkSet", "Invalid Value"), Icon::Exclamation, Buttons::Ok);
         return false;
     }
     Decimal value = typed->rounded(set->field(f).decimals);
@@ -356,7 +354,7 @@ bool InvoiceWorkSet::setamount(Cursor *set, const char *field, const QString &ca
         return false;
     }
     if (!fieldvalue::fits(set->field(ext), extended)) {
-        set->setValue(ext, extended, tr("Extended"));
+        set->setValue(ext, extended, QCoreApplication::translate("InvoiceWorkSet", "Extended"));
         return false;
     }
     set->setValue(f, QVariant::fromValue(value));
@@ -373,10 +371,10 @@ bool InvoiceWorkSet::setdate(Cursor *set, const QDate &date)
 
 bool InvoiceWorkSet::refusedate(const QString &text)
 {
-    prompt::messagebox(tr("Date: \"%1\" is not a date. Type the month, the day and the four-digit year, "
+    prompt::messagebox(QCoreApplication::translate("InvoiceWorkSet", "Date: \"%1\" is not a date. Type the month, the day and the four-digit year, "
                           "such as 02/28/2026.")
                            .arg(text),
-                       tr("Invalid Value"), Icon::Exclamation, Buttons::Ok);
+                       QCoreApplication::translate("InvoiceWorkSet", "Invalid Value"), Icon::Exclamation, Buttons::Ok);
     return false;
 }
 
@@ -389,7 +387,7 @@ bool InvoiceWorkSet::setitem(Cursor *set, qint64 item)
     const QVariant extended = QVariant::fromValue((decimalOf(set, "item_qty") * price).rounded(2));
     const int ext = set->fieldIndex(QStringLiteral("ext_amt"));
     if (!fieldvalue::fits(set->field(ext), extended)) {
-        set->setValue(ext, extended, tr("Extended"));
+        set->setValue(ext, extended, QCoreApplication::translate("InvoiceWorkSet", "Extended"));
         return false;
     }
     set->setValue(QStringLiteral("invitem_fk"), item);
@@ -572,7 +570,7 @@ bool InvoiceWorkSet::writeline(Store &store, Cursor *set, QString *problem, Comm
     const qint64 item = set->value(QStringLiteral("invitem_fk")).toLongLong();
     StoredRow itemRow;
     if (outcome.status == CommitStatus::Integrity && item != 0 && !readBy(store, kItem, "invitem_pk", item, &itemRow)) {
-        *problem = tr("The item \"%1\" of the line dated %2 was deleted by another user. Choose another item for "
+        *problem = QCoreApplication::translate("InvoiceWorkSet", "The item \"%1\" of the line dated %2 was deleted by another user. Choose another item for "
                       "the line; nothing of the invoice was saved.")
                        .arg(itemdescription(item), QLocale::c().toString(set->value(QStringLiteral("invdet_dte")).toDate(),
                                                                         QStringLiteral("MM/dd/yyyy")));
@@ -615,10 +613,10 @@ bool InvoiceWorkSet::everylinehasitem()
             if (set->isDeletedAt(i) || set->valueAt(i, item).toLongLong() != 0)
                 continue;
             set->goIndex(i);
-            prompt::messagebox(tr("Please choose an Item Type for the line dated %1, or delete the line.")
+            prompt::messagebox(QCoreApplication::translate("InvoiceWorkSet", "Please choose an Item Type for the line dated %1, or delete the line.")
                                    .arg(QLocale::c().toString(set->value(QStringLiteral("invdet_dte")).toDate(),
                                                               QStringLiteral("MM/dd/yyyy"))),
-                               tr("Required Field/s"), Icon::Exclamation, Buttons::Ok);
+                               QCoreApplication::translate("InvoiceWorkSet", "Required Field/s"), Icon::Exclamation, Buttons::Ok);
             return false;
         }
     }
@@ -654,7 +652,7 @@ InvoiceWorkSet::Attempt InvoiceWorkSet::attemptsave()
         if (s == CommitStatus::Conflict)
             return Attempt::Retry;
         if (s == CommitStatus::Ok) { // a problem with its own text
-            prompt::messagebox(message, tr("Problem Saving Record!"), Icon::Exclamation, Buttons::Ok);
+            prompt::messagebox(message, QCoreApplication::translate("InvoiceWorkSet", "Problem Saving Record!"), Icon::Exclamation, Buttons::Ok);
             return Attempt::Refused;
         }
         if (s == CommitStatus::Integrity || s == CommitStatus::Gone) {

@@ -18,11 +18,6 @@ namespace bw::receivables {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("receivables", text);
-}
-
 Field amount(const char *name)
 {
     return Field{QLatin1String(name), FieldType::Decimal, 14, 2, false, {}, {}};
@@ -59,7 +54,7 @@ Cursor *printcursor(DataSession &ds, const QList<Field> &fields)
 
 QString clientName(const QVariant &key, const QVariant &name)
 {
-    return key.isNull() || key.toLongLong() == 0 ? tr("No client") : name.toString().trimmed();
+    return key.isNull() || key.toLongLong() == 0 ? QCoreApplication::translate("receivables", "No client") : name.toString().trimmed();
 }
 
 } // namespace
@@ -170,7 +165,7 @@ bool printaged(DataSession &ds, const QDate &asof, int destination, const QStrin
     BW_SCOPE();
     if (!fillaged(ds, asof))
         return false;
-    return output::printset(ds, QLatin1String(Print), QStringLiteral("agedunpaid"), tr("Unpaid Invoices by Age"),
+    return output::printset(ds, QLatin1String(Print), QStringLiteral("agedunpaid"), QCoreApplication::translate("receivables", "Unpaid Invoices by Age"),
                             destination, file);
 }
 
@@ -179,8 +174,8 @@ bool printrevenue(DataSession &ds, int year, bool perClient, int destination, co
     BW_SCOPE();
     if (!fillrevenue(ds, year, perClient))
         return false;
-    const QString heading = perClient ? tr("Revenue by Month and Client, %1").arg(year)
-                                      : tr("Revenue by Month, %1").arg(year);
+    const QString heading = perClient ? QCoreApplication::translate("receivables", "Revenue by Month and Client, %1").arg(year)
+                                      : QCoreApplication::translate("receivables", "Revenue by Month, %1").arg(year);
     return output::printset(ds, QLatin1String(Print), QStringLiteral("revenuebymonth"), heading, destination, file);
 }
 

@@ -17,11 +17,6 @@ namespace bw {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("ContactLog", text);
-}
-
 QString textAt(const Cursor &c, int index, const char *field)
 {
     return c.valueAt(index, c.fieldIndex(QLatin1String(field))).toString();
@@ -169,7 +164,7 @@ QString ContactLog::linkproblem() const
     const QueryResult r = store->select(QStringLiteral("SELECT COUNT(*) FROM artist WHERE artist_pk = ?"), {key});
     if (!r.ok || r.rows.isEmpty() || r.rows[0].value(0).toLongLong() > 0)
         return {};
-    return tr("The client of this contact was deleted by another user, so the contact could not be saved. "
+    return QCoreApplication::translate("ContactLog", "The client of this contact was deleted by another user, so the contact could not be saved. "
               "Choose another client, or the blank entry and a name; your entries are kept.");
 }
 
@@ -181,7 +176,7 @@ bool ContactLog::savecurrent()
     const QString problem = linkproblem();
     if (!problem.isEmpty()) {
         requeryclients();
-        prompt::messagebox(problem, tr("Client Deleted"), Icon::Exclamation, Buttons::Ok);
+        prompt::messagebox(problem, QCoreApplication::translate("ContactLog", "Client Deleted"), Icon::Exclamation, Buttons::Ok);
         return false;
     }
     return dalmupdate(m_ds, false, false, QLatin1String(Contacts));
@@ -227,7 +222,7 @@ bool ContactLog::printfollowups(int destination, const QString &file)
         app::norecsmsg();
         return false;
     }
-    return output::printset(m_ds, QLatin1String(Print), QStringLiteral("contfollowup"), tr("Follow-Up Report"),
+    return output::printset(m_ds, QLatin1String(Print), QStringLiteral("contfollowup"), QCoreApplication::translate("ContactLog", "Follow-Up Report"),
                             destination, file);
 }
 
