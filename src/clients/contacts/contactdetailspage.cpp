@@ -20,6 +20,7 @@
 #include "framework/controls/cntdate.h"
 #include "framework/controls/maskededit.h"
 #include "framework/grid/gengrid.h"
+#include "framework/launcher/addrecord.h"
 #include "framework/launcher/launcher.h"
 #include "framework/lookup/cboaed.h"
 #include "framework/lookup/lookupchanges.h"
@@ -160,15 +161,7 @@ void ContactDetailsPage::clientchosen()
 void ContactDetailsPage::addclient()
 {
     BW_SCOPE();
-    qint64 added = 0;
-    {
-        ContextScope scope;
-        scope.declare(cv::plModal, true);
-        scope.declare(cv::plAddArtist, true);
-        scope.declare(cv::piArtist);
-        Launcher::instance().doform(QStringLiteral("frmclients"));
-        added = context::get(cv::piArtist);
-    }
+    const qint64 added = addrecord(QStringLiteral("frmclients"), cv::plAddArtist, cv::piArtist);
     if (added == 0 || !m_form->log().hasCurrent())
         return;
     requeryclients();

@@ -25,6 +25,7 @@
 #include "framework/controls/cboampm.h"
 #include "framework/controls/cntdate.h"
 #include "framework/controls/txttime.h"
+#include "framework/launcher/addrecord.h"
 #include "framework/launcher/launcher.h"
 #include "framework/lookup/cboaed.h"
 #include "framework/lookup/lookupchanges.h"
@@ -226,15 +227,7 @@ void SessionDetailsPage::opensessionscreen(const QString &screen, bool withProje
 void SessionDetailsPage::addclient()
 {
     BW_SCOPE();
-    qint64 added = 0;
-    {
-        ContextScope scope;
-        scope.declare(cv::plModal, true);
-        scope.declare(cv::plAddArtist, true);
-        scope.declare(cv::piArtist);
-        Launcher::instance().doform(QStringLiteral("frmclients"));
-        added = context::get(cv::piArtist);
-    }
+    const qint64 added = addrecord(QStringLiteral("frmclients"), cv::plAddArtist, cv::piArtist);
     if (added == 0)
         return;
     m_form->workset().reloadnames();
