@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -49,14 +50,20 @@ struct Transfer {
         return t->cancel.load() ? 1 : 0;
     }
 
-    QString serverText() const { return QStringLiteral("%1 (port %2)").arg(settings.server).arg(settings.port); }
+    QString serverText() const
+    {
+        return QCoreApplication::translate("bw::output::smtpsender", "%1 (port %2)")
+            .arg(settings.server)
+            .arg(settings.port);
+    }
 
     void run()
     {
         initCurl();
         CURL *curl = curl_easy_init();
         if (!curl) {
-            result.error = QStringLiteral("The mail library could not be started.");
+            result.error
+                = QCoreApplication::translate("bw::output::smtpsender", "The mail library could not be started.");
             return;
         }
         const QByteArray scheme = settings.security == MailSecurity::Tls ? "smtps://" : "smtp://";
@@ -104,20 +111,29 @@ struct Transfer {
             result.ok = true;
         } else if (code == CURLE_ABORTED_BY_CALLBACK && cancel.load()) {
             result.cancelled = true;
-            result.error = QStringLiteral("Sending was cancelled; the message was not sent.");
+            result.error = QCoreApplication::translate("bw::output::smtpsender",
+                                                       "Sending was cancelled; the message was not sent.");
         } else if (code == CURLE_LOGIN_DENIED) {
             result.loginRefused = true;
-            result.error = QStringLiteral("The mail server refused the user name or password.");
+            result.error = QCoreApplication::translate("bw::output::smtpsender",
+                                                       "The mail server refused the user name or password.");
         } else if (code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST) {
-            result.error = QStringLiteral("The mail server %1 could not be reached: %2").arg(serverText(), why);
+            result.error
+                = QCoreApplication::translate("bw::output::smtpsender", "The mail server %1 could not be reached: %2")
+                      .arg(serverText(), why);
         } else if (code == CURLE_OPERATION_TIMEDOUT) {
-            result.error = QStringLiteral("The mail server %1 did not answer in time (%2); the message was not sent.")
+            result.error = QCoreApplication::translate(
+                               "bw::output::smtpsender",
+                               "The mail server %1 did not answer in time (%2); the message was not sent.")
                                .arg(serverText(), why);
         } else if (code == CURLE_GOT_NOTHING || code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR) {
-            result.error = QStringLiteral("The mail server %1 ended the connection (%2); the message was not sent.")
-                               .arg(serverText(), why);
+            result.error
+                = QCoreApplication::translate("bw::output::smtpsender",
+                                              "The mail server %1 ended the connection (%2); the message was not sent.")
+                      .arg(serverText(), why);
         } else {
-            result.error = QStringLiteral("The message could not be sent: %1").arg(why);
+            result.error
+                = QCoreApplication::translate("bw::output::smtpsender", "The message could not be sent: %1").arg(why);
         }
         curl_slist_free_all(rcpt);
         curl_easy_cleanup(curl);
@@ -127,17 +143,23 @@ struct Transfer {
 QString refusal(const EmailSettings &settings, const MailMessage &message)
 {
     if (!settings.isComplete())
-        return QStringLiteral("Please enter the mail server and the sender's address in the e-mail settings.");
+        return QCoreApplication::translate(
+            "bw::output::smtpsender", "Please enter the mail server and the sender's address in the e-mail settings.");
     if (!isMailAddress(settings.senderAddress))
-        return QStringLiteral("\"%1\" is not an e-mail address.").arg(settings.senderAddress);
+        return QCoreApplication::translate("bw::output::smtpsender", "\"%1\" is not an e-mail address.")
+            .arg(settings.senderAddress);
     if (settings.urlHost().isEmpty())
-        return QStringLiteral("\"%1\" is not the name or address of a mail server.").arg(settings.server);
+        return QCoreApplication::translate("bw::output::smtpsender",
+                                           "\"%1\" is not the name or address of a mail server.")
+            .arg(settings.server);
     if (settings.security == MailSecurity::None && !settings.isLoopbackServer())
-        return QStringLiteral("A connection without encryption is allowed only to a mail server on this "
-                              "computer. Please choose STARTTLS or TLS.");
+        return QCoreApplication::translate("bw::output::smtpsender",
+                                           "A connection without encryption is allowed only to a mail server on this "
+                                           "computer. Please choose STARTTLS or TLS.");
     for (const QString &value : {settings.server, settings.senderName, settings.userName})
         if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
-            return QStringLiteral("The e-mail settings must not contain line breaks.");
+            return QCoreApplication::translate("bw::output::smtpsender",
+                                               "The e-mail settings must not contain line breaks.");
     return message.problem();
 }
 
@@ -160,11 +182,12 @@ SendResult sendMail(const EmailSettings &settings, const QString &password, cons
 
     // Shown at once: the event loop below lets input in wherever the note
     // does not block it.
-    const QString sending = QStringLiteral("Sending the message to %1...").arg(settings.server);
+    const QString sending
+        = QCoreApplication::translate("bw::output::smtpsender", "Sending the message to %1...").arg(settings.server);
     ProgressNote note(sending, 0);
     note.onCancel([&transfer, &note] {
         transfer.cancel = true;
-        note.setText(QStringLiteral("Cancelling..."));
+        note.setText(QCoreApplication::translate("bw::output::smtpsender", "Cancelling..."));
     });
     // A large attachment takes a while: the note shows how much has gone.
     QTimer shown;
@@ -172,7 +195,7 @@ SendResult sendMail(const EmailSettings &settings, const QString &password, cons
         if (transfer.cancel || transfer.content.size() < 64 * 1024)
             return;
         const qint64 percent = std::min<qint64>(100, transfer.uploaded * 100 / transfer.content.size());
-        note.setText(QStringLiteral("%1 %2%").arg(sending).arg(percent));
+        note.setText(QCoreApplication::translate("bw::output::smtpsender", "%1 %2%").arg(sending).arg(percent));
     });
     shown.start(250);
     QEventLoop loop;
