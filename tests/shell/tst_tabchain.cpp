@@ -16,7 +16,13 @@
 
 #include "framework/base/xfrm.h"
 #include "framework/launcher/launcher.h"
+#include "output/designer/frmreportdesigner.h"
+#include "output/email/frmemail.h"
+#include "output/email/frmemailsettings.h"
 #include "shell/app/components.h"
+#include "shell/help/frmreleasenotes.h"
+#include "shell/maint/frmdbcmaint.h"
+#include "shell/maint/frmreindex.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -37,11 +43,14 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 using namespace bw;
 
@@ -274,6 +283,8 @@ private slots:
     void everyScreen_data();
     void everyScreen();
     void everyLookupDialog();
+    void everyOtherWindow_data();
+    void everyOtherWindow();
     void faultsAreFound();
     void orderFaultsAreFound();
     void readingOrder_data();
@@ -316,6 +327,44 @@ void tst_tabchain::everyLookupDialog()
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY2(faults.isEmpty(), qPrintable(name + QStringLiteral(":\n  ") + faults.join(QStringLiteral("\n  "))));
     }
+}
+
+using WindowMaker = std::function<std::unique_ptr<QWidget>(const QString &folder)>;
+Q_DECLARE_METATYPE(WindowMaker)
+
+// The windows a menu or a screen opens without the launcher.
+void tst_tabchain::everyOtherWindow_data()
+{
+    QTest::addColumn<WindowMaker>("make");
+    QTest::newRow("frmdbcmaint") << WindowMaker([](const QString &) { return std::make_unique<frmdbcmaint>(); });
+    QTest::newRow("frmreindex") << WindowMaker([](const QString &) {
+        return std::make_unique<frmreindex>(QList<ReindexChoice>{{QStringLiteral("client")}, {QStringLiteral("sess")}});
+    });
+    QTest::newRow("frmreleasenotes") << WindowMaker([](const QString &folder) {
+        return std::make_unique<frmreleasenotes>(folder + QStringLiteral("/release_notes.txt"));
+    });
+    QTest::newRow("frmemail") << WindowMaker([](const QString &) { return std::make_unique<output::frmemail>(); });
+    QTest::newRow("frmemailsettings")
+        << WindowMaker([](const QString &) { return std::make_unique<output::frmemailsettings>(); });
+    QTest::newRow("frmreportdesigner") << WindowMaker([](const QString &folder) {
+        return std::make_unique<output::frmreportdesigner>(folder + QStringLiteral("/custom"),
+                                                          folder + QStringLiteral("/reports"));
+    });
+}
+
+void tst_tabchain::everyOtherWindow()
+{
+    QFETCH(WindowMaker, make);
+    test::StudioData data;
+    QVERIFY(data.ready());
+    ScopedScriptedPrompter prompter;
+    QTemporaryDir dir;
+    const std::unique_ptr<QWidget> window = make(dir.path());
+    window->show();
+    QCoreApplication::processEvents();
+    const QStringList faults = faultsOnEveryPage(window.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(":\n  ")
+                                          + faults.join(QStringLiteral("\n  "))));
 }
 
 // A caption without its buddy and a control Tab skips are both told.
