@@ -8,7 +8,10 @@
 // overlap by at least half the lower one share a row). A control inside a
 // container (a group box, a frame, a navigator, a page) counts by its
 // container's place; inside the container the same rule holds. A form
-// whose order differs lists its <tabstops> in that order.
+// whose order differs lists its <tabstops> in that order. A page frame is
+// not listed, nor a control above it followed by one on its pages: Qt
+// then moves the pages' controls ahead of the frame's tabs (the order the
+// form makes its controls in, its layout's, keeps them right).
 
 #include "../scheduling/schedfixture.h"
 #include "../scheduling/screenhelper.h"
@@ -205,13 +208,13 @@ bool readsBefore(QWidget *a, QWidget *b)
     return ra.left() < rb.left();
 }
 
-// The stops that order is checked on: what a user meets, not the tabs of
-// a page frame (they change the page, they are not read on it).
+// The stops that order is checked on: what a user meets (a page frame's
+// tabs among them, above its pages), not the parts of a control.
 QList<QWidget *> orderedStops(QWidget *screen)
 {
     QList<QWidget *> stops;
     for (QWidget *w : tabChain(screen))
-        if (!qobject_cast<QTabBar *>(w) && !insideAControl(w, screen))
+        if (!insideAControl(w, screen))
             stops.append(w);
     return stops;
 }
@@ -287,6 +290,7 @@ private slots:
     void everyOtherWindow();
     void faultsAreFound();
     void orderFaultsAreFound();
+    void pageTabsComeFirst();
     void readingOrder_data();
     void readingOrder();
 };
@@ -433,6 +437,32 @@ void tst_tabchain::orderFaultsAreFound()
     QWidget::setTabOrder(notes, street);
     QWidget::setTabOrder(city, notes);
     QCOMPARE(orderFaultsShown(&form), QStringList());
+}
+
+// A frame's tabs are read above its page: a tab order from a control
+// above the frame straight to one on the page leaves them behind.
+void tst_tabchain::pageTabsComeFirst()
+{
+    QWidget form;
+    auto *header = new QLineEdit(&form);
+    header->setObjectName(QStringLiteral("txtHeader"));
+    auto *frame = new QTabWidget(&form);
+    auto *page = new QWidget;
+    auto *onPage = new QLineEdit(page);
+    onPage->setObjectName(QStringLiteral("txtOnPage"));
+    (new QVBoxLayout(page))->addWidget(onPage);
+    frame->addTab(page, QStringLiteral("Details"));
+    auto *layout = new QVBoxLayout(&form);
+    layout->addWidget(header);
+    layout->addWidget(frame);
+    form.show();
+    QCoreApplication::processEvents();
+    QCOMPARE(orderFaultsShown(&form), QStringList());
+
+    QWidget::setTabOrder(header, onPage);
+    QCOMPARE(orderFaultsShown(&form),
+             QStringList({QStringLiteral("Tab goes from QLineEdit \"txtOnPage\" to QTabBar \"qt_tabwidget_tabbar\", "
+                                         "which comes before it in the layout")}));
 }
 
 // Along one row a control may sit a little lower than the one before it.
