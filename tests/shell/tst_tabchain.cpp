@@ -9,9 +9,10 @@
 // container (a group box, a frame, a navigator, a page) counts by its
 // container's place; inside the container the same rule holds. A form
 // whose order differs lists its <tabstops> in that order. A page frame is
-// not listed, nor a control above it followed by one on its pages: Qt
-// then moves the pages' controls ahead of the frame's tabs (the order the
-// form makes its controls in, its layout's, keeps them right).
+// listed only last if at all, and a control above it is never followed by
+// one on its pages: Qt then moves the pages' controls ahead of the frame's
+// tabs (the order the form makes its controls in, its layout's, keeps
+// them right).
 
 #include "../scheduling/schedfixture.h"
 #include "../scheduling/screenhelper.h"
