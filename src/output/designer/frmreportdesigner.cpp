@@ -76,8 +76,8 @@ void frmreportdesigner::fillList()
     const QSignalBlocker block(lstLayouts);
     lstLayouts->clear();
     for (const QString &name : m_store.names()) {
-        auto *item = new QListWidgetItem(m_store.isCustomised(name) ? name + QStringLiteral(" (customised)") : name,
-                                         lstLayouts);
+        auto *item
+            = new QListWidgetItem(m_store.isCustomised(name) ? tr("%1 (customised)").arg(name) : name, lstLayouts);
         item->setData(Qt::UserRole, name);
         if (name == m_current)
             lstLayouts->setCurrentItem(item);
@@ -100,8 +100,8 @@ bool frmreportdesigner::checkForChanges()
 {
     if (!m_changed || m_current.isEmpty())
         return true;
-    const Answer answer = prompt::messagebox(QStringLiteral("Save the changes to %1?").arg(m_current),
-                                             QStringLiteral("Report Designer"), Icon::Question, Buttons::YesNoCancel);
+    const Answer answer = prompt::messagebox(tr("Save the changes to %1?").arg(m_current), tr("Report Designer"),
+                                             Icon::Question, Buttons::YesNoCancel);
     if (answer == Answer::Cancel)
         return false;
     return answer == Answer::No || dosave();
@@ -112,7 +112,7 @@ bool frmreportdesigner::open(const QString &name)
     QString text;
     QString error;
     if (!m_store.load(name, &text, &error)) {
-        prompt::messagebox(error, QStringLiteral("Report Designer"), Icon::Exclamation);
+        prompt::messagebox(error, tr("Report Designer"), Icon::Exclamation);
         return false;
     }
     m_current = name;
@@ -130,25 +130,25 @@ bool frmreportdesigner::dosave()
 {
     QString error;
     if (!m_store.save(m_current, edtTemplate->toPlainText(), &error)) {
-        prompt::messagebox(error, QStringLiteral("Report Designer"), Icon::Exclamation);
+        prompt::messagebox(error, tr("Report Designer"), Icon::Exclamation);
         return false;
     }
     m_changed = false;
     cmdRevert->setEnabled(m_store.hasShipped(m_current));
     fillList();
-    lblState->setText(QStringLiteral("Saved to %1").arg(m_store.customPath(m_current)));
+    lblState->setText(tr("Saved to %1").arg(m_store.customPath(m_current)));
     return true;
 }
 
 bool frmreportdesigner::dorevert()
 {
-    if (prompt::messagebox(QStringLiteral("Remove your copy of %1 and use the shipped layout again?").arg(m_current),
-                           QStringLiteral("Report Designer"), Icon::Question, Buttons::YesNo)
+    if (prompt::messagebox(tr("Remove your copy of %1 and use the shipped layout again?").arg(m_current),
+                           tr("Report Designer"), Icon::Question, Buttons::YesNo)
         != Answer::Yes)
         return false;
     QString error;
     if (!m_store.revert(m_current, &error)) {
-        prompt::messagebox(error, QStringLiteral("Report Designer"), Icon::Exclamation);
+        prompt::messagebox(error, tr("Report Designer"), Icon::Exclamation);
         return false;
     }
     const QString name = m_current;
@@ -180,7 +180,7 @@ bool frmreportdesigner::refreshPreview()
         return false;
     }
     m_job = job;
-    lblState->setText(QStringLiteral("Laying out the preview..."));
+    lblState->setText(tr("Laying out the preview..."));
     QPointer<frmreportdesigner> window(this);
     std::thread([job, generation, window] {
         std::vector<QImage> pages;
@@ -226,7 +226,7 @@ void frmreportdesigner::previewDone(int generation, std::vector<QImage> pages, Q
             return QImage();
         return m_pages[size_t(index)].scaledToWidth(width, Qt::SmoothTransformation);
     }, int(m_pages.size()), complete);
-    lblState->setText(QStringLiteral("%1 sample rows, %2 pages").arg(rows).arg(m_pages.size()));
+    lblState->setText(tr("%1 sample rows, %2 pages").arg(rows).arg(m_pages.size()));
 }
 
 void frmreportdesigner::closeEvent(QCloseEvent *event)

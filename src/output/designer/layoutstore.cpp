@@ -53,7 +53,7 @@ bool LayoutStore::load(const QString &name, QString *text, QString *error) const
     QFile file(isCustomised(name) ? customPath(name) : shippedPath(name));
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("%1 could not be read: %2").arg(file.fileName(), file.errorString());
+            *error = tr("%1 could not be read: %2").arg(file.fileName(), file.errorString());
         return false;
     }
     *text = QString::fromUtf8(file.readAll());
@@ -64,7 +64,7 @@ bool LayoutStore::save(const QString &name, const QString &text, QString *error)
 {
     if (layouts::fileNameFor(name).isEmpty()) {
         if (error)
-            *error = QStringLiteral("Please give the layout a name.");
+            *error = tr("Please give the layout a name.");
         return false;
     }
     QDir().mkpath(m_custom);
@@ -76,12 +76,12 @@ bool LayoutStore::revert(const QString &name, QString *error) const
 {
     if (!hasShipped(name)) {
         if (error)
-            *error = QStringLiteral("There is no shipped layout %1 to go back to.").arg(layouts::fileNameFor(name));
+            *error = tr("There is no shipped layout %1 to go back to.").arg(layouts::fileNameFor(name));
         return false;
     }
     if (isCustomised(name) && !QFile::remove(customPath(name))) {
         if (error)
-            *error = QStringLiteral("%1 could not be removed.").arg(customPath(name));
+            *error = tr("%1 could not be removed.").arg(customPath(name));
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +10,8 @@ namespace bw::output {
 // edits them: a customised copy is saved into the custom folder; reverting
 // removes it, uncovering the shipped layout again.
 class LayoutStore {
+    Q_DECLARE_TR_FUNCTIONS(LayoutStore)
+
 public:
     LayoutStore(QString customFolder, QString reportsFolder);
 

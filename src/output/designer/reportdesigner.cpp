@@ -45,9 +45,11 @@ bool startReportDesigner()
 {
     const DesignerCommand command = designerCommand();
     if (command.program.isEmpty() || !QProcess::startDetached(command.program, command.arguments)) {
-        prompt::messagebox(QStringLiteral("The report designer could not be started. Install \"reportdesigner\" or "
-                                          "name the program under [designer] program= in reports.ini."),
-                           QStringLiteral("Report Designer"), Icon::Exclamation);
+        prompt::messagebox(
+            QCoreApplication::translate("bw::output::reportdesigner",
+                                        "The report designer could not be started. Install \"reportdesigner\" or "
+                                        "name the program under [designer] program= in reports.ini."),
+            QCoreApplication::translate("bw::output::reportdesigner", "Report Designer"), Icon::Exclamation);
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "data/core/prompt.h"
 #include "output/email/mailmessage.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -13,8 +14,10 @@ bool handToDesktopMail(const MailMessage &message)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     if (program.isEmpty()) {
-        prompt::messagebox(QStringLiteral("The desktop mail program could not be started: xdg-email was not found."),
-                           QStringLiteral("E-mail"), Icon::Exclamation);
+        prompt::messagebox(
+            QCoreApplication::translate("bw::output::desktopmail",
+                                        "The desktop mail program could not be started: xdg-email was not found."),
+            QCoreApplication::translate("bw::output::desktopmail", "E-mail"), Icon::Exclamation);
         return false;
     }
     // Every value is its own argument, so nothing reaches a shell; and
@@ -23,8 +26,9 @@ bool handToDesktopMail(const MailMessage &message)
     QStringList arguments{QStringLiteral("--utf8")};
     for (const QString &to : message.recipients) {
         if (!isMailAddress(to)) {
-            prompt::messagebox(QStringLiteral("\"%1\" is not an e-mail address.").arg(to), QStringLiteral("E-mail"),
-                               Icon::Exclamation);
+            prompt::messagebox(
+                QCoreApplication::translate("bw::output::desktopmail", "\"%1\" is not an e-mail address.").arg(to),
+                QCoreApplication::translate("bw::output::desktopmail", "E-mail"), Icon::Exclamation);
             return false;
         }
         arguments << QStringLiteral("--to") << to;
@@ -36,8 +40,9 @@ bool handToDesktopMail(const MailMessage &message)
     for (const QString &file : message.attachments)
         arguments << QStringLiteral("--attach") << QFileInfo(file).absoluteFilePath();
     if (!QProcess::startDetached(program, arguments)) {
-        prompt::messagebox(QStringLiteral("The desktop mail program could not be started."), QStringLiteral("E-mail"),
-                           Icon::Exclamation);
+        prompt::messagebox(
+            QCoreApplication::translate("bw::output::desktopmail", "The desktop mail program could not be started."),
+            QCoreApplication::translate("bw::output::desktopmail", "E-mail"), Icon::Exclamation);
         return false;
     }
     return true;

@@ -34,8 +34,10 @@ bool run(const QString &command)
         window.exec();
         return true;
     }
-    prompt::messagebox(QStringLiteral("The e-mail component does not know the request \"%1\".").arg(command),
-                       QStringLiteral("E-mail"), Icon::Exclamation);
+    prompt::messagebox(QCoreApplication::translate("bw::output::emailcomponent",
+                                                   "The e-mail component does not know the request \"%1\".")
+                           .arg(command),
+                       QCoreApplication::translate("bw::output::emailcomponent", "E-mail"), Icon::Exclamation);
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/core/appfolders.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 #include <QSettings>
@@ -71,7 +72,9 @@ bool EmailSettings::save(QString *error) const
     file.sync();
     if (file.status() != QSettings::NoError) {
         if (error)
-            *error = QStringLiteral("The e-mail settings could not be written to %1.").arg(filePath());
+            *error = QCoreApplication::translate("bw::output::EmailSettings",
+                                                 "The e-mail settings could not be written to %1.")
+                         .arg(filePath());
         return false;
     }
     return true;

@@ -72,14 +72,14 @@ bool frmemail::dosend()
     const MailMessage m = message();
     const QString problem = m.problem();
     if (!problem.isEmpty()) {
-        prompt::messagebox(problem, QStringLiteral("E-mail"), Icon::Exclamation);
+        prompt::messagebox(problem, tr("E-mail"), Icon::Exclamation);
         return false;
     }
     const EmailSettings settings = EmailSettings::load();
     if (!settings.isComplete()) {
-        prompt::messagebox(QStringLiteral("Please enter the mail server and the sender's address under Tools > "
-                                          "Configure E-mail Settings, or use \"Open in Mail Program\"."),
-                           QStringLiteral("E-mail"), Icon::Exclamation);
+        prompt::messagebox(tr("Please enter the mail server and the sender's address under Tools > "
+                              "Configure E-mail Settings, or use \"Open in Mail Program\"."),
+                           tr("E-mail"), Icon::Exclamation);
         return false;
     }
     cmdSend->setEnabled(false);
@@ -87,7 +87,7 @@ bool frmemail::dosend()
     cmdSend->setEnabled(true);
     if (!sent)
         return false;
-    prompt::notice(QStringLiteral("The message was sent."));
+    prompt::notice(tr("The message was sent."));
     accept();
     return true;
 }

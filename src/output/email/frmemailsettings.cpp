@@ -84,10 +84,10 @@ bool frmemailsettings::keepPassword(const EmailSettings &s)
         return true;
     QString why;
     if (!PasswordVault::instance().store(s.account(), typed, &why))
-        prompt::messagebox(QStringLiteral("The password could not be kept in the desktop keyring (%1). It is kept "
-                                          "only until Brindlework ends and will be asked again after that.")
+        prompt::messagebox(tr("The password could not be kept in the desktop keyring (%1). It is kept "
+                              "only until Brindlework ends and will be asked again after that.")
                                .arg(why),
-                           QStringLiteral("E-mail Settings"), Icon::Information);
+                           tr("E-mail Settings"), Icon::Information);
     txtPassword->clear();
     return true;
 }
@@ -97,24 +97,24 @@ bool frmemailsettings::dosave()
     BW_SCOPE();
     const EmailSettings s = settings();
     if (!s.senderAddress.isEmpty() && !isMailAddress(s.senderAddress)) {
-        prompt::messagebox(QStringLiteral("\"%1\" is not an e-mail address.").arg(s.senderAddress),
-                           QStringLiteral("E-mail Settings"), Icon::Exclamation);
+        prompt::messagebox(tr("\"%1\" is not an e-mail address.").arg(s.senderAddress), tr("E-mail Settings"),
+                           Icon::Exclamation);
         return false;
     }
     if (!s.server.isEmpty() && s.urlHost().isEmpty()) {
-        prompt::messagebox(QStringLiteral("\"%1\" is not the name or address of a mail server.").arg(s.server),
-                           QStringLiteral("E-mail Settings"), Icon::Exclamation);
+        prompt::messagebox(tr("\"%1\" is not the name or address of a mail server.").arg(s.server),
+                           tr("E-mail Settings"), Icon::Exclamation);
         return false;
     }
     if (s.security == MailSecurity::None && !s.server.isEmpty() && !s.isLoopbackServer()) {
-        prompt::messagebox(QStringLiteral("A connection without encryption is allowed only to a mail server on this "
-                                          "computer. Please choose STARTTLS or TLS."),
-                           QStringLiteral("E-mail Settings"), Icon::Exclamation);
+        prompt::messagebox(tr("A connection without encryption is allowed only to a mail server on this "
+                              "computer. Please choose STARTTLS or TLS."),
+                           tr("E-mail Settings"), Icon::Exclamation);
         return false;
     }
     QString error;
     if (!s.save(&error)) {
-        prompt::messagebox(error, QStringLiteral("E-mail Settings"), Icon::Stop);
+        prompt::messagebox(error, tr("E-mail Settings"), Icon::Stop);
         return false;
     }
     return keepPassword(s);
@@ -128,12 +128,12 @@ bool frmemailsettings::dotest()
     const EmailSettings s = settings();
     MailMessage m;
     m.recipients = {s.senderAddress};
-    m.subject = QStringLiteral("Brindlework test message");
-    m.body = QStringLiteral("This message was sent from Brindlework to test the e-mail settings.");
+    m.subject = tr("Brindlework test message");
+    m.body = tr("This message was sent from Brindlework to test the e-mail settings.");
     if (!sendWithSettings(s, m))
         return false;
-    prompt::messagebox(QStringLiteral("A test message was sent to %1.").arg(s.senderAddress),
-                       QStringLiteral("E-mail Settings"), Icon::Information);
+    prompt::messagebox(tr("A test message was sent to %1.").arg(s.senderAddress), tr("E-mail Settings"),
+                       Icon::Information);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "output/email/mailmessage.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -33,15 +34,17 @@ QStringList MailMessage::splitAddresses(const QString &text)
 QString MailMessage::problem() const
 {
     if (recipients.isEmpty())
-        return QStringLiteral("Please enter at least one recipient.");
+        return QCoreApplication::translate("bw::output::MailMessage", "Please enter at least one recipient.");
     for (const QString &address : recipients)
         if (!isMailAddress(address))
-            return QStringLiteral("\"%1\" is not an e-mail address.").arg(address);
+            return QCoreApplication::translate("bw::output::MailMessage", "\"%1\" is not an e-mail address.")
+                .arg(address);
     if (subject.contains(QLatin1Char('\r')) || subject.contains(QLatin1Char('\n')))
-        return QStringLiteral("The subject must be a single line.");
+        return QCoreApplication::translate("bw::output::MailMessage", "The subject must be a single line.");
     for (const QString &file : attachments)
         if (!QFileInfo(file).isFile())
-            return QStringLiteral("The attachment %1 no longer exists.").arg(file);
+            return QCoreApplication::translate("bw::output::MailMessage", "The attachment %1 no longer exists.")
+                .arg(file);
     return {};
 }
 

@@ -31,9 +31,9 @@ PasswordVault::PasswordVault()
 {
     askPassword = [](const QString &account, QString *password) {
         bool ok = false;
-        const QString text = QInputDialog::getText(
-            QApplication::activeWindow(), QStringLiteral("E-mail Password"),
-            QStringLiteral("Password for %1:").arg(account), QLineEdit::Password, QString(), &ok);
+        const QString text
+            = QInputDialog::getText(QApplication::activeWindow(), tr("E-mail Password"),
+                                    tr("Password for %1:").arg(account), QLineEdit::Password, QString(), &ok);
         if (ok)
             *password = text;
         return ok;
@@ -78,10 +78,9 @@ bool PasswordVault::store(const QString &account, const QString &password, QStri
             return true;
         }
         if (why)
-            *why = outcome.finished ? outcome.errorText
-                                    : QStringLiteral("The desktop keyring did not answer in time.");
+            *why = outcome.finished ? outcome.errorText : tr("The desktop keyring did not answer in time.");
     } else if (why) {
-        *why = QStringLiteral("No desktop keyring is in use.");
+        *why = tr("No desktop keyring is in use.");
     }
     remember(account, password);
     return false;

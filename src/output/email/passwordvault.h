@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -10,6 +11,8 @@ namespace bw::output {
 // with a time limit) or, where no keyring answers, the memory of this run
 // only. It is never written to a file or a log.
 class PasswordVault {
+    Q_DECLARE_TR_FUNCTIONS(PasswordVault)
+
 public:
     enum class Lookup { Found, NotFound, Unavailable };
 

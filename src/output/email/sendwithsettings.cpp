@@ -6,6 +6,8 @@
 #include "output/email/passwordvault.h"
 #include "output/email/smtpsender.h"
 
+#include <QCoreApplication>
+
 namespace bw::output {
 
 bool sendWithSettings(const EmailSettings &settings, const MailMessage &message)
@@ -23,7 +25,8 @@ bool sendWithSettings(const EmailSettings &settings, const MailMessage &message)
     }
     if (result.loginRefused)
         vault.forget(settings.account());
-    prompt::messagebox(result.error, QStringLiteral("E-mail Not Sent"), Icon::Exclamation);
+    prompt::messagebox(result.error, QCoreApplication::translate("bw::output::sendwithsettings", "E-mail Not Sent"),
+                       Icon::Exclamation);
     return false;
 }
 

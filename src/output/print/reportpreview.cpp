@@ -37,6 +37,7 @@ PageView::PageView(QWidget *parent)
     m_area->setWidget(m_image);
     m_area->setWidgetResizable(true);
     m_area->setBackgroundRole(QPalette::Dark);
+    m_area->setAccessibleName(tr("Page"));
     auto *bar = new QHBoxLayout;
     bar->addWidget(cmdPrevious);
     bar->addWidget(lblPage);

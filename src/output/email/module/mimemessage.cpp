@@ -6,6 +6,7 @@
 #include "output/email/emailsettings.h"
 #include "output/email/mailmessage.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -107,12 +108,14 @@ GMimeObject *attachmentPart(const QString &path, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("The attachment %1 could not be read: %2").arg(path, file.errorString());
+        *error = QCoreApplication::translate("bw::output::mimemessage", "The attachment %1 could not be read: %2")
+                     .arg(path, file.errorString());
         return nullptr;
     }
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("The attachment %1 could not be read: %2").arg(path, file.errorString());
+        *error = QCoreApplication::translate("bw::output::mimemessage", "The attachment %1 could not be read: %2")
+                     .arg(path, file.errorString());
         return nullptr;
     }
     const QString type = QMimeDatabase().mimeTypeForFile(path).name();
@@ -180,7 +183,7 @@ QByteArray buildMimeMessage(const EmailSettings &settings, const MailMessage &me
     g_mime_format_options_set_param_encoding_method(options.get(), GMIME_PARAM_ENCODING_METHOD_RFC2231);
     Ref<GMimeStream> out(g_mime_stream_mem_new());
     if (g_mime_object_write_to_stream(GMIME_OBJECT(mail.get()), options.get(), out.get()) < 0) {
-        *error = QStringLiteral("The message could not be composed.");
+        *error = QCoreApplication::translate("bw::output::mimemessage", "The message could not be composed.");
         return {};
     }
     GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get()));
