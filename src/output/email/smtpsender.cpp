@@ -3,6 +3,7 @@
 #include "output/email/mailparts.h"
 #include "output/writers/progressnote.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -14,17 +15,17 @@ namespace {
 QString refusal(const EmailSettings &settings, const MailMessage &message)
 {
     if (!settings.isComplete())
-        return QStringLiteral("Please enter the mail server and the sender's address in the e-mail settings.");
+        return QCoreApplication::translate("bw::output::SmtpSender", "Please enter the mail server and the sender's address in the e-mail settings.");
     if (!isMailAddress(settings.senderAddress))
-        return QStringLiteral("\"%1\" is not an e-mail address.").arg(settings.senderAddress);
+        return QCoreApplication::translate("bw::output::SmtpSender", "\"%1\" is not an e-mail address.").arg(settings.senderAddress);
     if (settings.urlHost().isEmpty())
-        return QStringLiteral("\"%1\" is not the name or address of a mail server.").arg(settings.server);
+        return QCoreApplication::translate("bw::output::SmtpSender", "\"%1\" is not the name or address of a mail server.").arg(settings.server);
     if (settings.security == MailSecurity::None && !settings.isLoopbackServer())
-        return QStringLiteral("A connection without encryption is allowed only to a mail server on this "
+        return QCoreApplication::translate("bw::output::SmtpSender", "A connection without encryption is allowed only to a mail server on this "
                               "computer. Please choose STARTTLS or TLS.");
     for (const QString &value : {settings.server, settings.senderName, settings.userName})
         if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
-            return QStringLiteral("The e-mail settings must not contain line breaks.");
+            return QCoreApplication::translate("bw::output::SmtpSender", "The e-mail settings must not contain line breaks.");
     return message.problem();
 }
 
@@ -57,11 +58,11 @@ SendResult sendMail(const EmailSettings &settings, const QString &password, cons
 
     // Shown at once: the event loop below lets input in wherever the note
     // does not block it.
-    const QString sending = QStringLiteral("Sending the message to %1...").arg(settings.server);
+    const QString sending = QCoreApplication::translate("bw::output::SmtpSender", "Sending the message to %1...").arg(settings.server);
     ProgressNote note(sending, 0);
     note.onCancel([&transfer, &note] {
         transfer.cancel = true;
-        note.setText(QStringLiteral("Cancelling..."));
+        note.setText(QCoreApplication::translate("bw::output::SmtpSender", "Cancelling..."));
     });
     // A large attachment takes a while: the note shows how much has gone.
     QTimer shown;
