@@ -77,6 +77,13 @@ void tst_translations::textsAreGathered_data()
     QTest::newRow("toolbar") << "bw::tbrbw" << "Calendar";
     QTest::newRow("data layer") << "bw::dalmupdate" << "Problem Saving Record!";
     QTest::newRow("form") << "frmabout" << "About Brindlework";
+    QTest::newRow("print heading") << "bw::projectprint" << "Project List";
+    QTest::newRow("store") << "bw::Store" << "The data folder %1 does not exist.";
+    QTest::newRow("report engine") << "bw::bandedreport" << "The report was cancelled.";
+    QTest::newRow("maintenance") << "bw::dbcmaint" << "Indexing Error";
+    QTest::newRow("maintenance screen") << "bw::frmdbcmaint" << "Indexes Rebuilt";
+    QTest::newRow("help window") << "bw::frmhelp" << "Brindlework Help";
+    QTest::newRow("total row") << "bw::ProjectSet" << "TOTAL PROJECT HOURS";
 }
 
 void tst_translations::textsAreGathered()

@@ -5,6 +5,8 @@
 
 #include "data/values/fieldvalue.h"
 
+#include <QCoreApplication>
+
 namespace bw {
 
 namespace {
@@ -109,7 +111,7 @@ bool IntegrityRules::check(const TableDef &def, const RowWrite &row, const Store
             if (!rowExists(link.relation.parentTable, link.relation.parentField, value, &exists))
                 return false;
             if (!exists) {
-                *refusal = QStringLiteral("%1.%2 %3 names no row of %4.")
+                *refusal = QCoreApplication::translate("bw::IntegrityRules", "%1.%2 %3 names no row of %4.")
                                .arg(def.name.toUpper(), link.relation.childField.toUpper(), value.toString(),
                                     link.relation.parentTable.toUpper());
                 return false;
@@ -134,7 +136,7 @@ bool IntegrityRules::check(const TableDef &def, const RowWrite &row, const Store
         if (!rowExists(r.childTable, r.childField, before, &used))
             return false;
         if (used && r.onUpdate == Rule::Restrict) {
-            *refusal = QStringLiteral("%1 %2 is still used by %3.")
+            *refusal = QCoreApplication::translate("bw::IntegrityRules", "%1 %2 is still used by %3.")
                            .arg(def.name.toUpper(), before.toString(), r.childTable.toUpper());
             return false;
         }
@@ -171,7 +173,7 @@ bool IntegrityRules::deleteChildren(const TableDef &parent, const QVariantList &
             if (!rowExists(r.childTable, r.childField, key, &used))
                 return false;
             if (used) {
-                *refusal = QStringLiteral("%1 %2 cannot be deleted: %3 rows still use it.")
+                *refusal = QCoreApplication::translate("bw::IntegrityRules", "%1 %2 cannot be deleted: %3 rows still use it.")
                                .arg(parent.name.toUpper(), key.toString(), r.childTable.toUpper());
                 return false;
             }

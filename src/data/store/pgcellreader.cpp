@@ -296,13 +296,13 @@ bool PgCellReader::read(const QString &sql, const QVariantList &params, const Ty
     const Libpq *pq = nullptr;
     PGconn *conn = connectionOf(m_db, &pq);
     if (!conn) {
-        m_error = QSqlError(QStringLiteral("The database is closed."), {}, QSqlError::ConnectionError);
+        m_error = QSqlError(QCoreApplication::translate("bw::PgCellReader", "The database is closed."), {}, QSqlError::ConnectionError);
         return false;
     }
     int placeholders = 0;
     const QByteArray statement = numbered(sql, &placeholders);
     if (placeholders != params.size()) {
-        m_error = QSqlError(QStringLiteral("Parameter count mismatch"), {}, QSqlError::StatementError);
+        m_error = QSqlError(QCoreApplication::translate("QPSQLResult", "Parameter count mismatch"), {}, QSqlError::StatementError);
         return false;
     }
     std::vector<Parameter> values;

@@ -5,6 +5,7 @@
 
 #include "data/values/fieldvalue.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDriver>
@@ -157,31 +158,31 @@ bool SqliteCellReader::read(const QString &sql, const QVariantList &params, cons
     m_columns.clear();
     sqlite3 *db = handleOf(m_db);
     if (!db) {
-        m_error = QSqlError(QStringLiteral("The database is closed."), {}, QSqlError::ConnectionError);
+        m_error = QSqlError(QCoreApplication::translate("bw::SqliteCellReader", "The database is closed."), {}, QSqlError::ConnectionError);
         return false;
     }
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *raw = nullptr;
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr) != SQLITE_OK) {
-        m_error = engineError(db, QStringLiteral("Unable to execute statement"));
+        m_error = engineError(db, QCoreApplication::translate("QSQLiteResult", "Unable to execute statement"));
         sqlite3_finalize(raw);
         return false;
     }
     const Statement statement(raw);
     sqlite3_stmt *s = statement.get();
     if (params.size() != sqlite3_bind_parameter_count(s)) {
-        m_error = QSqlError(QStringLiteral("Parameter count mismatch"), {}, QSqlError::StatementError);
+        m_error = QSqlError(QCoreApplication::translate("QSQLiteResult", "Parameter count mismatch"), {}, QSqlError::StatementError);
         return false;
     }
     for (int i = 0; i < params.size(); ++i) {
         if (bind(s, i + 1, params[i]) != SQLITE_OK) {
-            m_error = engineError(db, QStringLiteral("Unable to bind parameters"));
+            m_error = engineError(db, QCoreApplication::translate("QSQLiteResult", "Unable to bind parameters"));
             return false;
         }
     }
     int step = sqlite3_step(s);
     if (step != SQLITE_ROW && step != SQLITE_DONE) {
-        m_error = engineError(db, QStringLiteral("Unable to fetch row"));
+        m_error = engineError(db, QCoreApplication::translate("QSQLiteResult", "Unable to fetch row"));
         return false;
     }
     const int count = sqlite3_column_count(s);
@@ -274,7 +275,7 @@ bool SqliteCellReader::read(const QString &sql, const QVariantList &params, cons
         sink.endRow();
     }
     if (step != SQLITE_DONE) {
-        m_error = engineError(db, QStringLiteral("Unable to fetch row"));
+        m_error = engineError(db, QCoreApplication::translate("QSQLiteResult", "Unable to fetch row"));
         return false;
     }
     return true;

@@ -76,7 +76,7 @@ Store *Store::shared()
         Failure f;
         // A database busy while it is opened is one in exclusive use.
         f.number = store->lastErrorKind() == StoreError::Busy ? err::FileInUse : store->lastErrorNumber();
-        f.message = QStringLiteral("The database %1 could not be opened: %2").arg(settings.describe(), error);
+        f.message = QCoreApplication::translate("bw::Store", "The database %1 could not be opened: %2").arg(settings.describe(), error);
         f.procedure = QStringLiteral("Store::shared");
         f.file = store->damagedFile();
         // The handler waits before a retry of a database in exclusive use.
@@ -130,7 +130,7 @@ bool Store::open(QString *error)
     if (m_settings.backend == StoreSettings::Backend::SQLite) {
         const QFileInfo file(m_settings.databaseFile());
         if (!file.absoluteDir().exists()) {
-            m_lastError = QStringLiteral("The data folder %1 does not exist.")
+            m_lastError = QCoreApplication::translate("bw::Store", "The data folder %1 does not exist.")
                               .arg(QDir::toNativeSeparators(file.absolutePath()));
             m_lastKind = StoreError::Other;
             if (error)
@@ -192,7 +192,7 @@ bool Store::open(QString *error)
         m_db.close();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connection);
-        m_lastError = QStringLiteral("The database %1 is in exclusive use by another copy of the program "
+        m_lastError = QCoreApplication::translate("bw::Store", "The database %1 is in exclusive use by another copy of the program "
                                      "(for a repair); it can be opened when that is done.")
                           .arg(m_settings.describe());
         m_lastKind = StoreError::Busy;

@@ -4,6 +4,7 @@
 
 #include "sqlitecellreader.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,11 +18,11 @@ bool Store::backupInto(const QString &file)
     m_lastKind = StoreError::Other;
     sqlite3 *source = m_settings.backend == StoreSettings::Backend::SQLite ? SqliteCellReader::engineOf(m_db) : nullptr;
     if (!source) {
-        m_lastError = QStringLiteral("The online backup needs an SQLite database opened by the program's own engine.");
+        m_lastError = QCoreApplication::translate("bw::Store", "The online backup needs an SQLite database opened by the program's own engine.");
         return false;
     }
     if (QFileInfo::exists(file)) {
-        m_lastError = QStringLiteral("The file %1 already exists.").arg(QDir::toNativeSeparators(file));
+        m_lastError = QCoreApplication::translate("bw::Store", "The file %1 already exists.").arg(QDir::toNativeSeparators(file));
         return false;
     }
     sqlite3 *target = nullptr;
@@ -40,14 +41,14 @@ bool Store::backupInto(const QString &file)
         }
     }
     if (rc != SQLITE_OK) {
-        m_lastError = QStringLiteral("The online backup into %1 failed: %2")
+        m_lastError = QCoreApplication::translate("bw::Store", "The online backup into %1 failed: %2")
                           .arg(QDir::toNativeSeparators(file), QString::fromUtf8(target ? sqlite3_errmsg(target) : sqlite3_errstr(rc)));
         sqlite3_close(target);
         QFile::remove(file);
         return false;
     }
     if (sqlite3_close(target) != SQLITE_OK) {
-        m_lastError = QStringLiteral("The backup file %1 could not be closed.").arg(QDir::toNativeSeparators(file));
+        m_lastError = QCoreApplication::translate("bw::Store", "The backup file %1 could not be closed.").arg(QDir::toNativeSeparators(file));
         QFile::remove(file);
         return false;
     }

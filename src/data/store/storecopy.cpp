@@ -4,6 +4,8 @@
 
 #include "data/values/fieldvalue.h"
 
+#include <QCoreApplication>
+
 namespace bw {
 
 namespace {
@@ -36,7 +38,7 @@ bool StoreCopy::targetEmpty()
             return false;
         }
         if (count > 0) {
-            m_error = QStringLiteral("The target already holds rows of %1; copy only into an empty database.")
+            m_error = QCoreApplication::translate("bw::StoreCopy", "The target already holds rows of %1; copy only into an empty database.")
                           .arg(table.toUpper());
             return false;
         }
@@ -64,9 +66,9 @@ bool StoreCopy::copyTable(const TableDef &def, qint64 *count)
         if (page.isEmpty()) {
             // Nothing in the target beyond the rows copied.
             if (!m_to.loadPage(def, after, 1, into(stored)))
-                return failed(QStringLiteral("the rows could not be read back."));
+                return failed(QCoreApplication::translate("bw::StoreCopy", "the rows could not be read back."));
             if (!stored.isEmpty())
-                return failed(QStringLiteral("the target holds rows the source has not."));
+                return failed(QCoreApplication::translate("bw::StoreCopy", "the target holds rows the source has not."));
             return m_to.createIndexes(def) || failed(m_to.lastError());
         }
         if (!m_to.insertRows(def, page, true))
@@ -74,7 +76,7 @@ bool StoreCopy::copyTable(const TableDef &def, qint64 *count)
         // Each page read back from the target and compared with what was
         // read from the source, value by value.
         if (!m_to.loadPage(def, after, kPage, into(stored)))
-            return failed(QStringLiteral("the rows could not be read back."));
+            return failed(QCoreApplication::translate("bw::StoreCopy", "the rows could not be read back."));
         const QString difference = samePage(def, page, stored);
         if (!difference.isEmpty())
             return failed(difference);
@@ -90,17 +92,17 @@ QString StoreCopy::samePage(const TableDef &def, const QList<StoredRow> &source,
         const StoredRow *b = i < target.size() ? &target[i] : nullptr;
         QString difference;
         if (!b || b->rowid != a.rowid)
-            difference = QStringLiteral("is missing");
+            difference = QCoreApplication::translate("bw::StoreCopy", "is missing");
         else if (b->deleted != a.deleted)
-            difference = QStringLiteral("differs in its deleted mark");
+            difference = QCoreApplication::translate("bw::StoreCopy", "differs in its deleted mark");
         for (int f = 0; f < def.fields.size() && difference.isEmpty(); ++f)
             if (!fieldvalue::equal(def.fields[f], a.values.value(f), b->values.value(f)))
-                difference = QStringLiteral("differs in %1").arg(def.fields[f].name.toUpper());
+                difference = QCoreApplication::translate("bw::StoreCopy", "differs in %1").arg(def.fields[f].name.toUpper());
         if (!difference.isEmpty())
-            return QStringLiteral("row %1 %2 in the target.").arg(a.rowid).arg(difference);
+            return QCoreApplication::translate("bw::StoreCopy", "row %1 %2 in the target.").arg(a.rowid).arg(difference);
     }
     if (target.size() > source.size())
-        return QStringLiteral("the target holds rows the source has not.");
+        return QCoreApplication::translate("bw::StoreCopy", "the target holds rows the source has not.");
     return QString();
 }
 

@@ -8,6 +8,7 @@
 #include "data/core/failure.h"
 #include "data/values/fieldvalue.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QThread>
 
@@ -128,11 +129,11 @@ QString Store::validate(const TableDef &def, const RowWrite &row) const
     for (int i = 0; i < def.fields.size(); ++i) {
         const Field &f = def.fields[i];
         if (f.type == FieldType::Text && f.width > 0 && row.values.value(i).toString().size() > f.width)
-            return QStringLiteral("The value of %1.%2 is longer than %3 characters.")
+            return QCoreApplication::translate("bw::Store", "The value of %1.%2 is longer than %3 characters.")
                 .arg(def.name.toUpper(), f.name.toUpper())
                 .arg(f.width);
         if ((row.rowid == 0 || row.changed.value(i)) && !fieldvalue::fits(f, row.values.value(i)))
-            return QStringLiteral("The value of %1.%2 is larger than %3.")
+            return QCoreApplication::translate("bw::Store", "The value of %1.%2 is larger than %3.")
                 .arg(def.name.toUpper(), f.name.toUpper(), fieldvalue::largestNumber(f));
     }
     return QString();
@@ -245,14 +246,14 @@ WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
             return storeFailure();
         if (!q->next())
             return failed(CommitStatus::Gone,
-                          QStringLiteral("The row was removed from %1 by another user.").arg(def.name.toUpper()),
+                          QCoreApplication::translate("bw::Store", "The row was removed from %1 by another user.").arg(def.name.toUpper()),
                           err::RecordNotInIndex);
         decodeRow(*q, def, &outcome.current);
         // Another copy deleted the row: a change of it, forced or not, must
         // not bring it back (its cascaded children are gone already).
         if (outcome.current.deleted && !row.deleted && !row.deletedChanged)
             return failed(CommitStatus::Gone,
-                          QStringLiteral("The row was deleted from %1 by another user.").arg(def.name.toUpper()),
+                          QCoreApplication::translate("bw::Store", "The row was deleted from %1 by another user.").arg(def.name.toUpper()),
                           err::RecordNotInIndex);
     }
     if (row.rowid != 0 && !force && outcome.current.version != row.readVersion) {
@@ -344,7 +345,7 @@ bool Store::insertEach(const TableDef &def, const QString &insert, const QList<S
             }
         }
         if (rc != SQLITE_OK)
-            fail(QSqlError(QStringLiteral("Unable to insert the rows of %1").arg(def.name),
+            fail(QSqlError(QCoreApplication::translate("bw::Store", "Unable to insert the rows of %1").arg(def.name),
                            QString::fromUtf8(sqlite3_errmsg(engine)), QSqlError::StatementError,
                            QString::number(sqlite3_extended_errcode(engine))));
         sqlite3_finalize(s);

@@ -2,6 +2,7 @@
 
 #include "data/core/appfolders.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 
@@ -34,7 +35,7 @@ bool StoreSettings::fromConnectionSetting(const QString &connection, const QStri
                                                  QRegularExpression::CaseInsensitiveOption);
         if (text.contains(password)) {
             if (error)
-                *error = QStringLiteral("The database connection setting must not hold a password; "
+                *error = QCoreApplication::translate("bw::StoreSettings", "The database connection setting must not hold a password; "
                                         "put it in the PostgreSQL password file (.pgpass) instead.");
             return false;
         }

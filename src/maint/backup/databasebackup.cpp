@@ -4,6 +4,7 @@
 #include "data/store/store.h"
 #include "data/store/storecopy.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,13 +50,13 @@ QString difference(const Counts &expected, const Counts &found)
     for (const auto &[table, count] : expected) {
         const auto it = found.find(table);
         if (it == found.end())
-            return QStringLiteral("the table %1 is missing").arg(table.toUpper());
+            return QCoreApplication::translate("bw::backup", "the table %1 is missing").arg(table.toUpper());
         if (it->second != count)
-            return QStringLiteral("%1 holds %2 rows instead of %3").arg(table.toUpper()).arg(it->second).arg(count);
+            return QCoreApplication::translate("bw::backup", "%1 holds %2 rows instead of %3").arg(table.toUpper()).arg(it->second).arg(count);
     }
     for (const auto &entry : found)
         if (!expected.count(entry.first))
-            return QStringLiteral("the table %1 was not expected").arg(entry.first.toUpper());
+            return QCoreApplication::translate("bw::backup", "the table %1 was not expected").arg(entry.first.toUpper());
     return QString();
 }
 
@@ -85,7 +86,7 @@ bool checkFolder(const QString &folder, Counts *counts, QString *error)
         return false;
     const QueryResult check = store.select(QStringLiteral("PRAGMA integrity_check"));
     if (!check.ok) {
-        *error = QStringLiteral("the integrity check could not run: %1").arg(check.error);
+        *error = QCoreApplication::translate("bw::backup", "the integrity check could not run: %1").arg(check.error);
         return false;
     }
     QStringList problems;
@@ -93,7 +94,7 @@ bool checkFolder(const QString &folder, Counts *counts, QString *error)
         if (row.value(0).toString() != QLatin1String("ok"))
             problems << row.value(0).toString();
     if (!problems.isEmpty() || check.rows.isEmpty()) {
-        *error = QStringLiteral("the integrity check found: %1").arg(problems.join(QStringLiteral("; ")));
+        *error = QCoreApplication::translate("bw::backup", "the integrity check found: %1").arg(problems.join(QStringLiteral("; ")));
         return false;
     }
     return countRows(store, counts, error);
@@ -118,11 +119,11 @@ bool moveFile(const QString &from, const QString &to)
 bool copyInto(const QString &file, const QTemporaryDir &work, QString *error)
 {
     if (!work.isValid()) {
-        *error = QStringLiteral("no work folder could be made: %1").arg(work.errorString());
+        *error = QCoreApplication::translate("bw::backup", "no work folder could be made: %1").arg(work.errorString());
         return false;
     }
     if (!QFile::copy(file, work.filePath(QLatin1String(StoreSettings::DatabaseFile)))) {
-        *error = QStringLiteral("the file could not be copied into %1").arg(native(work.path()));
+        *error = QCoreApplication::translate("bw::backup", "the file could not be copied into %1").arg(native(work.path()));
         return false;
     }
     return true;
@@ -153,19 +154,19 @@ Outcome make(Store &source, const QString &file, const QList<SavedFile> &files)
     Outcome out;
     out.file = file;
     if (QFileInfo::exists(file)) {
-        out.error = QStringLiteral("The backup file %1 already exists; nothing was written.").arg(native(file));
+        out.error = QCoreApplication::translate("bw::backup", "The backup file %1 already exists; nothing was written.").arg(native(file));
         return out;
     }
     const QString folder = QFileInfo(file).absolutePath();
     if (!QDir().mkpath(folder)) {
-        out.error = QStringLiteral("The backups folder %1 could not be created.").arg(native(folder));
+        out.error = QCoreApplication::translate("bw::backup", "The backups folder %1 could not be created.").arg(native(folder));
         return out;
     }
     // Written beside its final place, so that the last step is a rename and
     // an interrupted backup leaves no file that looks complete.
     QTemporaryDir work(QDir(folder).filePath(QStringLiteral(".backup-XXXXXX")));
     if (!work.isValid()) {
-        out.error = QStringLiteral("No work folder could be made in %1: %2").arg(native(folder), work.errorString());
+        out.error = QCoreApplication::translate("bw::backup", "No work folder could be made in %1: %2").arg(native(folder), work.errorString());
         return out;
     }
     Counts expected;
@@ -173,7 +174,7 @@ Outcome make(Store &source, const QString &file, const QList<SavedFile> &files)
     {
         QString error;
         if (!beginSnapshot(source)) {
-            out.error = QStringLiteral("The database could not be read: %1").arg(source.lastError());
+            out.error = QCoreApplication::translate("bw::backup", "The database could not be read: %1").arg(source.lastError());
             return out;
         }
         bool copied = countRows(source, &expected, &error);
@@ -184,14 +185,14 @@ Outcome make(Store &source, const QString &file, const QList<SavedFile> &files)
         Store target(folderStore(work.path()));
         if (copied && !target.open(&error)) {
             endSnapshot(source);
-            out.error = QStringLiteral("The backup file could not be created: %1").arg(error);
+            out.error = QCoreApplication::translate("bw::backup", "The backup file could not be created: %1").arg(error);
             return out;
         }
         if (copied && !online)
             copied = copyStore(source, target, &error);
         endSnapshot(source);
         if (!copied) {
-            out.error = QStringLiteral("The database could not be copied: %1").arg(error);
+            out.error = QCoreApplication::translate("bw::backup", "The database could not be copied: %1").arg(error);
             return out;
         }
         bool saved = target.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(FilesTable)))
@@ -205,7 +206,7 @@ Outcome make(Store &source, const QString &file, const QList<SavedFile> &files)
                 out.lines << QStringLiteral("%1 saved").arg(f.name);
         }
         if (!saved) {
-            out.error = QStringLiteral("The settings file and layouts could not be saved in the backup: %1")
+            out.error = QCoreApplication::translate("bw::backup", "The settings file and layouts could not be saved in the backup: %1")
                             .arg(target.lastError());
             return out;
         }
@@ -213,20 +214,20 @@ Outcome make(Store &source, const QString &file, const QList<SavedFile> &files)
     Counts found;
     QString error;
     if (!checkFolder(work.path(), &found, &error)) {
-        out.error = QStringLiteral("The backup failed its check: %1").arg(error);
+        out.error = QCoreApplication::translate("bw::backup", "The backup failed its check: %1").arg(error);
         return out;
     }
     const QString mismatch = difference(expected, found);
     if (!mismatch.isEmpty()) {
-        out.error = QStringLiteral("The backup failed its check: %1.").arg(mismatch);
+        out.error = QCoreApplication::translate("bw::backup", "The backup failed its check: %1.").arg(mismatch);
         return out;
     }
     if (QFileInfo::exists(written + QStringLiteral("-wal"))) {
-        out.error = QStringLiteral("The backup file was not closed completely; nothing was written.");
+        out.error = QCoreApplication::translate("bw::backup", "The backup file was not closed completely; nothing was written.");
         return out;
     }
     if (!QFile::rename(written, file)) {
-        out.error = QStringLiteral("The backup could not be given its name %1.").arg(native(file));
+        out.error = QCoreApplication::translate("bw::backup", "The backup could not be given its name %1.").arg(native(file));
         return out;
     }
     out.lines = countLines(found) + out.lines;
@@ -239,14 +240,14 @@ Outcome verify(const QString &file)
     Outcome out;
     out.file = file;
     if (!QFileInfo(file).isFile()) {
-        out.error = QStringLiteral("The backup file %1 does not exist.").arg(native(file));
+        out.error = QCoreApplication::translate("bw::backup", "The backup file %1 does not exist.").arg(native(file));
         return out;
     }
     QTemporaryDir work;
     Counts found;
     QString error;
     if (!copyInto(file, work, &error) || !checkFolder(work.path(), &found, &error)) {
-        out.error = QStringLiteral("The backup %1 is not usable: %2").arg(native(file), error);
+        out.error = QCoreApplication::translate("bw::backup", "The backup %1 is not usable: %2").arg(native(file), error);
         return out;
     }
     out.lines = countLines(found);
@@ -283,19 +284,19 @@ bool restoreSqlite(const StoreSettings &target, const QString &ready, const QStr
     // Another copy writing on would write into the replaced file.
     ExclusiveDatabase exclusive(database);
     if (!exclusive.held()) {
-        out.error = QStringLiteral("The database %1 is in use by another copy of the program. Ask every other user "
+        out.error = QCoreApplication::translate("bw::backup", "The database %1 is in use by another copy of the program. Ask every other user "
                                    "to exit the application, then restore again; nothing was changed.")
                         .arg(native(database));
         return false;
     }
     if (QFileInfo::exists(database)) {
         if (!QDir().mkpath(keepFolder)) {
-            out.error = QStringLiteral("The folder %1 could not be created; nothing was changed.").arg(native(keepFolder));
+            out.error = QCoreApplication::translate("bw::backup", "The folder %1 could not be created; nothing was changed.").arg(native(keepFolder));
             return false;
         }
         out.kept = datedFile(keepFolder, QStringLiteral("brindle-replaced"), when);
         if (!moveFile(database, out.kept)) {
-            out.error = QStringLiteral("The database could not be kept as %1; nothing was changed.").arg(native(out.kept));
+            out.error = QCoreApplication::translate("bw::backup", "The database could not be kept as %1; nothing was changed.").arg(native(out.kept));
             out.kept.clear();
             return false;
         }
@@ -303,7 +304,7 @@ bool restoreSqlite(const StoreSettings &target, const QString &ready, const QStr
         const QString wal = database + QStringLiteral("-wal");
         if (QFileInfo::exists(wal) && !moveFile(wal, out.kept + QStringLiteral("-wal"))) {
             moveFile(out.kept, database);
-            out.error = QStringLiteral("The database journal could not be kept beside %1; nothing was changed.")
+            out.error = QCoreApplication::translate("bw::backup", "The database journal could not be kept beside %1; nothing was changed.")
                             .arg(native(out.kept));
             out.kept.clear();
             return false;
@@ -313,7 +314,7 @@ bool restoreSqlite(const StoreSettings &target, const QString &ready, const QStr
     if (!moveFile(ready, database)) {
         if (!out.kept.isEmpty())
             moveFile(out.kept, database);
-        out.error = QStringLiteral("The backup could not be put in place of %1; the database was left as it was.")
+        out.error = QCoreApplication::translate("bw::backup", "The backup could not be put in place of %1; the database was left as it was.")
                         .arg(native(database));
         out.kept.clear();
         return false;
@@ -324,7 +325,7 @@ bool restoreSqlite(const StoreSettings &target, const QString &ready, const QStr
 bool restorePostgres(Store &store, Store &backup, const QString &keepFolder, const QDateTime &when, Outcome &out)
 {
     if (!store.usage().holdDatabaseExclusively()) {
-        out.error = QStringLiteral("The database %1 is in use by another copy of the program. Ask every other user "
+        out.error = QCoreApplication::translate("bw::backup", "The database %1 is in use by another copy of the program. Ask every other user "
                                    "to exit the application, then restore again; nothing was changed.")
                         .arg(store.settings().describe());
         return false;
@@ -332,7 +333,7 @@ bool restorePostgres(Store &store, Store &backup, const QString &keepFolder, con
     const Outcome kept = make(store, datedFile(keepFolder, QStringLiteral("brindle-replaced"), when), {});
     if (!kept.ok) {
         store.usage().releaseDatabaseExclusively();
-        out.error = QStringLiteral("The database could not be kept before the restore; nothing was changed. %1").arg(kept.error);
+        out.error = QCoreApplication::translate("bw::backup", "The database could not be kept before the restore; nothing was changed. %1").arg(kept.error);
         return false;
     }
     out.kept = kept.file;
@@ -343,7 +344,7 @@ bool restorePostgres(Store &store, Store &backup, const QString &keepFolder, con
     ok = ok && copyStore(backup, store, &error);
     store.usage().releaseDatabaseExclusively();
     if (!ok) {
-        out.error = QStringLiteral("The restore failed: %1. The database as it was before is kept in %2.")
+        out.error = QCoreApplication::translate("bw::backup", "The restore failed: %1. The database as it was before is kept in %2.")
                         .arg(error, native(out.kept));
         return false;
     }
@@ -357,7 +358,7 @@ Outcome restore(const StoreSettings &target, const QString &file, const QString 
     Outcome out;
     out.file = file;
     if (!QFileInfo(file).isFile()) {
-        out.error = QStringLiteral("The backup file %1 does not exist; nothing was changed.").arg(native(file));
+        out.error = QCoreApplication::translate("bw::backup", "The backup file %1 does not exist; nothing was changed.").arg(native(file));
         return out;
     }
     const bool sqlite = target.backend == StoreSettings::Backend::SQLite;
@@ -367,7 +368,7 @@ Outcome restore(const StoreSettings &target, const QString &file, const QString 
     Counts expected;
     QString error;
     if (!copyInto(file, work, &error) || !checkFolder(work.path(), &expected, &error)) {
-        out.error = QStringLiteral("The backup %1 cannot be restored: %2. Nothing was changed.").arg(native(file), error);
+        out.error = QCoreApplication::translate("bw::backup", "The backup %1 cannot be restored: %2. Nothing was changed.").arg(native(file), error);
         return out;
     }
     if (sqlite) {
@@ -376,7 +377,7 @@ Outcome restore(const StoreSettings &target, const QString &file, const QString 
             // The saved files stay in the backup, not in the database.
             Store copy(folderStore(work.path()));
             if (!copy.open(&error) || !copy.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(FilesTable)))) {
-                out.error = QStringLiteral("The backup %1 cannot be restored: %2. Nothing was changed.")
+                out.error = QCoreApplication::translate("bw::backup", "The backup %1 cannot be restored: %2. Nothing was changed.")
                                 .arg(native(file), error.isEmpty() ? copy.lastError() : error);
                 return out;
             }
@@ -386,7 +387,7 @@ Outcome restore(const StoreSettings &target, const QString &file, const QString 
     } else {
         Store store(target), backupStore(folderStore(work.path()));
         if (!store.open(&error) || !backupStore.open(&error)) {
-            out.error = QStringLiteral("The database could not be opened; nothing was changed. %1").arg(error);
+            out.error = QCoreApplication::translate("bw::backup", "The database could not be opened; nothing was changed. %1").arg(error);
             return out;
         }
         if (!restorePostgres(store, backupStore, keepFolder, when, out))
@@ -395,12 +396,12 @@ Outcome restore(const StoreSettings &target, const QString &file, const QString 
     Store restored(target);
     Counts found;
     if (!restored.open(&error) || !countRows(restored, &found, &error)) {
-        out.error = QStringLiteral("The restored database could not be read: %1").arg(error);
+        out.error = QCoreApplication::translate("bw::backup", "The restored database could not be read: %1").arg(error);
         return out;
     }
     const QString mismatch = difference(expected, found);
     if (!mismatch.isEmpty()) {
-        out.error = QStringLiteral("The restored database differs from the backup: %1.").arg(mismatch);
+        out.error = QCoreApplication::translate("bw::backup", "The restored database differs from the backup: %1.").arg(mismatch);
         return out;
     }
     out.lines = countLines(found);

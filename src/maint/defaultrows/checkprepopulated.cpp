@@ -10,6 +10,7 @@
 #include "data/schema/schema.h"
 #include "data/store/store.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 namespace bw {
@@ -32,7 +33,7 @@ bool readFile(const TableDef &def, const QString &path, QList<StoredRow> *rows, 
     // Columns by their dBase names; a field the file lacks gets its blank.
     const QHash<int, QString> columns = defaultrows::columnsIn(def, file);
     if (columns.isEmpty()) {
-        *why = QStringLiteral("it has none of the fields of %1").arg(def.name);
+        *why = QCoreApplication::translate("bw::checkprepopulated", "it has none of the fields of %1").arg(def.name);
         return false;
     }
     for (int r = 0; r < file.recordCount(); ++r) {
@@ -41,7 +42,7 @@ bool readFile(const TableDef &def, const QString &path, QList<StoredRow> *rows, 
         QStringList problems;
         const QVariantMap record = file.record(r, &problems);
         if (record.isEmpty() || !problems.isEmpty()) {
-            *why = QStringLiteral("record %1 cannot be read: %2")
+            *why = QCoreApplication::translate("bw::checkprepopulated", "record %1 cannot be read: %2")
                        .arg(r + 1)
                        .arg(problems.isEmpty() ? QStringLiteral("damaged") : problems.join(QStringLiteral("; ")));
             return false;
@@ -74,16 +75,16 @@ void checkTable(Store &store, const TableDef &def, const QStringList &places, Pr
                                    QStringLiteral("checkprepopulated"), 0};
     };
     if (!store.hasTable(def.name) && !(store.createTable(def) && store.createIndexes(def))) {
-        problem(err::TableNotAccessible, QStringLiteral("the table could not be created: %1").arg(store.lastError()));
+        problem(err::TableNotAccessible, QCoreApplication::translate("bw::checkprepopulated", "the table could not be created: %1").arg(store.lastError()));
         return;
     }
     // Alone on the table when possible, so that no other copy adds rows
     // between the count and the append.
     const bool exclusive = store.usage().acquireExclusive(def.name);
-    prompt::notice(QStringLiteral("Checking for default values in %1%2").arg(folders::data(), def.name));
+    prompt::notice(QCoreApplication::translate("bw::checkprepopulated", "Checking for default values in %1%2").arg(folders::data(), def.name));
     qint64 count = 0, version = 0;
     if (!store.tableState(def.name, &count, &version)) {
-        problem(err::TableNotAccessible, QStringLiteral("the table could not be read: %1").arg(store.lastError()));
+        problem(err::TableNotAccessible, QCoreApplication::translate("bw::checkprepopulated", "the table could not be read: %1").arg(store.lastError()));
     } else if (count > 0) {
         report.leftAlone << def.name;
     } else {
@@ -91,15 +92,15 @@ void checkTable(Store &store, const TableDef &def, const QStringList &places, Pr
         QList<StoredRow> rows;
         QString why;
         if (file.isEmpty())
-            problem(err::FileNotFound, QStringLiteral("the default rows file %1 was not found; the table stays empty.")
+            problem(err::FileNotFound, QCoreApplication::translate("bw::checkprepopulated", "the default rows file %1 was not found; the table stays empty.")
                                            .arg(defaultrows::fileName(def.name)));
         else if (!readFile(def, file, &rows, &why))
             problem(err::TableCorrupted,
-                    QStringLiteral("the default rows file %1 cannot be read (%2); nothing was added.").arg(file, why),
+                    QCoreApplication::translate("bw::checkprepopulated", "the default rows file %1 cannot be read (%2); nothing was added.").arg(file, why),
                     file);
         else if (!rows.isEmpty() && !store.insertRows(def, rows))
             problem(err::TableNotAccessible,
-                    QStringLiteral("the rows of %1 could not be added: %2; nothing was added.").arg(file, store.lastError()),
+                    QCoreApplication::translate("bw::checkprepopulated", "the rows of %1 could not be added: %2; nothing was added.").arg(file, store.lastError()),
                     file);
         else
             report.filled << def.name;
@@ -125,7 +126,7 @@ PrepopulateReport checkprepopulated(Store &store, const QStringList &places)
     for (const QString &table : defaultrows::tables()) {
         const TableDef *def = store.schema().table(table);
         if (!def) {
-            report.problems << Failure{err::TableNotAccessible, QStringLiteral("%1: the table is not in the metadata.").arg(table),
+            report.problems << Failure{err::TableNotAccessible, QCoreApplication::translate("bw::checkprepopulated", "%1: the table is not in the metadata.").arg(table),
                                        QString(), QStringLiteral("checkprepopulated"), 0};
             continue;
         }

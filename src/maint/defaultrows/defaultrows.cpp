@@ -66,14 +66,14 @@ bool checkedValue(const Field &field, const QVariant &value, QVariant *result, Q
     bool ok = true;
     const QVariant canonical = value.isNull() ? field.blank() : fieldvalue::normalize(field, value, &ok);
     if (!ok) {
-        *problem = QStringLiteral("\"%1\" is not a value of the %2 field %3.")
+        *problem = QCoreApplication::translate("bw::defaultrows", "\"%1\" is not a value of the %2 field %3.")
                        .arg(value.toString(), QString(field.typeLetter()), field.name);
         return false;
     }
     if (field.type == FieldType::Text || field.type == FieldType::Memo) {
         const QString text = canonical.toString();
         if (field.type == FieldType::Text && field.width > 0 && text.size() > field.width) {
-            *problem = QStringLiteral("\"%1\" is longer than the %2 characters of the field %3.")
+            *problem = QCoreApplication::translate("bw::defaultrows", "\"%1\" is longer than the %2 characters of the field %3.")
                            .arg(text)
                            .arg(field.width)
                            .arg(field.name);

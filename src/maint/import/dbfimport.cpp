@@ -8,6 +8,7 @@
 #include "data/store/store.h"
 #include "data/store/storedpages.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 #include <QSet>
@@ -41,17 +42,17 @@ bool readTable(const TableDef &def, const QSet<qint64> &stored, ImportTableRepor
 {
     const DbfTable file = DbfTable::open(report.file);
     if (!file.isOpen()) {
-        report.failed = QStringLiteral("the file cannot be read: %1").arg(file.errorString());
+        report.failed = QCoreApplication::translate("bw::dbfimport", "the file cannot be read: %1").arg(file.errorString());
         return false;
     }
     if (!file.problems().isEmpty()) {
-        report.failed = QStringLiteral("the file is damaged: %1").arg(file.problems().join(QStringLiteral("; ")));
+        report.failed = QCoreApplication::translate("bw::dbfimport", "the file is damaged: %1").arg(file.problems().join(QStringLiteral("; ")));
         return false;
     }
     const QHash<int, QString> columns = defaultrows::columnsIn(def, file);
     const int key = def.autoKeyIndex();
     if (columns.isEmpty() || (key >= 0 && !columns.contains(key))) {
-        report.failed = QStringLiteral("the file is not the table %1: its fields do not match").arg(def.name.toUpper());
+        report.failed = QCoreApplication::translate("bw::dbfimport", "the file is not the table %1: its fields do not match").arg(def.name.toUpper());
         return false;
     }
     // Per field of the table, its column in the file (-1: not there).
@@ -73,7 +74,7 @@ bool readTable(const TableDef &def, const QSet<qint64> &stored, ImportTableRepor
         if (!readable || !problems.isEmpty()) {
             report.refused << QStringLiteral("record %1: %2")
                                   .arg(r + 1)
-                                  .arg(problems.isEmpty() ? QStringLiteral("it cannot be read") : problems.join(QStringLiteral("; ")));
+                                  .arg(problems.isEmpty() ? QCoreApplication::translate("bw::dbfimport", "it cannot be read") : problems.join(QStringLiteral("; ")));
             continue;
         }
         StoredRow row;
@@ -89,11 +90,11 @@ bool readTable(const TableDef &def, const QSet<qint64> &stored, ImportTableRepor
         if (problem.isEmpty() && key >= 0) {
             const qint64 k = row.values.value(key).toLongLong();
             if (k <= 0)
-                problem = QStringLiteral("it has no key");
+                problem = QCoreApplication::translate("bw::dbfimport", "it has no key");
             else if (stored.contains(k))
-                problem = QStringLiteral("its key %1 is already in the database").arg(k);
+                problem = QCoreApplication::translate("bw::dbfimport", "its key %1 is already in the database").arg(k);
             else if (keys.contains(k))
-                problem = QStringLiteral("its key %1 is taken by an earlier record").arg(k);
+                problem = QCoreApplication::translate("bw::dbfimport", "its key %1 is taken by an earlier record").arg(k);
             keys.insert(k);
         }
         if (!problem.isEmpty()) {
@@ -110,7 +111,7 @@ bool readTable(const TableDef &def, const QSet<qint64> &stored, ImportTableRepor
 void storeTable(Store &store, const TableDef &def, QList<StoredRow> &rows, ImportTableReport &report)
 {
     if (!store.hasTable(def.name) && !(store.createTable(def) && store.createIndexes(def))) {
-        report.failed = QStringLiteral("the table could not be created: %1").arg(store.lastError());
+        report.failed = QCoreApplication::translate("bw::dbfimport", "the table could not be created: %1").arg(store.lastError());
         return;
     }
     QList<StoredRow> previous;
@@ -129,9 +130,9 @@ void storeTable(Store &store, const TableDef &def, QList<StoredRow> &rows, Impor
         report.imported = int(rows.size());
         return;
     }
-    report.failed = QStringLiteral("the rows could not be stored: %1").arg(store.lastError());
+    report.failed = QCoreApplication::translate("bw::dbfimport", "the rows could not be stored: %1").arg(store.lastError());
     if (!previous.isEmpty() && !store.insertRows(def, previous, true))
-        report.failed += QStringLiteral(" The table's own rows could not be put back: %1").arg(store.lastError());
+        report.failed += QCoreApplication::translate("bw::dbfimport", " The table's own rows could not be put back: %1").arg(store.lastError());
 }
 
 // Keys handed out by the key table continue above the imported ones.
@@ -162,7 +163,7 @@ void raiseKeyTable(Store &store, const TableDef &def, ImportReport &report)
         w.changed = QList<bool>(r.values.size(), false);
         w.changed[lastField] = true;
         if (store.writeRow(keys, w, true).status != CommitStatus::Ok)
-            report.problems << QStringLiteral("The key table could not be moved past the keys of %1.").arg(def.name.toUpper());
+            report.problems << QCoreApplication::translate("bw::dbfimport", "The key table could not be moved past the keys of %1.").arg(def.name.toUpper());
     }
 }
 
@@ -183,10 +184,10 @@ QStringList ImportReport::lines() const
     QStringList out;
     for (const ImportTableReport &t : tables) {
         if (!t.failed.isEmpty()) {
-            out << QStringLiteral("%1: not imported, %2").arg(t.table.toUpper(), t.failed);
+            out << QCoreApplication::translate("bw::dbfimport", "%1: not imported, %2").arg(t.table.toUpper(), t.failed);
             continue;
         }
-        out << QStringLiteral("%1: %2 read, %3 imported, %4 deleted left out, %5 refused")
+        out << QCoreApplication::translate("bw::dbfimport", "%1: %2 read, %3 imported, %4 deleted left out, %5 refused")
                    .arg(t.table.toUpper())
                    .arg(t.read)
                    .arg(t.imported)
@@ -222,7 +223,7 @@ ImportReport importDbfFolder(Store &store, const QString &folder, const std::fun
     ImportReport report;
     const QDir dir(folder);
     if (!dir.exists()) {
-        report.problems << QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(folder));
+        report.problems << QCoreApplication::translate("bw::dbfimport", "The folder %1 does not exist.").arg(QDir::toNativeSeparators(folder));
         return report;
     }
     QList<const TableDef *> present;
@@ -233,12 +234,12 @@ ImportReport importDbfFolder(Store &store, const QString &folder, const std::fun
     std::stable_partition(present.begin(), present.end(),
                           [](const TableDef *def) { return def->name == QLatin1String(KeyTable); });
     if (present.isEmpty()) {
-        report.problems << QStringLiteral("The folder %1 holds none of the program's tables.").arg(QDir::toNativeSeparators(folder));
+        report.problems << QCoreApplication::translate("bw::dbfimport", "The folder %1 holds none of the program's tables.").arg(QDir::toNativeSeparators(folder));
         return report;
     }
     QString error;
     if (hasBusinessRows(store, &error) && !(confirm && confirm())) {
-        report.problems << QStringLiteral("The database already holds clients, sessions or invoices; nothing was imported.");
+        report.problems << QCoreApplication::translate("bw::dbfimport", "The database already holds clients, sessions or invoices; nothing was imported.");
         return report;
     }
     for (const TableDef *def : std::as_const(present)) {
@@ -246,7 +247,7 @@ ImportReport importDbfFolder(Store &store, const QString &folder, const std::fun
         table.table = def->name;
         table.file = findFile(dir, def->name);
         if (progress)
-            progress(QStringLiteral("Importing %1--please wait...").arg(def->name.toUpper()));
+            progress(QCoreApplication::translate("bw::dbfimport", "Importing %1--please wait...").arg(def->name.toUpper()));
         // Keys already given stay with their rows: links to them must not change.
         QSet<qint64> stored;
         const int key = def->autoKeyIndex();

@@ -76,9 +76,9 @@ DbfTable openFile(const QString &path, QString *error)
 {
     DbfTable table = DbfTable::open(path);
     if (!table.isOpen())
-        *error = QStringLiteral("%1 cannot be read: %2").arg(QDir::toNativeSeparators(path), table.errorString());
+        *error = QCoreApplication::translate("bw::metadata", "%1 cannot be read: %2").arg(QDir::toNativeSeparators(path), table.errorString());
     else if (!table.problems().isEmpty())
-        *error = QStringLiteral("%1 is damaged: %2").arg(QDir::toNativeSeparators(path), table.problems().join(QStringLiteral("; ")));
+        *error = QCoreApplication::translate("bw::metadata", "%1 is damaged: %2").arg(QDir::toNativeSeparators(path), table.problems().join(QStringLiteral("; ")));
     return table;
 }
 
@@ -98,7 +98,7 @@ QStringList Metadata::tables() const
 bool write(const Schema &schema, const QString &folder, QString *error)
 {
     if (!QDir().mkpath(folder)) {
-        *error = QStringLiteral("%1 cannot be created").arg(folder);
+        *error = QCoreApplication::translate("bw::metadata", "%1 cannot be created").arg(folder);
         return false;
     }
     const QDir dir(folder);
@@ -173,7 +173,7 @@ bool read(const QString &tableFile, const QString &indexFile, Metadata *meta, QS
             f.autoKey = row.value(QStringLiteral("FIELD_NEXT")).toLongLong() > 0;
             f.comment = text(row, "FIELD_CMT");
             if (f.table.isEmpty() || f.name.isEmpty()) {
-                *error = QStringLiteral("%1: row %2 names no table or field").arg(QDir::toNativeSeparators(tableFile)).arg(i + 1);
+                *error = QCoreApplication::translate("bw::metadata", "%1: row %2 names no table or field").arg(QDir::toNativeSeparators(tableFile)).arg(i + 1);
                 return false;
             }
             meta->fields << f;
@@ -226,7 +226,7 @@ bool load(const QStringList &placesIn, Metadata *meta, QString *error)
     const QString tables = find(QLatin1String(TableFile), placesIn);
     const QString indexes = find(QLatin1String(IndexFile), placesIn);
     if (tables.isEmpty() || indexes.isEmpty()) {
-        *error = QStringLiteral("The metadata file %1 is not available.")
+        *error = QCoreApplication::translate("bw::metadata", "The metadata file %1 is not available.")
                      .arg(QLatin1String(tables.isEmpty() ? TableFile : IndexFile));
         return false;
     }
@@ -240,13 +240,13 @@ QStringList disagreements(const Metadata &meta, const Schema &schema)
         const TableDef *def = schema.table(f.table);
         const int index = def ? def->fieldIndex(f.name) : -1;
         if (!def)
-            out << QStringLiteral("The metadata names the table %1, which the program does not know.").arg(f.table.toUpper());
+            out << QCoreApplication::translate("bw::metadata", "The metadata names the table %1, which the program does not know.").arg(f.table.toUpper());
         else if (index < 0)
-            out << QStringLiteral("The metadata names the field %1.%2, which the program does not know.")
+            out << QCoreApplication::translate("bw::metadata", "The metadata names the field %1.%2, which the program does not know.")
                        .arg(f.table.toUpper(), f.name.toUpper());
         else if (def->fields[index].typeLetter() != f.type || storedWidth(def->fields[index]) != f.width
                  || def->fields[index].decimals != f.decimals)
-            out << QStringLiteral("The field %1.%2 differs between the metadata and the program.")
+            out << QCoreApplication::translate("bw::metadata", "The field %1.%2 differs between the metadata and the program.")
                        .arg(f.table.toUpper(), f.name.toUpper());
     }
     for (const MetaTag &t : meta.tags) {
@@ -258,7 +258,7 @@ QStringList disagreements(const Metadata &meta, const Schema &schema)
                     tag = &candidate;
         if (!tag || tag->expression != t.expression || tag->typeLetter() != t.type || tag->ascending != t.ascending
             || tag->filter != t.filter)
-            out << QStringLiteral("The tag %1 of %2 differs between the metadata and the program.")
+            out << QCoreApplication::translate("bw::metadata", "The tag %1 of %2 differs between the metadata and the program.")
                        .arg(t.name, t.table.toUpper());
     }
     QStringList known;
@@ -267,11 +267,11 @@ QStringList disagreements(const Metadata &meta, const Schema &schema)
     for (const MetaRelation &r : meta.relations) {
         const QString key = QStringList{r.child, r.parent, r.childTag, r.parentTag, r.integrity}.join(QLatin1Char('|'));
         if (!known.contains(key, Qt::CaseInsensitive))
-            out << QStringLiteral("The relation of %1 to %2 differs between the metadata and the program.")
+            out << QCoreApplication::translate("bw::metadata", "The relation of %1 to %2 differs between the metadata and the program.")
                        .arg(r.child.toUpper(), r.parent.toUpper());
     }
     if (meta.tables().size() != schema.tables().size())
-        out << QStringLiteral("The metadata describes %1 tables, the program %2.").arg(meta.tables().size()).arg(schema.tables().size());
+        out << QCoreApplication::translate("bw::metadata", "The metadata describes %1 tables, the program %2.").arg(meta.tables().size()).arg(schema.tables().size());
     return out;
 }
 

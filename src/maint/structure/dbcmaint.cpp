@@ -9,6 +9,7 @@
 #include "data/schema/schema.h"
 #include "data/store/store.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,17 +69,17 @@ bool read(const QString &folder, QHash<QString, QDateTime> *times, QString *erro
         DbfTable log = DbfTable::create(fresh, logColumns());
         for (const auto &[table, time] : rows)
             if (!log.isOpen() || !log.append({{"FILENAME", table}, {"LASTTIME", time}})) {
-                *error = QStringLiteral("%1 could not be widened: %2").arg(QDir::toNativeSeparators(path), log.errorString());
+                *error = QCoreApplication::translate("bw::dbcmaint", "%1 could not be widened: %2").arg(QDir::toNativeSeparators(path), log.errorString());
                 QFile::remove(fresh);
                 return false;
             }
         if (!log.isOpen()) {
-            *error = QStringLiteral("%1 could not be widened: %2").arg(QDir::toNativeSeparators(path), log.errorString());
+            *error = QCoreApplication::translate("bw::dbcmaint", "%1 could not be widened: %2").arg(QDir::toNativeSeparators(path), log.errorString());
             return false;
         }
     }
     if (!QFile::remove(path) || !QFile::rename(fresh, path)) {
-        *error = QStringLiteral("%1 could not be replaced by its widened copy.").arg(QDir::toNativeSeparators(path));
+        *error = QCoreApplication::translate("bw::dbcmaint", "%1 could not be replaced by its widened copy.").arg(QDir::toNativeSeparators(path));
         return false;
     }
     return true;
@@ -132,7 +133,7 @@ bool dbcmaint::loadMetadata()
     }
     const QStringList disagree = metadata::disagreements(m_meta, m_store.schema());
     if (!disagree.isEmpty()) {
-        m_problems << QStringLiteral("The structure metadata does not belong to this program:") << disagree;
+        m_problems << QCoreApplication::translate("bw::dbcmaint", "The structure metadata does not belong to this program:") << disagree;
         return false;
     }
     m_loaded = true;
@@ -164,31 +165,31 @@ bool dbcmaint::checktablestructures()
 {
     BW_SCOPE();
     if (!loadMetadata()) {
-        prompt::messagebox(m_problems.join(QLatin1Char('\n')), QStringLiteral("Table Structures Not Checked"), Icon::Stop);
+        prompt::messagebox(m_problems.join(QLatin1Char('\n')), QCoreApplication::translate("bw::dbcmaint", "Table Structures Not Checked"), Icon::Stop);
         m_problemsShown = true;
         return false;
     }
     const int problemsBefore = int(m_problems.size());
     for (const QString &table : m_meta.tables()) {
-        note(QStringLiteral("Checking structure of %1 table--please wait...").arg(table.toUpper()));
+        note(QCoreApplication::translate("bw::dbcmaint", "Checking structure of %1 table--please wait...").arg(table.toUpper()));
         if (!m_store.hasTable(table)) {
             const TableDef &def = *m_store.schema().table(table);
             if (m_store.createTable(def) && m_store.createIndexes(def))
-                m_done << QStringLiteral("Table %1 created").arg(table.toUpper());
+                m_done << QCoreApplication::translate("bw::dbcmaint", "Table %1 created").arg(table.toUpper());
             else
-                m_problems << QStringLiteral("%1 could not be created: %2").arg(table.toUpper(), m_store.lastError());
+                m_problems << QCoreApplication::translate("bw::dbcmaint", "%1 could not be created: %2").arg(table.toUpper(), m_store.lastError());
             continue;
         }
         // Only with the table to itself; Cancel ends the check without
         // claiming it ran.
         while (!m_store.usage().acquireExclusive(table)) {
             const Answer answer = prompt::messagebox(
-                QStringLiteral("Cannot open file %1 exclusively--please ask all other users to exit out of software, "
+                QCoreApplication::translate("bw::dbcmaint", "Cannot open file %1 exclusively--please ask all other users to exit out of software, "
                                "and then click the 'OK' button to try again.")
                     .arg(table.toUpper()),
-                QStringLiteral("Cannot Open Exclusively"), Icon::Stop, Buttons::OkCancel);
+                QCoreApplication::translate("bw::dbcmaint", "Cannot Open Exclusively"), Icon::Stop, Buttons::OkCancel);
             if (answer != Answer::Ok) {
-                m_problems << QStringLiteral("The check was cancelled at %1; it and the tables after it were not checked.")
+                m_problems << QCoreApplication::translate("bw::dbcmaint", "The check was cancelled at %1; it and the tables after it were not checked.")
                                   .arg(table.toUpper());
                 return false;
             }
@@ -219,17 +220,17 @@ bool dbcmaint::checkTable(const QString &table)
             // A table that once left the database kept ten characters of the name.
             if (m_store.execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(rows, cut, meta.name))
                 && m_store.createTable(def))
-                m_done << QStringLiteral("Field %1.%2 renamed to %3").arg(table.toUpper(), cut.toUpper(), meta.name.toUpper());
+                m_done << QCoreApplication::translate("bw::dbcmaint", "Field %1.%2 renamed to %3").arg(table.toUpper(), cut.toUpper(), meta.name.toUpper());
             else {
-                m_problems << QStringLiteral("%1.%2 could not be renamed: %3").arg(table.toUpper(), cut.toUpper(), m_store.lastError());
+                m_problems << QCoreApplication::translate("bw::dbcmaint", "%1.%2 could not be renamed: %3").arg(table.toUpper(), cut.toUpper(), m_store.lastError());
                 ok = false;
             }
             continue;
         }
         if (m_store.addField(def, field))
-            m_done << QStringLiteral("Field %1.%2 added").arg(table.toUpper(), meta.name.toUpper());
+            m_done << QCoreApplication::translate("bw::dbcmaint", "Field %1.%2 added").arg(table.toUpper(), meta.name.toUpper());
         else {
-            m_problems << QStringLiteral("%1.%2 could not be added: %3").arg(table.toUpper(), meta.name.toUpper(), m_store.lastError());
+            m_problems << QCoreApplication::translate("bw::dbcmaint", "%1.%2 could not be added: %3").arg(table.toUpper(), meta.name.toUpper(), m_store.lastError());
             ok = false;
         }
     }
@@ -249,7 +250,7 @@ bool dbcmaint::widenFields(const QString &table)
                        "WHERE table_schema = current_schema() AND table_name = ?"),
         {rows});
     if (!columns.ok) {
-        m_problems << QStringLiteral("The fields of %1 could not be read: %2").arg(table.toUpper(), columns.error);
+        m_problems << QCoreApplication::translate("bw::dbcmaint", "The fields of %1 could not be read: %2").arg(table.toUpper(), columns.error);
         return false;
     }
     bool ok = true;
@@ -277,9 +278,9 @@ bool dbcmaint::widenFields(const QString &table)
         if (m_store.execute(QStringLiteral("DROP VIEW IF EXISTS %1").arg(table))
             && m_store.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING %2::%3").arg(rows, f.name, wanted))
             && m_store.createTable(def))
-            m_done << QStringLiteral("Field %1.%2 widened to %3").arg(table.toUpper(), f.name.toUpper(), wanted);
+            m_done << QCoreApplication::translate("bw::dbcmaint", "Field %1.%2 widened to %3").arg(table.toUpper(), f.name.toUpper(), wanted);
         else {
-            m_problems << QStringLiteral("%1.%2 could not be widened: %3").arg(table.toUpper(), f.name.toUpper(), m_store.lastError());
+            m_problems << QCoreApplication::translate("bw::dbcmaint", "%1.%2 could not be widened: %3").arg(table.toUpper(), f.name.toUpper(), m_store.lastError());
             ok = false;
         }
     }
@@ -290,8 +291,8 @@ bool dbcmaint::rebuildindexes(ReindexMode mode)
 {
     BW_SCOPE();
     if (!loadMetadata()) {
-        prompt::messagebox(QStringLiteral("The Indexing Metadata File Is Not Available. Unable To Rebuild Indexes"),
-                           QStringLiteral("Indexing Error"), Icon::Stop);
+        prompt::messagebox(QCoreApplication::translate("bw::dbcmaint", "The Indexing Metadata File Is Not Available. Unable To Rebuild Indexes"),
+                           QCoreApplication::translate("bw::dbcmaint", "Indexing Error"), Icon::Stop);
         return false;
     }
     QStringList tables;
@@ -300,10 +301,10 @@ bool dbcmaint::rebuildindexes(ReindexMode mode)
             tables << tag.table;
     tables.sort();
     if (!holdAll(tables)) {
-        m_problems << QStringLiteral("Another copy of the program has the database open.");
-        prompt::messagebox(QStringLiteral("Could not open the Database for exclusive use--please ask other users to "
+        m_problems << QCoreApplication::translate("bw::dbcmaint", "Another copy of the program has the database open.");
+        prompt::messagebox(QCoreApplication::translate("bw::dbcmaint", "Could not open the Database for exclusive use--please ask other users to "
                                           "exit the application and try again."),
-                           QStringLiteral("Could Not Open Database Exclusively"), Icon::Stop);
+                           QCoreApplication::translate("bw::dbcmaint", "Could Not Open Database Exclusively"), Icon::Stop);
         return false;
     }
     QHash<QString, QDateTime> times;
@@ -337,7 +338,7 @@ bool dbcmaint::rebuildindexes(ReindexMode mode)
     if (m_vacuum) {
         m_vacuum = false;
         if (!m_store.execute(QStringLiteral("VACUUM"))) {
-            m_problems << QStringLiteral("The space of the removed rows could not be given back: %1").arg(m_store.lastError());
+            m_problems << QCoreApplication::translate("bw::dbcmaint", "The space of the removed rows could not be given back: %1").arg(m_store.lastError());
             ok = false;
         }
     }
@@ -355,7 +356,7 @@ bool dbcmaint::reindexTable(const QString &table, bool pack, bool askAboutSpace)
     const TableDef *def = m_store.schema().table(table);
     if (!def || !m_store.hasTable(table))
         return true;
-    note(QStringLiteral("Rebuilding Table Indexes For: %1").arg(table));
+    note(QCoreApplication::translate("bw::dbcmaint", "Rebuilding Table Indexes For: %1").arg(table));
     if (pack) {
         // Giving the space back copies the data: the disk needs room for it.
         bool room = true;
@@ -365,11 +366,11 @@ bool dbcmaint::reindexTable(const QString &table, bool pack, bool askAboutSpace)
         }
         if (!room) {
             if (askAboutSpace)
-                prompt::messagebox(QStringLiteral("There is not enough disk Space to Pack this file"), QString(),
+                prompt::messagebox(QCoreApplication::translate("bw::dbcmaint", "There is not enough disk Space to Pack this file"), QString(),
                                    Icon::None, Buttons::Ok);
-            m_problems << QStringLiteral("%1 was not packed: not enough disk space.").arg(table.toUpper());
+            m_problems << QCoreApplication::translate("bw::dbcmaint", "%1 was not packed: not enough disk space.").arg(table.toUpper());
         } else {
-            note(QStringLiteral("Removing deleted records from %1--please wait...").arg(table));
+            note(QCoreApplication::translate("bw::dbcmaint", "Removing deleted records from %1--please wait...").arg(table));
             qint64 before = 0, after = 0, version = 0;
             m_store.tableState(table, &before, &version);
             // SQLite gives the space back for the whole file at once, after the last table.
@@ -379,23 +380,23 @@ bool dbcmaint::reindexTable(const QString &table, bool pack, bool askAboutSpace)
             m_vacuum = m_vacuum || sqlite;
             m_store.tableState(table, &after, &version);
             if (!packed) {
-                m_problems << QStringLiteral("%1 could not be packed: %2").arg(table.toUpper(), m_store.lastError());
+                m_problems << QCoreApplication::translate("bw::dbcmaint", "%1 could not be packed: %2").arg(table.toUpper(), m_store.lastError());
                 return false;
             }
-            m_done << QStringLiteral("%1 packed: %2 deleted rows removed").arg(table.toUpper()).arg(before - after);
+            m_done << QCoreApplication::translate("bw::dbcmaint", "%1 packed: %2 deleted rows removed").arg(table.toUpper()).arg(before - after);
         }
     }
     for (const metadata::MetaTag &tag : m_meta.tags)
         if (tag.table == table && tag.name.contains(QLatin1Char('-'))) {
-            prompt::messagebox(QStringLiteral("Invalid \"Minus\" Character In Tag Name.\rIndex Skipped You Will Need To "
+            prompt::messagebox(QCoreApplication::translate("bw::dbcmaint", "Invalid \"Minus\" Character In Tag Name.\rIndex Skipped You Will Need To "
                                               "Create It Manually"),
-                               QStringLiteral("Reindexer Warning"), Icon::Information);
+                               QCoreApplication::translate("bw::dbcmaint", "Reindexer Warning"), Icon::Information);
         }
     if (!m_store.dropIndexes(table) || !m_store.createIndexes(*def)) {
-        m_problems << QStringLiteral("The indexes of %1 could not be rebuilt: %2").arg(table.toUpper(), m_store.lastError());
+        m_problems << QCoreApplication::translate("bw::dbcmaint", "The indexes of %1 could not be rebuilt: %2").arg(table.toUpper(), m_store.lastError());
         return false;
     }
-    m_done << QStringLiteral("Indexes of %1 rebuilt").arg(table.toUpper());
+    m_done << QCoreApplication::translate("bw::dbcmaint", "Indexes of %1 rebuilt").arg(table.toUpper());
     return true;
 }
 
@@ -420,8 +421,8 @@ bool runInstallStep()
     if (!checked && !maint.problemsShown()) {
         Failure f;
         f.number = err::TableNotAccessible;
-        f.message = QStringLiteral("The table structures could not be checked: %1")
-                        .arg(maint.problems().isEmpty() ? QStringLiteral("the check was cancelled.")
+        f.message = QCoreApplication::translate("bw::dbcmaint", "The table structures could not be checked: %1")
+                        .arg(maint.problems().isEmpty() ? QCoreApplication::translate("bw::dbcmaint", "the check was cancelled.")
                                                         : maint.problems().join(QStringLiteral("; ")));
         f.procedure = QStringLiteral("checktablestructures");
         failure::report(f);

@@ -8,6 +8,7 @@
 #include "data/values/decimal.h"
 #include "data/values/fieldvalue.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 namespace bw {
@@ -63,7 +64,7 @@ void removeHyphens(Store &store, UpdateSystemReport &report)
             if (written.status == CommitStatus::Ok)
                 report.phoneNumbersChanged += int(w.changed.count(true));
             else
-                report.failures << QStringLiteral("%1 row %2: the phone number could not be written: %3")
+                report.failures << QCoreApplication::translate("bw::updatesystem", "%1 row %2: the phone number could not be written: %3")
                                        .arg(def->name.toUpper())
                                        .arg(w.rowid)
                                        .arg(written.message.isEmpty() ? store.lastError() : written.message);
@@ -127,7 +128,7 @@ bool dropOldColumns(Store &store, const QStringList &oldColumns, UpdateSystemRep
     // The view is made again from the columns that remain.
     ok = ok && store.createTable(session);
     if (!ok) {
-        report.failures << QStringLiteral("SESSION: the old columns %1 could not be dropped: %2")
+        report.failures << QCoreApplication::translate("bw::updatesystem", "SESSION: the old columns %1 could not be dropped: %2")
                                .arg(oldColumns.join(QStringLiteral(", ")).toUpper(), store.lastError());
         return false;
     }
@@ -211,7 +212,7 @@ void makeTimeEntries(Store &store, const QHash<qint64, Recorded> &recorded, Upda
     // Keys in one reservation's range; the insert moves the counter past them.
     const qint64 firstKey = store.reserveAutoKey(times);
     if (firstKey <= 0) {
-        report.failures << QStringLiteral("SESS_TIME: no key could be reserved: %1").arg(store.lastError());
+        report.failures << QCoreApplication::translate("bw::updatesystem", "SESS_TIME: no key could be reserved: %1").arg(store.lastError());
         return;
     }
     QList<StoredRow> batch;
@@ -254,16 +255,16 @@ void makeTimeEntries(Store &store, const QHash<qint64, Recorded> &recorded, Upda
 QStringList UpdateSystemReport::lines() const
 {
     QStringList out;
-    out << QStringLiteral("Phone numbers without hyphens: %1").arg(phoneNumbersChanged);
+    out << QCoreApplication::translate("bw::updatesystem", "Phone numbers without hyphens: %1").arg(phoneNumbersChanged);
     if (!droppedColumns.isEmpty())
-        out << QStringLiteral("Old session columns dropped: %1").arg(droppedColumns.join(QStringLiteral(", ")).toUpper());
-    out << QStringLiteral("Time entries made for sessions: %1 (%2 from the recorded times)")
+        out << QCoreApplication::translate("bw::updatesystem", "Old session columns dropped: %1").arg(droppedColumns.join(QStringLiteral(", ")).toUpper());
+    out << QCoreApplication::translate("bw::updatesystem", "Time entries made for sessions: %1 (%2 from the recorded times)")
                .arg(entriesMade)
                .arg(entriesFromRecordedTimes);
     if (sessionsWithoutDate > 0)
-        out << QStringLiteral("Sessions without a time entry because they have no date: %1").arg(sessionsWithoutDate);
+        out << QCoreApplication::translate("bw::updatesystem", "Sessions without a time entry because they have no date: %1").arg(sessionsWithoutDate);
     if (!entriesRefused.isEmpty())
-        out << QStringLiteral("Sessions without a time entry because it could not be stored: %1").arg(entriesRefused.size());
+        out << QCoreApplication::translate("bw::updatesystem", "Sessions without a time entry because it could not be stored: %1").arg(entriesRefused.size());
     out << entriesRefused << failures;
     return out;
 }
@@ -274,12 +275,12 @@ UpdateSystemReport updatesystem(Store &store)
     UpdateSystemReport report;
     removeHyphens(store, report);
     if (!store.hasTable(QStringLiteral("session")) || !store.hasTable(QStringLiteral("sess_time"))) {
-        report.failures << QStringLiteral("The tables SESSION and SESS_TIME are needed.");
+        report.failures << QCoreApplication::translate("bw::updatesystem", "The tables SESSION and SESS_TIME are needed.");
         return report;
     }
     // The structure of SESSION may change: no other copy may have it open.
     // The handler may have the user retry once the others have left.
-    const QString inUse = QStringLiteral("SESSION cannot be used exclusively: another copy of the program has it open.");
+    const QString inUse = QCoreApplication::translate("bw::updatesystem", "SESSION cannot be used exclusively: another copy of the program has it open.");
     const bool exclusive = failure::guarded([&](Failure &fail) {
         if (store.usage().acquireExclusive(QStringLiteral("session")))
             return true;
@@ -299,7 +300,7 @@ UpdateSystemReport updatesystem(Store &store)
     QHash<qint64, Recorded> recorded;
     QString error;
     if (!oldColumns.isEmpty() && !readRecordedTimes(store, oldColumns, &recorded, &error))
-        report.failures << QStringLiteral("SESSION: the recorded times could not be read: %1").arg(error);
+        report.failures << QCoreApplication::translate("bw::updatesystem", "SESSION: the recorded times could not be read: %1").arg(error);
     else {
         makeTimeEntries(store, recorded, report);
         // The recorded times are dropped only once they are in the time entries.

@@ -3,6 +3,7 @@
 #include "output/engine/bandlayout.h"
 #include "output/engine/reportvalues.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QPainter>
 #include <QRegularExpression>
@@ -120,7 +121,7 @@ struct BandedReport::Impl {
             context.push(extra);
         html = QString::fromStdString(tmpl.render(context));
         if (!tmpl.error_message().empty())
-            return fail(QStringLiteral("The %1 of the report layout could not be rendered: %2")
+            return fail(QCoreApplication::translate("bw::bandedreport", "The %1 of the report layout could not be rendered: %2")
                             .arg(bandName(kind), QString::fromStdString(tmpl.error_message())));
         return true;
     }
@@ -132,7 +133,7 @@ struct BandedReport::Impl {
             return found;
         QString why;
         if (!checkBandHtml(html, &why)) {
-            fail(QStringLiteral("The %1 of the report layout %2 cannot be laid out: %3")
+            fail(QCoreApplication::translate("bw::bandedreport", "The %1 of the report layout %2 cannot be laid out: %3")
                      .arg(bandName(kind), layout.name, why));
             return nullptr;
         }
@@ -333,7 +334,7 @@ struct BandedReport::Impl {
             bottom = height - (footer > 0 ? footer + gap : 0);
             // A header and footer taking the whole page leave the body a third.
             if (bottom - top < height / 3)
-                return fail(QStringLiteral("The page header and footer of the report layout %1 leave no room "
+                return fail(QCoreApplication::translate("bw::bandedreport", "The page header and footer of the report layout %1 leave no room "
                                            "for the report.")
                                 .arg(layout.name));
         } else {
@@ -388,7 +389,7 @@ struct BandedReport::Impl {
             const qreal columnHeight = wantsColumn ? column->height() : 0;
             qreal room = bottom - top - columnHeight; // on an empty page
             if (room < (bottom - top) / 3)
-                return fail(QStringLiteral("The column heading of the report layout %1 leaves no room for the rows.")
+                return fail(QCoreApplication::translate("bw::bandedreport", "The column heading of the report layout %1 leaves no room for the rows.")
                                 .arg(layout.name));
             const auto placeColumn = [&] {
                 if (!wantsColumn)
@@ -511,7 +512,7 @@ bool BandedReport::prepare(QString *error)
         return false;
     };
     if (layout.banded() && !layout.body.trimmed().isEmpty())
-        return refuse(QStringLiteral("The report layout %1 has a body as well as a detail row; put the text of "
+        return refuse(QCoreApplication::translate("bw::bandedreport", "The report layout %1 has a body as well as a detail row; put the text of "
                                      "the body into its report heading.")
                           .arg(layout.name));
     for (int k = 0; k < BandKinds; ++k) {
@@ -523,14 +524,14 @@ bool BandedReport::prepare(QString *error)
             continue;
         auto tmpl = std::make_unique<mu::mustache>(utf8(text));
         if (!tmpl->is_valid())
-            return refuse(QStringLiteral("The %1 of the report layout is malformed: %2")
+            return refuse(QCoreApplication::translate("bw::bandedreport", "The %1 of the report layout is malformed: %2")
                               .arg(bandName(kind), QString::fromStdString(tmpl->error_message())));
         d->templates[size_t(k)] = std::move(tmpl);
     }
     if (!layout.groupField.isEmpty()) {
         d->groupField = d->values.fieldIndex(layout.groupField);
         if (d->groupField < 0)
-            return refuse(QStringLiteral("The report layout %1 groups by %2, which its rows do not have.")
+            return refuse(QCoreApplication::translate("bw::bandedreport", "The report layout %1 groups by %2, which its rows do not have.")
                               .arg(layout.name, layout.groupField));
     }
     return true;
@@ -567,7 +568,7 @@ bool BandedReport::paintPage(QPainter &painter, int index)
 
 QString BandedReport::errorString() const
 {
-    return m_cancelled ? QStringLiteral("The report was cancelled.") : d->error;
+    return m_cancelled ? QCoreApplication::translate("bw::bandedreport", "The report was cancelled.") : d->error;
 }
 
 QString BandedReport::bandHtml(BandKind kind, int row)

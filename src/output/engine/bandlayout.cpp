@@ -127,7 +127,7 @@ bool checkBandHtml(const QString &html, QString *why)
     if (leftOpen <= MaxOpenElements)
         return true;
     if (why)
-        *why = QStringLiteral("%1 elements are opened and never closed, the first <%2>.").arg(leftOpen).arg(firstLeftOpen);
+        *why = QCoreApplication::translate("bw::bandlayout", "%1 elements are opened and never closed, the first <%2>.").arg(leftOpen).arg(firstLeftOpen);
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/values/decimal.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -170,7 +171,7 @@ QString value(const QVariant &value, FieldKind kind)
         return text.isEmpty() ? value.toString() : text;
     }
     case FieldKind::Logical:
-        return value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
+        return value.toBool() ? QCoreApplication::translate("bw::fieldformat", "Yes") : QCoreApplication::translate("bw::fieldformat", "No");
     case FieldKind::Integer:
     case FieldKind::Text:
         break;

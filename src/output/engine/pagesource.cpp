@@ -1,5 +1,6 @@
 #include "output/engine/pagesource.h"
 
+#include <QCoreApplication>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -57,7 +58,7 @@ bool printPages(PageSource &source, QPagedPaintDevice &device, QString *error, c
         if (now == known) {
             if (source.layoutComplete())
                 break;
-            return fail(QStringLiteral("The report could not be laid out beyond page %1.").arg(known));
+            return fail(QCoreApplication::translate("bw::pagesource", "The report could not be laid out beyond page %1.").arg(known));
         }
         known = now;
         if (progress && !source.layoutComplete() && !progress(known, 0))
@@ -68,12 +69,12 @@ bool printPages(PageSource &source, QPagedPaintDevice &device, QString *error, c
         return fail(source.errorString());
     QPainter painter;
     if (!painter.begin(&device))
-        return fail(QStringLiteral("The output device could not be opened for painting."));
+        return fail(QCoreApplication::translate("bw::pagesource", "The output device could not be opened for painting."));
     const qreal scale = qreal(device.logicalDpiX()) / PageDpi;
     for (int i = 0; i < pages; ++i) {
         if (i > 0 && !device.newPage()) {
             painter.end();
-            return fail(QStringLiteral("A new page could not be started."));
+            return fail(QCoreApplication::translate("bw::pagesource", "A new page could not be started."));
         }
         painter.save();
         painter.scale(scale, scale);
@@ -89,7 +90,7 @@ bool printPages(PageSource &source, QPagedPaintDevice &device, QString *error, c
         }
     }
     if (!painter.end())
-        return fail(QStringLiteral("The output could not be completed."));
+        return fail(QCoreApplication::translate("bw::pagesource", "The output could not be completed."));
     return true;
 }
 

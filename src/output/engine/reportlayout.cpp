@@ -1,5 +1,6 @@
 #include "output/engine/reportlayout.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -11,25 +12,25 @@ QString bandName(BandKind kind)
 {
     switch (kind) {
     case BandKind::ReportHeader:
-        return QStringLiteral("report heading");
+        return QCoreApplication::translate("bw::reportlayout", "report heading");
     case BandKind::PageHeader:
-        return QStringLiteral("page header");
+        return QCoreApplication::translate("bw::reportlayout", "page header");
     case BandKind::ColumnHeader:
-        return QStringLiteral("column heading");
+        return QCoreApplication::translate("bw::reportlayout", "column heading");
     case BandKind::GroupHeader:
-        return QStringLiteral("group heading");
+        return QCoreApplication::translate("bw::reportlayout", "group heading");
     case BandKind::Detail:
-        return QStringLiteral("detail row");
+        return QCoreApplication::translate("bw::reportlayout", "detail row");
     case BandKind::GroupFooter:
-        return QStringLiteral("group footer");
+        return QCoreApplication::translate("bw::reportlayout", "group footer");
     case BandKind::Summary:
-        return QStringLiteral("report summary");
+        return QCoreApplication::translate("bw::reportlayout", "report summary");
     case BandKind::PageFooter:
-        return QStringLiteral("page footer");
+        return QCoreApplication::translate("bw::reportlayout", "page footer");
     case BandKind::Body:
         break;
     }
-    return QStringLiteral("body");
+    return QCoreApplication::translate("bw::reportlayout", "body");
 }
 
 bool ReportLayout::banded() const
@@ -114,7 +115,7 @@ bool ReportLayout::load(const QString &path, ReportLayout &layout, QString *erro
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("The report layout %1 could not be read: %2")
+            *error = QCoreApplication::translate("bw::reportlayout", "The report layout %1 could not be read: %2")
                          .arg(QFileInfo(path).fileName(), file.errorString());
         return false;
     }
@@ -122,7 +123,7 @@ bool ReportLayout::load(const QString &path, ReportLayout &layout, QString *erro
     const QString text = decoder(file.readAll());
     if (decoder.hasError()) {
         if (error)
-            *error = QStringLiteral("The report layout %1 is not UTF-8 text.")
+            *error = QCoreApplication::translate("bw::reportlayout", "The report layout %1 is not UTF-8 text.")
                          .arg(QFileInfo(path).fileName());
         return false;
     }

@@ -1,5 +1,6 @@
 #include "output/engine/shippedlayouts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -21,7 +22,7 @@ bool install(const QString &reportsFolder, QString *error)
     QDir folder(reportsFolder);
     if (!folder.exists() && !QDir().mkpath(reportsFolder)) {
         if (error)
-            *error = QStringLiteral("The reports folder %1 could not be created.").arg(reportsFolder);
+            *error = QCoreApplication::translate("bw::shippedlayouts", "The reports folder %1 could not be created.").arg(reportsFolder);
         return false;
     }
     for (const QString &name : names()) {
@@ -30,7 +31,7 @@ bool install(const QString &reportsFolder, QString *error)
             continue;
         if (!QFile::copy(QStringLiteral(":/reports/") + name, target)) {
             if (error)
-                *error = QStringLiteral("The report layout %1 could not be written.").arg(target);
+                *error = QCoreApplication::translate("bw::shippedlayouts", "The report layout %1 could not be written.").arg(target);
             return false;
         }
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);

@@ -9,6 +9,8 @@
 #include "scheduling/common/sessionclock.h"
 #include "scheduling/common/typedselect.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace bw::projectprint {
@@ -99,7 +101,7 @@ void sessions(DataSession &ds, qint64 project)
     const auto of = [&](const char *name) { return values.value(def.fieldIndex(QLatin1String(name))); };
     printset::appendrow(*store, QStringLiteral("projtype"), QStringLiteral("projtyp_pk"), of("projtyp_fk"), def, values);
     printset::appendrow(*store, QStringLiteral("artist"), QStringLiteral("artist_pk"), of("artist_fk"), def, values);
-    printset::print(ds, QStringLiteral("projsess"), QStringLiteral("Project Sessions"),
+    printset::print(ds, QStringLiteral("projsess"), QCoreApplication::translate("bw::projectprint", "Project Sessions"),
                     {{QStringLiteral("project"), printset::record(def, values)}});
 }
 
@@ -156,7 +158,7 @@ bool filllist(DataSession &ds, qint64 artist)
 void list(DataSession &ds, qint64 artist)
 {
     if (filllist(ds, artist))
-        printset::print(ds, QStringLiteral("projlist"), QStringLiteral("Project List"));
+        printset::print(ds, QStringLiteral("projlist"), QCoreApplication::translate("bw::projectprint", "Project List"));
 }
 
 } // namespace bw::projectprint

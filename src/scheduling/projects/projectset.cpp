@@ -176,7 +176,7 @@ bool ProjectSet::getsessions()
         QVariantList total;
         for (const Field &f : def.fields)
             total << f.blank();
-        total[def.fieldIndex(QStringLiteral("sess_dsc"))] = QString::fromLatin1(TotalText);
+        total[def.fieldIndex(QStringLiteral("sess_dsc"))] = tr("TOTAL PROJECT HOURS");
         total[hours] = QVariant::fromValue(sum.rounded(2));
         rows << total;
     }

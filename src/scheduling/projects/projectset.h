@@ -2,6 +2,7 @@
 
 #include "data/values/decimal.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -16,9 +17,10 @@ class DataSession;
 // in tmpSession with their total row, and how a project is added and
 // saved. Refusals are told through the prompter.
 class ProjectSet {
+    Q_DECLARE_TR_FUNCTIONS(bw::ProjectSet)
+
 public:
     static constexpr const char *Sessions = "tmpSession";
-    static constexpr const char *TotalText = "TOTAL PROJECT HOURS";
 
     explicit ProjectSet(DataSession &ds);
 

@@ -169,7 +169,7 @@ void frmcalendar::deletesession(qint64 session)
 {
     BW_SCOPE();
     context::set(cv::plChangesMade, false);
-    if (prompt::messagebox(QStringLiteral("Delete the selected Session?"), QStringLiteral("Confirm Deletion"),
+    if (prompt::messagebox(tr("Delete the selected Session?"), tr("Confirm Deletion"),
                            Icon::Question, Buttons::YesNo)
         != Answer::Yes)
         return;

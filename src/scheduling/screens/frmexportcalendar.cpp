@@ -17,10 +17,6 @@
 
 namespace bw {
 
-namespace {
-const QString kTitle = QStringLiteral("Export Calendar");
-} // namespace
-
 frmexportcalendar::frmexportcalendar(QWidget *parent) : frmbw(parent), ui(std::make_unique<Ui::frmexportcalendar>())
 {
     ui->setupUi(this);
@@ -51,22 +47,22 @@ bool frmexportcalendar::doexport()
     const QDate from = ui->dteFrom->date();
     const QDate to = ui->dteTo->date();
     if (to < from) {
-        prompt::messagebox(QStringLiteral("The last day comes before the first day."), kTitle, Icon::Exclamation,
+        prompt::messagebox(tr("The last day comes before the first day."), tr("Export Calendar"), Icon::Exclamation,
                            Buttons::Ok);
         return false;
     }
-    const QString file = filedialog::getsavefile(kTitle, QStringLiteral("sessions.ics"),
-                                                 QStringLiteral("iCalendar files (*.ics)"));
+    const QString file = filedialog::getsavefile(tr("Export Calendar"), QStringLiteral("sessions.ics"),
+                                                 tr("iCalendar files (*.ics)"));
     if (file.isEmpty())
         return false;
     Store *store = datasession()->store();
     QString error;
     if (!store || !icsexport::exportics(*store, file, from, to, &error)) {
-        prompt::messagebox(error.isEmpty() ? QStringLiteral("The database could not be opened.") : error, kTitle,
+        prompt::messagebox(error.isEmpty() ? tr("The database could not be opened.") : error, tr("Export Calendar"),
                            Icon::Exclamation, Buttons::Ok);
         return false;
     }
-    prompt::notice(QStringLiteral("The sessions were written to %1.").arg(file));
+    prompt::notice(tr("The sessions were written to %1.").arg(file));
     return true;
 }
 
@@ -75,7 +71,7 @@ bool frmexportcalendar::dosavesettings()
     BW_SCOPE();
     const QString folder = ui->chkFeed->isChecked() ? ui->txtFolder->text().trimmed() : QString();
     if (ui->chkFeed->isChecked() && (folder.isEmpty() || !QFileInfo(folder).isDir())) {
-        prompt::messagebox(QStringLiteral("Please enter a folder that exists for the calendar feed."), kTitle,
+        prompt::messagebox(tr("Please enter a folder that exists for the calendar feed."), tr("Export Calendar"),
                            Icon::Exclamation, Buttons::Ok);
         ui->txtFolder->setFocus();
         return false;
@@ -87,7 +83,7 @@ bool frmexportcalendar::dosavesettings()
     Store *store = datasession()->store();
     QString error;
     if (!store || !icsexport::updatefeed(*store, &error)) {
-        prompt::messagebox(error.isEmpty() ? QStringLiteral("The database could not be opened.") : error, kTitle,
+        prompt::messagebox(error.isEmpty() ? tr("The database could not be opened.") : error, tr("Export Calendar"),
                            Icon::Exclamation, Buttons::Ok);
         return false;
     }

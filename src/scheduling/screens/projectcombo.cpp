@@ -13,8 +13,8 @@ void ProjectCombo::showmenu()
 {
     const qint64 client = m_client ? m_client() : 0;
     if (client == 0) {
-        prompt::messagebox(QStringLiteral("You must choose an Artist before continuing."),
-                           QStringLiteral("Required Field"), Icon::Exclamation, Buttons::Ok);
+        prompt::messagebox(tr("You must choose an Artist before continuing."),
+                           tr("Required Field"), Icon::Exclamation, Buttons::Ok);
         return;
     }
     ContextScope menu;

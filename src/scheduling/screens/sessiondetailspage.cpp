@@ -244,8 +244,8 @@ void SessionDetailsPage::addproject()
     BW_SCOPE();
     const qint64 artist = client();
     if (artist == 0) {
-        prompt::messagebox(QStringLiteral("Please choose an Artist before adding a new Project."),
-                           QStringLiteral("Choose An Artist"), Icon::Information, Buttons::Ok);
+        prompt::messagebox(tr("Please choose an Artist before adding a new Project."),
+                           tr("Choose An Artist"), Icon::Information, Buttons::Ok);
         return;
     }
     qint64 added = 0;

@@ -24,8 +24,8 @@ void TimeListPage::setform(frmsessions *form, TimeEntriesPage *outer)
     m_form = form;
     m_outer = outer;
     ui->grdTimes->definesource(QStringLiteral("billable"), [](const Cursor &c, int i) {
-        return QVariant(c.valueAt(i, c.fieldIndex(QStringLiteral("bill_flg"))).toBool() ? QStringLiteral("Yes")
-                                                                                      : QStringLiteral("No"));
+        return QVariant(c.valueAt(i, c.fieldIndex(QStringLiteral("bill_flg"))).toBool() ? TimeListPage::tr("Yes")
+                                                                                      : TimeListPage::tr("No"));
     });
     ui->grdTimes->setrecordsource(calias());
     // Billable keeps the width of its Yes/No; the room left stays empty.

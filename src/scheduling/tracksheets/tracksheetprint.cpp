@@ -7,6 +7,8 @@
 #include "scheduling/common/printset.h"
 #include "scheduling/common/typedselect.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace bw::tracksheetprint {
@@ -79,7 +81,7 @@ void print(DataSession &ds, qint64 session)
     Store *store = ds.store();
     if (!store || !fill(ds, session))
         return;
-    printset::print(ds, QStringLiteral("tracksheet"), QStringLiteral("Track Sheet"),
+    printset::print(ds, QStringLiteral("tracksheet"), QCoreApplication::translate("bw::tracksheetprint", "Track Sheet"),
                     {{QStringLiteral("tracksheet"), sheetrecord(*store, session)}});
 }
 

@@ -17,7 +17,7 @@ frmabout::frmabout(QWidget *parent, const QDate &today)
     setObjectName(QStringLiteral("frmabout"));
     setWindowFlags(Qt::Dialog);
     setWindowModality(Qt::ApplicationModal);
-    setWindowTitle(QStringLiteral("About %1").arg(QLatin1String(cappname)));
+    setWindowTitle(tr("About %1").arg(QLatin1String(cappname)));
     const QIcon icon = picture(QStringLiteral("lightbulb.ico"));
     setWindowIcon(icon);
     ui->imgicon->setPixmap(icon.pixmap(64, 64));
@@ -44,12 +44,12 @@ QString frmabout::yearnotice(int thisyear)
     const QString years = thisyear > nyearreleased
         ? QStringLiteral("%1–%2").arg(nyearreleased).arg(thisyear)
         : QString::number(nyearreleased);
-    return QStringLiteral("Copyright © %1 %2").arg(years, QLatin1String(ccompanyname));
+    return tr("Copyright © %1 %2").arg(years, QLatin1String(ccompanyname));
 }
 
 QString frmabout::versiontext(const QString &version)
 {
-    return version.trimmed().isEmpty() ? QString() : QStringLiteral("Version ") + version.trimmed();
+    return version.trimmed().isEmpty() ? QString() : tr("Version ") + version.trimmed();
 }
 
 void frmabout::pressescape()

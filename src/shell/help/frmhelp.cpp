@@ -78,7 +78,7 @@ frmhelp *frmhelp::open(const QString &collection, QWidget *owner, QString *error
     QHelpEngineCore shipped(collection);
     if (!shipped.setupData() || shipped.registeredDocumentations().isEmpty()) {
         if (error)
-            *error = shipped.error().isEmpty() ? QStringLiteral("The help file holds no pages.") : shipped.error();
+            *error = shipped.error().isEmpty() ? tr("The help file holds no pages.") : shipped.error();
         return nullptr;
     }
     QString file = collection;
@@ -106,7 +106,7 @@ frmhelp::frmhelp(QHelpEngine *engine, QWidget *owner)
     m_engine->setParent(this);
     setObjectName(QStringLiteral("frmhelp"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Brindlework Help"));
+    setWindowTitle(tr("Brindlework Help"));
     setWindowIcon(picture(QStringLiteral("lightbulb.ico")));
     resize(980, 680);
     if (owner) {
@@ -120,20 +120,20 @@ frmhelp::frmhelp(QHelpEngine *engine, QWidget *owner)
     m_tabs->setObjectName(QStringLiteral("pgfhelp"));
     QHelpContentWidget *contents = m_engine->contentWidget();
     contents->setObjectName(QStringLiteral("lstcontents"));
-    m_tabs->addTab(contents, QStringLiteral("&Contents"));
+    m_tabs->addTab(contents, tr("&Contents"));
 
     auto *index = new QWidget;
     auto *indexLayout = new QVBoxLayout(index);
     indexLayout->setContentsMargins(4, 4, 4, 4);
     m_indexFilter = new QLineEdit;
     m_indexFilter->setObjectName(QStringLiteral("txtindex"));
-    m_indexFilter->setPlaceholderText(QStringLiteral("Type a word to look for"));
+    m_indexFilter->setPlaceholderText(tr("Type a word to look for"));
     m_indexFilter->setClearButtonEnabled(true);
     QHelpIndexWidget *keywords = m_engine->indexWidget();
     keywords->setObjectName(QStringLiteral("lstindex"));
     indexLayout->addWidget(m_indexFilter);
     indexLayout->addWidget(keywords);
-    m_tabs->addTab(index, QStringLiteral("&Index"));
+    m_tabs->addTab(index, tr("&Index"));
 
     auto *search = new QWidget;
     auto *searchLayout = new QVBoxLayout(search);
@@ -141,7 +141,7 @@ frmhelp::frmhelp(QHelpEngine *engine, QWidget *owner)
     QHelpSearchEngine *searchEngine = m_engine->searchEngine();
     searchLayout->addWidget(searchEngine->queryWidget());
     searchLayout->addWidget(searchEngine->resultWidget(), 1);
-    m_tabs->addTab(search, QStringLiteral("&Search"));
+    m_tabs->addTab(search, tr("&Search"));
 
     m_browser = new HelpBrowser(m_engine);
     m_browser->setObjectName(QStringLiteral("edtpage"));

@@ -22,7 +22,7 @@ frmreleasenotes::frmreleasenotes(const QString &file, QWidget *parent)
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmreleasenotes"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Release Notes"));
+    setWindowTitle(tr("Release Notes"));
     setWindowIcon(picture(QStringLiteral("lightbulb.ico")));
     ui->edtnotes->setFont(notesfont());
     QFile notes(file);

@@ -66,7 +66,7 @@ frmhelp *helpover(const QString &file, QWidget *owner)
     QString error;
     s_window = frmhelp::open(file, parent, &error);
     if (!s_window)
-        prompt::messagebox(QStringLiteral("The help file could not be found"), QString(), Icon::None, Buttons::Ok);
+        prompt::messagebox(QCoreApplication::translate("bw::runthehelp", "The help file could not be found"), QString(), Icon::None, Buttons::Ok);
     return s_window;
 }
 
@@ -74,14 +74,14 @@ frmhelp *prepare()
 {
     const QString file = help::helpfile();
     if (file.isEmpty()) {
-        prompt::messagebox(QStringLiteral("The help file could not be found"), QString(), Icon::None, Buttons::Ok);
+        prompt::messagebox(QCoreApplication::translate("bw::runthehelp", "The help file could not be found"), QString(), Icon::None, Buttons::Ok);
         return nullptr;
     }
     QWidget *owner = QApplication::activeModalWidget();
     if (!owner)
         owner = QApplication::activeWindow();
     if (!owner) {
-        prompt::messagebox(QStringLiteral("Unable to get window handle."), QString(), Icon::None, Buttons::Ok);
+        prompt::messagebox(QCoreApplication::translate("bw::runthehelp", "Unable to get window handle."), QString(), Icon::None, Buttons::Ok);
         return nullptr;
     }
     return helpover(file, owner);

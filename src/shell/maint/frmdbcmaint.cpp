@@ -29,20 +29,20 @@ frmdbcmaint::frmdbcmaint(QWidget *parent)
     connect(m_ui->cmdReindex, &QPushButton::clicked, this, [this] {
         m_ui->cmdReindex->setEnabled(false);
         if (rebuildIndexes())
-            prompt::closingmessagebox(QStringLiteral("Indexes have been successfully rebuilt."),
-                                      QStringLiteral("Indexes Rebuilt"), Icon::Information, 10);
+            prompt::closingmessagebox(tr("Indexes have been successfully rebuilt."),
+                                      tr("Indexes Rebuilt"), Icon::Information, 10);
         m_ui->cmdReindex->setEnabled(true);
     });
     connect(m_ui->cmdCheck, &QPushButton::clicked, this, [this] {
         m_ui->cmdCheck->setEnabled(false);
         if (checkStructures())
-            prompt::messagebox(QStringLiteral("Table Structures have been successfully checked."),
-                               QStringLiteral("Table Structures Checked"), Icon::Information);
+            prompt::messagebox(tr("Table Structures have been successfully checked."),
+                               tr("Table Structures Checked"), Icon::Information);
         m_ui->cmdCheck->setEnabled(true);
     });
     connect(m_ui->cmdImport, &QPushButton::clicked, this, [this] {
-        const QString table = filedialog::getopenfile(QStringLiteral("Choose a table of the older data folder"),
-                                                      QDir::currentPath(), QStringLiteral("Tables (*.dbf)"));
+        const QString table = filedialog::getopenfile(tr("Choose a table of the older data folder"),
+                                                      QDir::currentPath(), tr("Tables (*.dbf)"));
         if (!table.isEmpty())
             importOlderFolder(QFileInfo(table).absolutePath());
     });
@@ -73,8 +73,8 @@ bool frmdbcmaint::checkStructures()
 {
     Store *store = Store::shared();
     if (!store) {
-        prompt::closingmessagebox(QStringLiteral("The database %1 is not open.").arg(QString::fromLatin1(metadata::DatabaseName).toUpper()),
-                          QStringLiteral("Database Not Open"), Icon::Exclamation, 20);
+        prompt::closingmessagebox(tr("The database %1 is not open.").arg(QString::fromLatin1(metadata::DatabaseName).toUpper()),
+                          tr("Database Not Open"), Icon::Exclamation, 20);
         return false;
     }
     dbcmaint maint(*store);
@@ -82,7 +82,7 @@ bool frmdbcmaint::checkStructures()
     const bool checked = maint.checktablestructures();
     progress(QString());
     if (!checked && !maint.problems().isEmpty())
-        prompt::messagebox(maint.problems().join(QLatin1Char('\n')), QStringLiteral("Table Structures Not Checked"),
+        prompt::messagebox(maint.problems().join(QLatin1Char('\n')), tr("Table Structures Not Checked"),
                            Icon::Stop);
     return checked;
 }
@@ -94,25 +94,25 @@ bool frmdbcmaint::importOlderFolder(const QString &folder)
         return false;
     const TableSetupReport setup = setUpTables(*store);
     if (!setup.ok()) {
-        prompt::messagebox(setup.failures.join(QLatin1Char('\n')), QStringLiteral("Import Failed"), Icon::Stop);
+        prompt::messagebox(setup.failures.join(QLatin1Char('\n')), tr("Import Failed"), Icon::Stop);
         return false;
     }
     const auto confirm = [] {
-        return prompt::messagebox(QStringLiteral("The database already holds clients, sessions or invoices. Import the "
-                                                 "older data folder into it anyway?"),
-                                  QStringLiteral("Import Older Data Folder"), Icon::Question, Buttons::YesNo)
+        return prompt::messagebox(tr("The database already holds clients, sessions or invoices. Import the "
+                                     "older data folder into it anyway?"),
+                                  tr("Import Older Data Folder"), Icon::Question, Buttons::YesNo)
             == Answer::Yes;
     };
     const ImportReport imported =
         importDbfFolder(*store, folder, confirm, [this](const QString &note) { progress(note); });
     if (!imported.problems.isEmpty()) {
-        prompt::messagebox(imported.problems.join(QLatin1Char('\n')), QStringLiteral("Import Failed"), Icon::Stop);
+        prompt::messagebox(imported.problems.join(QLatin1Char('\n')), tr("Import Failed"), Icon::Stop);
         return false;
     }
     const UpdateSystemReport updated = updatesystem(*store);
     const bool ok = imported.ok() && updated.ok();
     prompt::messagebox((imported.lines() + updated.lines()).join(QLatin1Char('\n')),
-                       ok ? QStringLiteral("Import Complete") : QStringLiteral("Import Completed With Problems"),
+                       ok ? tr("Import Complete") : tr("Import Completed With Problems"),
                        ok ? Icon::Information : Icon::Exclamation);
     return ok;
 }

@@ -72,8 +72,8 @@ void frmreindex::accept()
             QDialog::accept();
             return;
         }
-    prompt::messagebox(QStringLiteral("You must choose at least one Table to Reindex."),
-                       QStringLiteral("No Tables Selected"), Icon::Information);
+    prompt::messagebox(tr("You must choose at least one Table to Reindex."),
+                       tr("No Tables Selected"), Icon::Information);
 }
 
 void frmreindex::reject()
