@@ -27,6 +27,30 @@ struct Opened {
     Opened var;                                         \
     QVERIFY(var.set.open())
 
+// Notes every question asked while the store has a write transaction open.
+class WatchingPrompter : public ScopedScriptedPrompter {
+public:
+    explicit WatchingPrompter(Store &store) : m_store(store) {}
+    Answer ask(const Message &message) override
+    {
+        if (m_store.inTransaction())
+            askedInside << message.text;
+        return ScopedScriptedPrompter::ask(message);
+    }
+    QStringList askedInside;
+
+private:
+    Store &m_store;
+};
+
+// Another copy of the countries screen changes Canada and saves it.
+bool changeCanadaElsewhere(const std::function<bool(CountrySet &)> &change)
+{
+    DataSession other;
+    CountrySet theirs(other);
+    return theirs.open() && theirs.gocountry("CA") && theirs.showlines() && change(theirs) && theirs.save();
+}
+
 // The countries and their format lines as the countries screen keeps them:
 // one line per kind, saved with the country, following its code.
 class tst_countryset : public QObject {
@@ -43,6 +67,10 @@ private slots:
     void refused_data();
     void refused();
     void codeInUseIsKept();
+    void refusedCountryStoresNoFormats_data();
+    void refusedCountryStoresNoFormats();
+    void questionsComeBeforeTheWrite_data();
+    void questionsComeBeforeTheWrite();
 };
 
 void tst_countryset::showingMakesOneLinePerKind()
@@ -172,15 +200,9 @@ void tst_countryset::cancelledCodeChangeKeepsLines()
     CountrySet &set = o.set;
     QVERIFY(set.gocountry("CA"));
     QVERIFY(set.showlines());
-    {
-        DataSession other;
-        CountrySet theirs(other);
-        QVERIFY(theirs.open());
-        QVERIFY(theirs.gocountry("CA"));
-        QVERIFY(theirs.showlines());
-        QVERIFY(theirs.countries()->setValue("country", "Canada (theirs)"));
-        QVERIFY(theirs.save());
-    }
+    QVERIFY(changeCanadaElsewhere([](CountrySet &theirs) {
+        return theirs.countries()->setValue("country", "Canada (theirs)");
+    }));
     const QStringList before = test::storedLines(backend.store());
     QVERIFY(set.countries()->setValue("ctry_cde", "CX"));
     QVERIFY(set.countries()->setValue("country", "Canada (mine)"));
@@ -279,6 +301,99 @@ void tst_countryset::codeInUseIsKept()
     QVERIFY(set.countries()->setValue("ctry_cde", "CA"));
     QVERIFY(set.save());
     QVERIFY(test::storedLines(backend.store()).contains("CA:1=999-999-9999"));
+}
+
+void tst_countryset::refusedCountryStoresNoFormats_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("same code") << "CA";
+    QTest::newRow("new code") << "CX";
+}
+
+void tst_countryset::refusedCountryStoresNoFormats()
+{
+    // The database refuses the country's own write (a rule the studio's
+    // administrator put on the table): its formats are not stored without
+    // it, and what the user typed stays for the next save.
+    QFETCH(QString, code);
+    BW_OPENED(o);
+    CountrySet &set = o.set;
+    Store &store = backend.store();
+    if (backend.isPostgres()) {
+        QVERIFY(store.execute("CREATE FUNCTION refuse_country() RETURNS trigger AS $$ BEGIN "
+                              "RAISE EXCEPTION 'countries are locked'; END $$ LANGUAGE plpgsql"));
+        QVERIFY(store.execute("CREATE TRIGGER refuse_country BEFORE UPDATE ON countries_rows "
+                              "FOR EACH ROW EXECUTE FUNCTION refuse_country()"));
+    } else {
+        QVERIFY(store.execute("CREATE TRIGGER refuse_country BEFORE UPDATE ON countries_rows "
+                              "BEGIN SELECT RAISE(ABORT, 'countries are locked'); END"));
+    }
+    QVERIFY(set.gocountry("CA"));
+    QVERIFY(set.showlines());
+    const QStringList before = test::storedLines(store);
+    const QueryResult countriesBefore = store.select("SELECT ctry_cde, country FROM countries ORDER BY 1");
+    QVERIFY(set.countries()->setValue("ctry_cde", code));
+    QVERIFY(set.countries()->setValue("country", "Canada (mine)"));
+    QVERIFY(set.setformat(1, "999-999-9999"));
+    // SQLite counts a trigger's refusal as a broken rule, which is told;
+    // PostgreSQL's goes to the error handler.
+    if (backend.isPostgres())
+        backend.failures().expect(err::TableNotAccessible);
+    QVERIFY(!set.save());
+    if (backend.isPostgres())
+        QVERIFY(backend.failures().expectationsMet());
+    else
+        QCOMPARE(prompter.asked().value(0).text,
+                 QStringLiteral("This operation could not be completed due to Database Integrity constraints."));
+    QCOMPARE(test::storedLines(store), before);
+    QCOMPARE(store.select("SELECT ctry_cde, country FROM countries ORDER BY 1").rows, countriesBefore.rows);
+    QVERIFY(set.haschanges());
+    QCOMPARE(set.countries()->value("ctry_cde").toString().trimmed(), code);
+    QCOMPARE(set.countries()->value("country").toString().trimmed(), QStringLiteral("Canada (mine)"));
+    QVERIFY(shownLines(set).contains("CA:1=999-999-9999"));
+    // Once the rule is gone the same save stores both, under the new code.
+    QVERIFY(store.execute(backend.isPostgres() ? "DROP TRIGGER refuse_country ON countries_rows"
+                                               : "DROP TRIGGER refuse_country"));
+    QVERIFY(set.save());
+    QVERIFY(test::storedLines(store).contains(code + ":1=999-999-9999"));
+    QCOMPARE(test::storedLines(store).filter(QRegularExpression("^C[AX]:")).size(), 3);
+    const QueryResult r = store.select("SELECT country FROM countries WHERE ctry_cde = ?", {code});
+    QCOMPARE(r.rows.value(0).value(0).toString().trimmed(), QStringLiteral("Canada (mine)"));
+}
+
+void tst_countryset::questionsComeBeforeTheWrite_data()
+{
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("overwrite theirs") << true;
+    QTest::newRow("cancel mine") << false;
+}
+
+void tst_countryset::questionsComeBeforeTheWrite()
+{
+    // Another copy changed the name and the phone format that this copy
+    // changes too: both are asked about before the write, none while the
+    // store holds the write open.
+    QFETCH(bool, overwrite);
+    BW_OPENED(o);
+    CountrySet &set = o.set;
+    QVERIFY(set.gocountry("CA"));
+    QVERIFY(set.showlines());
+    QVERIFY(changeCanadaElsewhere([](CountrySet &theirs) {
+        return theirs.countries()->setValue("country", "Canada (theirs)") && theirs.setformat(1, "111-111-1111");
+    }));
+    WatchingPrompter watching(backend.store());
+    QVERIFY(set.countries()->setValue("country", "Canada (mine)"));
+    QVERIFY(set.setformat(1, "222-222-2222"));
+    const Answer answer = overwrite ? Answer::Ok : Answer::Cancel;
+    watching.queue({answer, answer});
+    QVERIFY(set.save());
+    QCOMPARE(watching.asked().size(), 2);
+    QCOMPARE(watching.askedInside, QStringList());
+    const QString who = overwrite ? QStringLiteral("mine") : QStringLiteral("theirs");
+    QVERIFY(test::storedLines(backend.store()).contains(overwrite ? "CA:1=222-222-2222" : "CA:1=111-111-1111"));
+    const QueryResult r = backend.store().select("SELECT country FROM countries WHERE ctry_cde = 'CA'");
+    QCOMPARE(r.rows.value(0).value(0).toString().trimmed(), QStringLiteral("Canada (%1)").arg(who));
+    QVERIFY(!set.haschanges());
 }
 
 QTEST_MAIN(tst_countryset)

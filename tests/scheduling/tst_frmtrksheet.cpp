@@ -102,6 +102,18 @@ void fillline(frmtrksheet &form, const QString &instrument)
         typeInto(form.findChild<QLineEdit *>(QLatin1String(name)), QStringLiteral("x"));
 }
 
+// Another user deletes the (only) session through his own tables.
+bool deleteSessionElsewhere()
+{
+    DataSession other;
+    if (!usetable(other, QStringLiteral("session")))
+        return false;
+    setbuff(other, 5, QStringLiteral("session"));
+    Cursor *c = other.cursor(QStringLiteral("session"));
+    c->goTop();
+    return c->deleteRow() && dalmupdate(other, false, false, QStringLiteral("session"));
+}
+
 qint64 headers(Studio &s) { return s.data.count(QStringLiteral("ts_hdr"), QStringLiteral("session_fk = ?"), {s.session}); }
 
 } // namespace
@@ -123,6 +135,8 @@ private slots:
     void newHeaderAdoptsStoredOne();
     void headerConflictIsAsked();
     void sessionDeletedWhileOpen();
+    void closingAfterSessionDeleted_data();
+    void closingAfterSessionDeleted();
     void navigatorAsksBeforeMoving();
     void headerListsHoldTheirValues();
     void printedSheet();
@@ -383,15 +397,7 @@ void tst_frmtrksheet::sessionDeletedWhileOpen()
     ScopedScriptedPrompter prompter;
     Sheet sheet(s.session);
     frmtrksheet &form = *sheet.form;
-    {
-        DataSession other;
-        QVERIFY(usetable(other, QStringLiteral("session")));
-        setbuff(other, 5, QStringLiteral("session"));
-        Cursor *c = other.cursor(QStringLiteral("session"));
-        c->goTop();
-        c->deleteRow();
-        QVERIFY(dalmupdate(other, false, false, QStringLiteral("session")));
-    }
+    QVERIFY(deleteSessionElsewhere());
     typeInto(form.engineerbox(), QStringLiteral("Alex"));
     QVERIFY(form.addline());
     // The new line cannot be stored; what was typed stays.
@@ -404,6 +410,47 @@ void tst_frmtrksheet::sessionDeletedWhileOpen()
     QCOMPARE(form.engineerbox()->text(), QStringLiteral("Alex"));
     QCOMPARE(s.data.count(QStringLiteral("ts_det")), 0);
     QCOMPARE(s.data.count(QStringLiteral("ts_hdr")), 0);
+}
+
+void tst_frmtrksheet::closingAfterSessionDeleted_data()
+{
+    QTest::addColumn<bool>("savedFirst"); // the user tried to save the header before closing
+    QTest::addColumn<QList<bool>>("answers"); // Yes or No to each close
+    QTest::newRow("Yes closes") << false << QList<bool>{true};
+    QTest::newRow("No keeps it open, then Yes") << false << QList<bool>{false, true};
+    QTest::newRow("after a failed save") << true << QList<bool>{true};
+}
+
+// Once the session is gone nothing saves the header: closing says so and
+// lets the user drop what he typed, or keep the screen open with it.
+void tst_frmtrksheet::closingAfterSessionDeleted()
+{
+    QFETCH(bool, savedFirst);
+    QFETCH(QList<bool>, answers);
+    const QString gone = QStringLiteral("Another user has deleted this session, so its track sheet cannot be saved. "
+                                        "Close the screen and drop what you typed?");
+    Studio s;
+    s.header({{QStringLiteral("eng_nme"), QStringLiteral("Old")}});
+    ScopedScriptedPrompter prompter;
+    Sheet sheet(s.session);
+    frmtrksheet &form = *sheet.form;
+    QVERIFY(deleteSessionElsewhere());
+    typeInto(form.engineerbox(), QStringLiteral("Alex"));
+    if (savedFirst) {
+        QVERIFY(!form.dosave());
+        QCOMPARE(prompter.asked().size(), 1);
+        prompter.clear();
+    }
+    for (int i = 0; i < answers.size(); ++i) {
+        prompter.queue(answers[i] ? Answer::Yes : Answer::No);
+        QCOMPARE(form.close(), answers[i]);
+        QCOMPARE(prompter.asked().size(), i + 1);
+        QCOMPARE(prompter.asked()[i].text, gone);
+        if (!answers[i])
+            QCOMPARE(form.engineerbox()->text(), QStringLiteral("Alex"));
+    }
+    QVERIFY(!form.isVisible());
+    QCOMPARE(s.data.count(QStringLiteral("ts_hdr"), QStringLiteral("eng_nme = ?"), {QStringLiteral("Alex")}), 0);
 }
 
 void tst_frmtrksheet::navigatorAsksBeforeMoving()

@@ -20,6 +20,8 @@ private slots:
     void folderThatIsAFile();
     void signalRunsShutdown_data();
     void signalRunsShutdown();
+    void signalWithWindowOpen_data();
+    void signalWithWindowOpen();
     void withoutFolder_data();
     void withoutFolder();
     void folderOfTheUser_data();
@@ -127,6 +129,51 @@ void tst_process::signalRunsShutdown()
     const QByteArray position = firstStart ? "0,0,0,0" : "300,400,10,20";
     const QByteArray expected = "[BRINDLE]\r\nSCREENPOS=" + position + "\r\n[FILE PATHS]\r\nPROGPATH=" + work.toUtf8() + "/\r\n";
     QVERIFY2(content.startsWith(expected), content.constData());
+}
+
+void tst_process::signalWithWindowOpen_data()
+{
+    QTest::addColumn<QString>("inner");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("new e-mail message") << "email" << "New Message";
+    QTest::newRow("question") << "question" << "Question";
+}
+
+// A termination signal while a window opened from a screen waits for the
+// user: the window lives on its opener's stack, so the shutdown must not
+// free it with the screen; the run ends as the shutdown procedure ends it.
+void tst_process::signalWithWindowOpen()
+{
+    QFETCH(QString, inner);
+    QFETCH(QString, title);
+    TempWorkDir dir;
+    const QString work = dir.filePath(QStringLiteral("work"));
+    QVERIFY(QDir().mkpath(work + QStringLiteral("/data")));
+    QFile ini(work + QStringLiteral("/brindle.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[BRINDLE]\r\nSCREENPOS=300,400,10,20,99\r\n");
+    ini.close();
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bw_shutdownhelper"),
+            {work, QStringLiteral("frmcountries"), inner});
+    QVERIFY(p.waitForStarted());
+    QByteArray line;
+    QElapsedTimer waited;
+    waited.start();
+    while (!line.startsWith("open ") && waited.elapsed() < 60000 && p.state() == QProcess::Running)
+        if (p.canReadLine() || p.waitForReadyRead(500))
+            line = p.readLine().trimmed();
+    QVERIFY2(line == "open " + title.toUtf8() + " under frmcountries",
+             QByteArray(line + ' ' + p.readAllStandardError()).constData());
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(30000));
+    QVERIFY2(p.exitStatus() == QProcess::NormalExit, p.readAllStandardError().constData());
+    QCOMPARE(p.exitCode(), 0);
+    // The position the shutdown procedure writes is there.
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray content = ini.readAll();
+    QVERIFY2(content.startsWith("[BRINDLE]\r\nSCREENPOS=300,400,10,20\r\n"), content.constData());
 }
 
 void tst_process::withoutFolder_data()

@@ -3,6 +3,7 @@
 #include "getformat.h"
 
 #include "data/core/callstack.h"
+#include "data/core/failure.h"
 #include "data/core/prompt.h"
 #include "data/cursor/cursor.h"
 #include "data/procs/procedures.h"
@@ -30,6 +31,86 @@ void refuse(const QString &text, const QString &title)
 QString codeAt(const Cursor &c, int index)
 {
     return c.valueAt(index, c.fieldIndex(kCode)).toString().trimmed();
+}
+
+// A row as the user left it before a write: found again by the value of
+// `key` it was read with, or appended when it was new.
+struct PendingRow {
+    QString key;
+    bool isNew = false;
+    bool deleted = false;
+    QVariantList values;
+    QList<bool> changed;
+};
+
+QList<PendingRow> pendingrows(Cursor &c, const QString &key, bool allRows)
+{
+    QList<PendingRow> rows;
+    const int keyField = c.fieldIndex(key);
+    const int at = c.recno();
+    QList<int> recnos;
+    if (allRows) {
+        for (int recno = c.firstModified(0); recno > 0; recno = c.firstModified(recno))
+            recnos << recno;
+    } else if (c.hasRow() && c.hasPending()) {
+        recnos << c.recno();
+    }
+    for (int recno : std::as_const(recnos)) {
+        if (!c.goRecno(recno))
+            continue;
+        PendingRow row;
+        row.isNew = c.isNewRow();
+        row.deleted = c.isDeleted();
+        row.key = c.oldValue(keyField).toString().trimmed();
+        for (int f = 0; f < c.fieldCount(); ++f) {
+            row.values << c.value(f);
+            row.changed << (c.fieldState(f) == 2 || c.fieldState(f) == 4);
+        }
+        if (!(row.isNew && row.deleted))
+            rows << row;
+    }
+    c.goRecno(at);
+    return rows;
+}
+
+// After the store took a write back: the cursor read again as stored, and
+// the user's rows made pending again on top of it.
+void putback(Cursor &c, const QString &key, const QList<PendingRow> &rows)
+{
+    const int keyField = c.fieldIndex(key);
+    const QString current = c.hasRow() ? c.value(keyField).toString().trimmed() : QString();
+    c.revert(true);
+    c.load();
+    c.setFilter({});
+    c.setShowDeleted(true);
+    bool placed = false;
+    for (const PendingRow &row : rows) {
+        bool found = false;
+        if (row.isNew) {
+            found = c.append();
+        } else {
+            for (int i = 0; i < c.count() && !found; ++i)
+                if (c.valueAt(i, keyField).toString().trimmed() == row.key)
+                    found = c.goIndex(i);
+        }
+        // A row another user removed meanwhile: its next save says so.
+        if (!found)
+            continue;
+        for (int f = 0; f < row.values.size(); ++f)
+            if (row.changed[f] || (row.isNew && f != c.definition().autoKeyIndex()))
+                c.setValue(f, row.values[f]);
+        if (row.deleted)
+            c.deleteRow();
+        placed = true;
+    }
+    c.setShowDeleted(false);
+    // The row shown before, when none of the user's is there to show.
+    if (!placed && !current.isEmpty())
+        for (int i = 0; i < c.count(); ++i)
+            if (c.valueAt(i, keyField).toString().trimmed() == current) {
+                c.goIndex(i);
+                break;
+            }
 }
 } // namespace
 
@@ -101,9 +182,15 @@ bool CountrySet::showlines()
     // when it is first saved, and go with it when it is not.
     if (changed && stored && !code.isEmpty())
         ok = commitlines();
+    filterlines(code);
+    return ok;
+}
+
+void CountrySet::filterlines(const QString &code)
+{
+    Cursor *l = lines();
     l->setFilter([code](const RowView &row) { return row.value(kCode).toString().trimmed() == code; });
     l->goTop();
-    return ok;
 }
 
 QString CountrySet::kinddescription(qint64 kind) const
@@ -243,36 +330,86 @@ bool CountrySet::save()
     BW_SCOPE();
     Cursor *c = countries();
     Cursor *l = lines();
+    Store *store = m_ds.store();
     if (!c || !l || !c->hasRow())
         return true;
     if (!checkcode() || !checklines())
         return false;
-    const bool isNew = c->isNewRow();
-    const QString old = isNew ? QString() : c->oldValue(kCode).toString().trimmed();
-    // The formats of a stored country first, under the code they were
-    // read with; its new code then takes them along.
-    if (!isNew && l->hasPending() && !commitlines())
+    if (!store)
         return false;
-    const QString selected = m_ds.selectedAlias();
-    const bool saved = dalmupdate(m_ds, false, false, kCountries);
-    m_ds.select(selected);
-    if (!saved)
-        return false;
-    // The code as stored now: a user who cancels his own changes in a
-    // conflict keeps the old one, and the lines stay with it.
-    const QString now = currentcode();
-    if (now != old) {
-        // The store moved the live lines of a stored code; the lines of no
-        // code yet, and deleted ones, take the code here.
-        if (!old.isEmpty())
-            l->refresh();
-        movelines(old, now);
+    // Another copy writing between the questions and the write makes the
+    // write a conflict: its questions are asked again, a few times.
+    for (int attempt = 0;; ++attempt) {
+        const bool isNew = c->isNewRow();
+        const QString old = isNew ? QString() : c->oldValue(kCode).toString().trimmed();
+        // What another user changed meanwhile is settled first, while
+        // questions may still be asked; the write below asks nothing.
+        l->setFilter({});
+        l->setShowDeleted(true);
+        if (!isNew)
+            settleconflicts(m_ds, kLines, true);
+        settleconflicts(m_ds, kCountries, false);
+        // What the user typed, for the cursors to show again when the
+        // store takes the write back.
+        const QList<PendingRow> typedLines = pendingrows(*l, QStringLiteral("ctrycfg_pk"), true);
+        const QList<PendingRow> typedCountry = pendingrows(*c, kCode, false);
+        l->setShowDeleted(false);
+        CommitResult refused;
+        QString refusedAlias;
+        const auto write = [&](Cursor &cursor, bool allRows, const QString &alias) {
+            const CommitResult result = cursor.commit(allRows, false);
+            if (!result.ok()) {
+                refused = result;
+                refusedAlias = alias;
+            }
+            return result.ok();
+        };
+        // The country and its formats are stored together or not at all.
+        const bool stored = store->transaction([&] {
+            // The formats of a stored country first, under the code they
+            // were read with; its new code then takes them along.
+            if (!isNew && l->hasPending() && !write(*l, true, kLines))
+                return false;
+            if (!write(*c, false, kCountries))
+                return false;
+            // The code as stored now: a user who cancelled his own changes
+            // in a conflict keeps the old one, and the lines stay with it.
+            const QString now = currentcode();
+            if (now != old) {
+                // The store moved the live lines of a stored code; the lines
+                // of no code yet, and deleted ones, take the code here.
+                if (!old.isEmpty())
+                    l->refresh();
+                movelines(old, now);
+            }
+            return !l->hasPending() || write(*l, true, kLines);
+        });
+        if (stored) {
+            // The country as it is stored now: another copy may have changed it.
+            c->refresh();
+            return showlines();
+        }
+        // The cursors took for stored what the store has taken back.
+        putback(*c, kCode, typedCountry);
+        putback(*l, QStringLiteral("ctrycfg_pk"), typedLines);
+        // The lines are shown under the code they still have.
+        filterlines(old);
+        if (refused.status == CommitStatus::Integrity || refused.status == CommitStatus::Gone)
+            return tellrefusal(refused.status, refusedAlias);
+        if (refused.status == CommitStatus::Conflict && attempt < 2)
+            continue;
+        // Busy, failed, or still in conflict: the error handler decides, and
+        // may have the save run again.
+        Failure f;
+        f.number = refused.errorNumber ? refused.errorNumber
+                                       : (store->lastErrorNumber() ? store->lastErrorNumber() : err::TableNotAccessible);
+        f.message = refused.message.isEmpty() ? store->lastError() : refused.message;
+        f.procedure = QStringLiteral("save");
+        f.source = QStringLiteral("TABLEUPDATE(.T., .F., \"%1\")").arg((refusedAlias.isEmpty() ? kCountries : refusedAlias).toUpper());
+        if (failure::report(f) != Resolution::Retry)
+            return false;
+        attempt = -1;
     }
-    if (l->hasPending() && !commitlines())
-        return false;
-    // The country as it is stored now: another copy may have changed it.
-    c->refresh();
-    return showlines();
 }
 
 void CountrySet::revertcountry()

@@ -62,6 +62,8 @@ public:
 
 private:
     bool commitlines();
+    // Shows only the lines of `code`, the first current.
+    void filterlines(const QString &code);
     // Gives every line still under `from` the code `to` (pending).
     void movelines(const QString &from, const QString &to);
     QString currentcode() const;

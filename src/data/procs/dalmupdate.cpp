@@ -71,6 +71,33 @@ bool settled(const Cursor &cursor, const CommitResult &result)
     return false;
 }
 
+// Whether this copy and the stored row changed a field of the current row
+// to different values.
+bool collides(const Cursor &cursor, const StoredRow &stored)
+{
+    for (int f = 0; f < cursor.fieldCount(); ++f) {
+        const Field &field = cursor.field(f);
+        const QVariant old = cursor.oldValue(f);
+        const QVariant mine = cursor.value(f);
+        const QVariant theirs = stored.values.value(f);
+        const bool otherChanged = !fieldvalue::equal(field, old, theirs);
+        const bool thisChanged = !fieldvalue::equal(field, mine, old);
+        if (otherChanged && thisChanged && !fieldvalue::equal(field, mine, theirs))
+            return true;
+    }
+    return false;
+}
+
+// The user's choice in a collision: true to overwrite the other's changes.
+bool overwriteAsked()
+{
+    return prompt::messagebox(
+               QCoreApplication::translate("bw::dalmupdate", "Another user also changed this record. Do you want to overwrite their changes (OK), "
+                              "or cancel your own changes (Cancel)?"),
+               QCoreApplication::translate("bw::dalmupdate", "Problem Saving Record!"), Icon::Exclamation, Buttons::OkCancel)
+        == Answer::Ok;
+}
+
 // The field-by-field merge of the current row, written guarded by the
 // version of the stored row it merged with; a copy that saved in between
 // makes it a conflict again, and the merge runs again on what it saved.
@@ -82,25 +109,9 @@ bool mergeAndWrite(Cursor &cursor)
             return settled(cursor, commitRetrying(cursor, false, false));
         if (stored.deleted && !cursor.isDeleted() && cursor.fieldState(-1) == 1)
             return rowGone();
-        bool conflict = false;
-        for (int f = 0; f < cursor.fieldCount() && !conflict; ++f) {
-            const Field &field = cursor.field(f);
-            const QVariant old = cursor.oldValue(f);
-            const QVariant mine = cursor.value(f);
-            const QVariant theirs = stored.values.value(f);
-            const bool otherChanged = !fieldvalue::equal(field, old, theirs);
-            const bool thisChanged = !fieldvalue::equal(field, mine, old);
-            conflict = otherChanged && thisChanged && !fieldvalue::equal(field, mine, theirs);
-        }
-        if (conflict) {
-            const Answer answer = prompt::messagebox(
-                QCoreApplication::translate("bw::dalmupdate", "Another user also changed this record. Do you want to overwrite their changes (OK), "
-                               "or cancel your own changes (Cancel)?"),
-                QCoreApplication::translate("bw::dalmupdate", "Problem Saving Record!"), Icon::Exclamation, Buttons::OkCancel);
-            if (answer != Answer::Ok) {
-                cursor.revert(true);
-                return true;
-            }
+        if (collides(cursor, stored) && !overwriteAsked()) {
+            cursor.revert(true);
+            return true;
         }
         // Fields only the other user changed keep their change; this copy's
         // changed fields (the overwriting ones included) are written.
@@ -238,6 +249,35 @@ bool tellrefusal(CommitStatus status, const QString &alias)
     if (status == CommitStatus::Gone)
         return rowGone();
     return false;
+}
+
+void settleconflicts(DataSession &ds, const QString &alias, bool allRows)
+{
+    BW_SCOPE();
+    Cursor *cursor = ds.cursor(alias);
+    if (!cursor || !cursor->hasPending())
+        return;
+    QList<int> recnos;
+    if (allRows) {
+        for (int recno = cursor->firstModified(0); recno > 0; recno = cursor->firstModified(recno))
+            recnos << recno;
+    } else if (cursor->hasRow()) {
+        recnos << cursor->recno();
+    }
+    const int at = cursor->recno();
+    for (int recno : std::as_const(recnos)) {
+        if (!cursor->goRecno(recno) || cursor->isNewRow() || cursor->isDeleted())
+            continue;
+        StoredRow stored;
+        // A row gone or deleted meanwhile is the write's to tell.
+        if (!cursor->storedRow(&stored) || stored.deleted)
+            continue;
+        if (collides(*cursor, stored) && !overwriteAsked())
+            cursor->revert(false);
+        else
+            cursor->rebase(stored);
+    }
+    cursor->goRecno(at);
 }
 
 bool HandleUpdateConflict(DataSession &ds, const QString &alias)

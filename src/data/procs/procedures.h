@@ -59,6 +59,13 @@ bool tellrefusal(CommitStatus status, const QString &alias);
 // false when the merged or overwriting write then failed or the row was
 // deleted by another user (changes pending).
 bool HandleUpdateConflict(DataSession &ds, const QString &alias);
+// Before rows are written in one store transaction, where nothing may be
+// asked: every pending stored row of `alias` (all, or the current one) that
+// another user changed since it was read is settled as dalmupdate settles
+// it, the question asked where both changed a field (Cancel takes back
+// this copy's changes of that row), and built on the stored row, so that
+// its write meets no conflict unless another copy writes meanwhile.
+void settleconflicts(DataSession &ds, const QString &alias, bool allRows);
 // Appends an entry to RIFailures.log in the program folder.
 void LogRIFailure(bool suppressMessage = true, const QString &alias = QString());
 // The alias dalmupdate is committing (set for what runs during the commit;

@@ -175,10 +175,21 @@ void frmtrksheet::closeEvent(QCloseEvent *event)
 {
     if (!m_closed && m_sheet.headerChanged()) {
         // What was typed into the header is not dropped without a word.
-        if (prompt::messagebox(tr("Do you want to save changes?"), tr("Save Changes"),
-                               Icon::Question, Buttons::YesNo)
-                == Answer::Yes
-            && !dosave()) {
+        // Once the session is gone nothing can save it: the user chooses
+        // between keeping the screen open and dropping the text, or a Yes
+        // that can only fail would hold the screen open for good.
+        if (m_sheet.hasHeader() && !m_sheet.sessionexists()) {
+            if (prompt::messagebox(tr("Another user has deleted this session, so its track sheet cannot be "
+                                      "saved. Close the screen and drop what you typed?"),
+                                   tr("Save Changes"), Icon::Exclamation, Buttons::YesNo)
+                != Answer::Yes) {
+                event->ignore();
+                return;
+            }
+        } else if (prompt::messagebox(tr("Do you want to save changes?"), tr("Save Changes"),
+                                      Icon::Question, Buttons::YesNo)
+                       == Answer::Yes
+                   && !dosave()) {
             event->ignore();
             return;
         }

@@ -35,6 +35,8 @@ public:
     bool headerIsNew() const;
     // The user typed into the header since it was read or last saved.
     bool headerChanged() const;
+    // The session is still stored (another user may have deleted it).
+    bool sessionexists() const;
 
     // Stores the header's pending change through the conflict-resolving
     // commit. A new header that another copy stored first for the session
@@ -62,7 +64,6 @@ public:
 
 private:
     bool adoptstored();
-    bool sessionexists() const;
     void showlines();
 
     DataSession &m_ds;

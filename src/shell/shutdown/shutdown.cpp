@@ -8,13 +8,31 @@
 #include "framework/launcher/launcher.h"
 #include "framework/settings/inimgr.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QThread>
 
 #include <memory>
 
 namespace bw {
+
+namespace {
+
+// The windows waiting for the user, innermost first: out of sight at once.
+void hideModalWindows()
+{
+    QList<QWidget *> seen;
+    while (QWidget *modal = QApplication::activeModalWidget()) {
+        if (seen.contains(modal))
+            break;
+        seen.append(modal);
+        modal->hide();
+    }
+}
+
+} // namespace
 
 void brw_onshutdown(QWidget *mainWindow)
 {
@@ -45,8 +63,25 @@ void onshutdown()
         for (QMdiSubWindow *sub : subs)
             windows.append(sub);
     }
-    for (const QPointer<QWidget> &window : std::as_const(windows))
-        delete window.data();
+    // A window opened with exec() (a message, the new e-mail message, the
+    // print preview) lives on its opener's stack, often as a child of a
+    // screen: deleting the screen now would free it a second time, and the
+    // opener's code would go on in a deleted screen once its loop ends. In
+    // an event loop the screens are hidden now and deleted when the loops
+    // have returned; the quit that follows ends every loop.
+    const bool inLoop = QThread::currentThread()->loopLevel() > 0;
+    if (inLoop)
+        hideModalWindows();
+    for (const QPointer<QWidget> &window : std::as_const(windows)) {
+        if (!window)
+            continue;
+        if (inLoop) {
+            window->hide();
+            window->deleteLater();
+        } else {
+            delete window.data();
+        }
+    }
 }
 
 } // namespace bw

@@ -12,7 +12,9 @@ namespace bw {
 void brw_onshutdown(QWidget *mainWindow);
 
 // Rolls back open transactions and discards pending buffered changes of
-// every screen, without a question, and releases the screens.
+// every screen, without a question, and releases the screens: at once
+// outside an event loop; within one, the windows waiting for the user are
+// hidden and the screens deleted once the loops have returned.
 void onshutdown();
 
 } // namespace bw
