@@ -82,25 +82,9 @@ bool mergeAndWrite(Cursor &cursor)
             return settled(cursor, commitRetrying(cursor, false, false));
         if (stored.deleted && !cursor.isDeleted() && cursor.fieldState(-1) == 1)
             return rowGone();
-        bool conflict = false;
-        for (int f = 0; f < cursor.fieldCount() && !conflict; ++f) {
-            const Field &field = cursor.field(f);
-            const QVariant old = cursor.oldValue(f);
-            const QVariant mine = cursor.value(f);
-            const QVariant theirs = stored.values.value(f);
-            const bool otherChanged = !fieldvalue::equal(field, old, theirs);
-            const bool thisChanged = !fieldvalue::equal(field, mine, old);
-            conflict = otherChanged && thisChanged && !fieldvalue::equal(field, mine, theirs);
-        }
-        if (conflict) {
-            const Answer answer = prompt::messagebox(
-                QCoreApplication::translate("bw::dalmupdate", "Another user also changed this record. Do you want to overwrite their changes (OK), "
-                               "or cancel your own changes (Cancel)?"),
-                QCoreApplication::translate("bw::dalmupdate", "Problem Saving Record!"), Icon::Exclamation, Buttons::OkCancel);
-            if (answer != Answer::Ok) {
-                cursor.revert(true);
-                return true;
-            }
+        if (!overwriteasked(cursor, stored)) {
+            cursor.revert(true);
+            return true;
         }
         // Fields only the other user changed keep their change; this copy's
         // changed fields (the overwriting ones included) are written.
@@ -112,6 +96,27 @@ bool mergeAndWrite(Cursor &cursor)
 }
 
 } // namespace
+
+bool overwriteasked(const Cursor &cursor, const StoredRow &stored)
+{
+    bool conflict = false;
+    for (int f = 0; f < cursor.fieldCount() && !conflict; ++f) {
+        const Field &field = cursor.field(f);
+        const QVariant old = cursor.oldValue(f);
+        const QVariant mine = cursor.value(f);
+        const QVariant theirs = stored.values.value(f);
+        const bool otherChanged = !fieldvalue::equal(field, old, theirs);
+        const bool thisChanged = !fieldvalue::equal(field, mine, old);
+        conflict = otherChanged && thisChanged && !fieldvalue::equal(field, mine, theirs);
+    }
+    if (!conflict)
+        return true;
+    return prompt::messagebox(
+               QCoreApplication::translate("bw::dalmupdate", "Another user also changed this record. Do you want to overwrite their changes (OK), "
+                              "or cancel your own changes (Cancel)?"),
+               QCoreApplication::translate("bw::dalmupdate", "Problem Saving Record!"), Icon::Exclamation, Buttons::OkCancel)
+           == Answer::Ok;
+}
 
 bool dalmupdate(DataSession &ds)
 {
