@@ -9,6 +9,7 @@
 #include "scheduling/screens/clientcombo.h"
 #include "scheduling/screens/frmsessions.h"
 #include "scheduling/screens/sessiondetailspage.h"
+#include "scheduling/screens/statebutton.h"
 
 #include <QTimer>
 
@@ -40,6 +41,7 @@ private slots:
     void balanceAndPastDue();
     void daysAreASetting();
     void linkBesideTheClient();
+    void balanceReadAgainAfterTheInvoice();
 };
 
 void tst_clientbalance::balanceAndPastDue_data()
@@ -125,6 +127,36 @@ void tst_clientbalance::linkBesideTheClient()
     form.workset().work()->setValue(QStringLiteral("artist_fk"), clean);
     form.detailspage()->showcontact();
     QVERIFY(link->text().isEmpty());
+}
+
+void tst_clientbalance::balanceReadAgainAfterTheInvoice()
+{
+    // The invoice opened from the session changes what the client owes:
+    // the figures beside the client follow when it closes.
+    BW_STUDIO(data);
+    test::ClientBooks books(data);
+    books.invoice(QDate(2026, 6, 20), books.annSession, 0, "120.50");
+    ScopedScriptedPrompter prompter;
+    Launcher::instance().registerScreen(QStringLiteral("frminvoice"), [&](Failure &) -> QWidget * {
+        // Stands in for the editor: another charge is saved for Ann.
+        books.invoice(QDate(2026, 6, 21), 0, books.annProject, "30.00");
+        auto *screen = new QWidget;
+        screen->setAttribute(Qt::WA_DeleteOnClose);
+        QTimer::singleShot(0, screen, &QWidget::close);
+        return screen;
+    });
+    ContextScope scope;
+    scope.declare(cv::piSession, books.annSession);
+    frmsessions form;
+    form.show();
+    ClientBalanceLink *link = form.detailspage()->balancelink();
+    QCOMPARE(link->client(), books.ann);
+    QVERIFY2(link->text().contains(QStringLiteral("Unpaid: 120.50")), qPrintable(link->text()));
+    form.detailspage()->invoicebutton()->setEnabled(true);
+    QTest::mouseClick(form.detailspage()->invoicebutton(), Qt::LeftButton);
+    QTest::qWait(20); // the stand-in closes
+    QVERIFY2(link->text().contains(QStringLiteral("Unpaid: 150.50")), qPrintable(link->text()));
+    QVERIFY2(prompter.asked().isEmpty(), qPrintable(prompter.asked().value(0).text));
 }
 
 QTEST_MAIN(tst_clientbalance)
