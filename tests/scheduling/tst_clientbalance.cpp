@@ -42,6 +42,7 @@ private slots:
     void daysAreASetting();
     void linkBesideTheClient();
     void balanceReadAgainAfterTheInvoice();
+    void balanceReadAgainAfterTheList();
 };
 
 void tst_clientbalance::balanceAndPastDue_data()
@@ -157,6 +158,30 @@ void tst_clientbalance::balanceReadAgainAfterTheInvoice()
     QTest::qWait(20); // the stand-in closes
     QVERIFY2(link->text().contains(QStringLiteral("Unpaid: 150.50")), qPrintable(link->text()));
     QVERIFY2(prompter.asked().isEmpty(), qPrintable(prompter.asked().value(0).text));
+}
+
+void tst_clientbalance::balanceReadAgainAfterTheList()
+{
+    // What is saved from the list the link opened (here another charge)
+    // shows beside the client when the list closes.
+    BW_STUDIO(data);
+    test::ClientBooks books(data);
+    books.invoice(QDate(2026, 6, 20), books.annSession, 0, "120.50");
+    ScopedScriptedPrompter prompter;
+    Launcher::instance().registerScreen(QStringLiteral("frminvoicelist"), [&](Failure &) -> QWidget * {
+        books.invoice(QDate(2026, 6, 23), books.annSession, 0, "9.50");
+        auto *screen = new QWidget;
+        screen->setAttribute(Qt::WA_DeleteOnClose);
+        QTimer::singleShot(0, screen, &QWidget::close);
+        return screen;
+    });
+    ClientBalanceLink link;
+    link.setstore(&data.store());
+    link.setclient(books.ann);
+    QVERIFY2(link.text().contains(QStringLiteral("Unpaid: 120.50")), qPrintable(link.text()));
+    link.openinvoices();
+    QTest::qWait(20); // the stand-in closes
+    QVERIFY2(link.text().contains(QStringLiteral("Unpaid: 130.00")), qPrintable(link.text()));
 }
 
 QTEST_MAIN(tst_clientbalance)
