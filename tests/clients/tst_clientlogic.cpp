@@ -50,6 +50,19 @@ private:
     Prompter *m_previous;
 };
 
+// Another copy of the screen changes the client's first link and saves it
+// without a question.
+bool savedbyanother(qint64 client, const QVariantMap &values)
+{
+    Screen other;
+    ScopedScriptedPrompter prompter;
+    if (!other.open() || !clientlinks::reload(other.ds, client))
+        return false;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        other.links()->setValue(it.key(), it.value());
+    return clientlinks::savecurrent(other.ds, client) && prompter.asked().isEmpty();
+}
+
 qint64 link(test::StudioData &data, qint64 client, const QString &description, const QString &value)
 {
     const qint64 url = data.add(QStringLiteral("weburl"), {{QStringLiteral("web_dsc"), description},
@@ -349,16 +362,8 @@ void tst_clientlogic::linkConflictAskedOutsideTheWrite()
     QVERIFY(s.open());
     QVERIFY(clientlinks::reload(s.ds, band));
     s.links()->setValue(QStringLiteral("weburl_val"), QStringLiteral("https://example.com/mine"));
-    {
-        Screen other;
-        QVERIFY(other.open());
-        QVERIFY(clientlinks::reload(other.ds, band));
-        other.links()->setValue(QStringLiteral("weburl_val"), QStringLiteral("https://example.com/theirs"));
-        other.links()->setValue(QStringLiteral("web_dsc"), QStringLiteral("Their site"));
-        ScopedScriptedPrompter prompter;
-        QVERIFY(clientlinks::savecurrent(other.ds, band));
-        QVERIFY(prompter.asked().isEmpty());
-    }
+    QVERIFY(savedbyanother(band, {{QStringLiteral("weburl_val"), QStringLiteral("https://example.com/theirs")},
+                                  {QStringLiteral("web_dsc"), QStringLiteral("Their site")}}));
     const auto stored = [&](const char *field) {
         return data.store()
             .select(QStringLiteral("SELECT %1 FROM weburl WHERE weburl_pk = ?").arg(QLatin1String(field)), {url})
@@ -383,14 +388,7 @@ void tst_clientlogic::linkConflictAskedOutsideTheWrite()
     // Cancel keeps what the other copy stored and writes nothing.
     QVERIFY(clientlinks::reload(s.ds, band));
     s.links()->setValue(QStringLiteral("weburl_val"), QStringLiteral("https://example.com/again"));
-    {
-        Screen other;
-        QVERIFY(other.open());
-        QVERIFY(clientlinks::reload(other.ds, band));
-        other.links()->setValue(QStringLiteral("weburl_val"), QStringLiteral("https://example.com/later"));
-        ScopedScriptedPrompter prompter;
-        QVERIFY(clientlinks::savecurrent(other.ds, band));
-    }
+    QVERIFY(savedbyanother(band, {{QStringLiteral("weburl_val"), QStringLiteral("https://example.com/later")}}));
     {
         WatchingPrompter prompter(s.ds.store());
         prompter.queue(Answer::Cancel);

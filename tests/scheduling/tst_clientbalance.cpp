@@ -31,6 +31,16 @@ struct Owing : test::ClientBooks {
     }
 };
 
+// A screen that closes as soon as the event loop runs, standing in for
+// one the test does not need.
+QWidget *closingstandin()
+{
+    auto *screen = new QWidget;
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    QTimer::singleShot(0, screen, &QWidget::close);
+    return screen;
+}
+
 } // namespace
 
 class tst_clientbalance : public QObject {
@@ -41,8 +51,8 @@ private slots:
     void balanceAndPastDue();
     void daysAreASetting();
     void linkBesideTheClient();
-    void balanceReadAgainAfterTheInvoice();
-    void balanceReadAgainAfterTheList();
+    void balanceReadAgainAfterwards_data();
+    void balanceReadAgainAfterwards();
 };
 
 void tst_clientbalance::balanceAndPastDue_data()
@@ -130,21 +140,27 @@ void tst_clientbalance::linkBesideTheClient()
     QVERIFY(link->text().isEmpty());
 }
 
-void tst_clientbalance::balanceReadAgainAfterTheInvoice()
+void tst_clientbalance::balanceReadAgainAfterwards_data()
 {
-    // The invoice opened from the session changes what the client owes:
-    // the figures beside the client follow when it closes.
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("the session's invoice") << "frminvoice";
+    QTest::newRow("the list the link opened") << "frminvoicelist";
+}
+
+void tst_clientbalance::balanceReadAgainAfterwards()
+{
+    // What is saved in a screen opened from the sessions screen changes
+    // what the client owes: the figures beside the client follow when it
+    // closes.
+    QFETCH(QString, screen);
     BW_STUDIO(data);
     test::ClientBooks books(data);
     books.invoice(QDate(2026, 6, 20), books.annSession, 0, "120.50");
     ScopedScriptedPrompter prompter;
-    Launcher::instance().registerScreen(QStringLiteral("frminvoice"), [&](Failure &) -> QWidget * {
-        // Stands in for the editor: another charge is saved for Ann.
+    Launcher::instance().registerScreen(screen, [&](Failure &) -> QWidget * {
+        // Stands in for the screen: another charge is saved for Ann.
         books.invoice(QDate(2026, 6, 21), 0, books.annProject, "30.00");
-        auto *screen = new QWidget;
-        screen->setAttribute(Qt::WA_DeleteOnClose);
-        QTimer::singleShot(0, screen, &QWidget::close);
-        return screen;
+        return closingstandin();
     });
     ContextScope scope;
     scope.declare(cv::piSession, books.annSession);
@@ -153,35 +169,15 @@ void tst_clientbalance::balanceReadAgainAfterTheInvoice()
     ClientBalanceLink *link = form.detailspage()->balancelink();
     QCOMPARE(link->client(), books.ann);
     QVERIFY2(link->text().contains(QStringLiteral("Unpaid: 120.50")), qPrintable(link->text()));
-    form.detailspage()->invoicebutton()->setEnabled(true);
-    QTest::mouseClick(form.detailspage()->invoicebutton(), Qt::LeftButton);
+    if (screen == QLatin1String("frminvoice")) {
+        form.detailspage()->invoicebutton()->setEnabled(true);
+        QTest::mouseClick(form.detailspage()->invoicebutton(), Qt::LeftButton);
+    } else {
+        link->openinvoices();
+    }
     QTest::qWait(20); // the stand-in closes
     QVERIFY2(link->text().contains(QStringLiteral("Unpaid: 150.50")), qPrintable(link->text()));
     QVERIFY2(prompter.asked().isEmpty(), qPrintable(prompter.asked().value(0).text));
-}
-
-void tst_clientbalance::balanceReadAgainAfterTheList()
-{
-    // What is saved from the list the link opened (here another charge)
-    // shows beside the client when the list closes.
-    BW_STUDIO(data);
-    test::ClientBooks books(data);
-    books.invoice(QDate(2026, 6, 20), books.annSession, 0, "120.50");
-    ScopedScriptedPrompter prompter;
-    Launcher::instance().registerScreen(QStringLiteral("frminvoicelist"), [&](Failure &) -> QWidget * {
-        books.invoice(QDate(2026, 6, 23), books.annSession, 0, "9.50");
-        auto *screen = new QWidget;
-        screen->setAttribute(Qt::WA_DeleteOnClose);
-        QTimer::singleShot(0, screen, &QWidget::close);
-        return screen;
-    });
-    ClientBalanceLink link;
-    link.setstore(&data.store());
-    link.setclient(books.ann);
-    QVERIFY2(link.text().contains(QStringLiteral("Unpaid: 120.50")), qPrintable(link.text()));
-    link.openinvoices();
-    QTest::qWait(20); // the stand-in closes
-    QVERIFY2(link.text().contains(QStringLiteral("Unpaid: 130.00")), qPrintable(link.text()));
 }
 
 QTEST_MAIN(tst_clientbalance)
