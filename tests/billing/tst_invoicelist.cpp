@@ -8,6 +8,7 @@
 #include "framework/controls/daterange.h"
 #include "framework/grid/gengrid.h"
 #include "framework/launcher/launcher.h"
+#include "scheduling/common/clientbalance.h"
 
 #include <QCheckBox>
 #include <QPointer>
@@ -55,6 +56,7 @@ private slots:
     void clientLimitAndDates();
     void deleteTakesItsLines();
     void opensFilteredByContext();
+    void opensOnAllTheClientOwes();
     void editReturnsToTheRow();
     void listClosedWhileEditing();
 };
@@ -191,6 +193,30 @@ void tst_invoicelist::opensFilteredByContext()
     // Unticking lists the paid one too.
     form.unpaidbox()->setChecked(false);
     QCOMPARE(form.listset().invoices()->count(), 2);
+    QVERIFY(prompter.asked().isEmpty());
+}
+
+void tst_invoicelist::opensOnAllTheClientOwes()
+{
+    // Opened on one client's unpaid invoices, as the balance beside the
+    // client does, the list shows every invoice that balance counts, from
+    // whatever year.
+    BW_BILLING(s);
+    const qint64 lastYear = invoice(s.data, s.session, 0, "40.00", kDay.addYears(-1));
+    const qint64 thisYear = invoice(s.data, s.session, 0, "12.00");
+    const qint64 nextYear = invoice(s.data, s.session, 0, "3.00", kDay.addYears(1));
+    invoice(s.data, s.session, 0, "0.00", kDay.addYears(-1));
+    ScopedScriptedPrompter prompter;
+    ContextScope scope;
+    scope.declare(cv::piInvoiceArtist, s.band);
+    scope.declare(cv::plUnpaidOnly, true);
+    frminvoicelist form;
+    QVERIFY(form.loaded());
+    const ClientBalance owed = clientbalance::of(s.data.store(), s.band, kDay, 30);
+    QVERIFY(owed.ok);
+    QCOMPARE(owed.invoices, 3);
+    QCOMPARE(owed.unpaid.toString(2), QStringLiteral("55.00"));
+    QCOMPARE(listed(form.listset()), (QList<qint64>{nextYear, thisYear, lastYear}));
     QVERIFY(prompter.asked().isEmpty());
 }
 

@@ -29,6 +29,40 @@ struct Screen {
     }
 };
 
+const QString kAsked = QStringLiteral("Another user also changed this record. Do you want to overwrite their changes "
+                                      "(OK), or cancel your own changes (Cancel)?");
+
+// Answers OK to every question and notes whether the store was in the
+// middle of a write when it was asked.
+class WatchingPrompter : public ScriptedPrompter {
+public:
+    explicit WatchingPrompter(Store *store) : m_store(store), m_previous(prompt::installed()) { prompt::install(this); }
+    ~WatchingPrompter() override { prompt::install(m_previous); }
+    Answer ask(const Message &message) override
+    {
+        duringWrite = duringWrite || m_store->inTransaction();
+        return ScriptedPrompter::ask(message);
+    }
+    bool duringWrite = false;
+
+private:
+    Store *m_store;
+    Prompter *m_previous;
+};
+
+// Another copy of the screen changes the client's first link and saves it
+// without a question.
+bool savedbyanother(qint64 client, const QVariantMap &values)
+{
+    Screen other;
+    ScopedScriptedPrompter prompter;
+    if (!other.open() || !clientlinks::reload(other.ds, client))
+        return false;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        other.links()->setValue(it.key(), it.value());
+    return clientlinks::savecurrent(other.ds, client) && prompter.asked().isEmpty();
+}
+
 qint64 link(test::StudioData &data, qint64 client, const QString &description, const QString &value)
 {
     const qint64 url = data.add(QStringLiteral("weburl"), {{QStringLiteral("web_dsc"), description},
@@ -67,6 +101,7 @@ private slots:
     void newLinkStoresBothRows();
     void editedLinkUpdatedInPlace();
     void linkSaveIsAllOrNothing();
+    void linkConflictAskedOutsideTheWrite();
     void linkDeleteTakesJoiningRow();
     void clientDeleteFollowsRules();
     void storedExactlyAsTyped();
@@ -314,6 +349,58 @@ void tst_clientlogic::linkSaveIsAllOrNothing()
     QVERIFY(clientlinks::savecurrent(s.ds, again));
     QCOMPARE(data.count(QStringLiteral("weburl")), 1);
     QCOMPARE(data.count(QStringLiteral("artist_web"), QStringLiteral("artist_fk = ?"), {again}), 1);
+}
+
+void tst_clientlogic::linkConflictAskedOutsideTheWrite()
+{
+    // Another copy changed the same field of the link meanwhile: the user is
+    // asked before anything is written, never while the write is open.
+    BW_STUDIO(data);
+    const qint64 band = data.client(QStringLiteral("The Band"));
+    const qint64 url = link(data, band, QStringLiteral("Site"), QStringLiteral("https://example.com"));
+    Screen s;
+    QVERIFY(s.open());
+    QVERIFY(clientlinks::reload(s.ds, band));
+    s.links()->setValue(QStringLiteral("weburl_val"), QStringLiteral("https://example.com/mine"));
+    QVERIFY(savedbyanother(band, {{QStringLiteral("weburl_val"), QStringLiteral("https://example.com/theirs")},
+                                  {QStringLiteral("web_dsc"), QStringLiteral("Their site")}}));
+    const auto stored = [&](const char *field) {
+        return data.store()
+            .select(QStringLiteral("SELECT %1 FROM weburl WHERE weburl_pk = ?").arg(QLatin1String(field)), {url})
+            .rows.value(0)
+            .value(0)
+            .toString();
+    };
+    {
+        WatchingPrompter prompter(s.ds.store());
+        prompter.queue(Answer::Ok);
+        QVERIFY(clientlinks::savecurrent(s.ds, band));
+        QCOMPARE(prompter.asked().size(), 1);
+        QCOMPARE(prompter.asked()[0].text, kAsked);
+        QVERIFY(!prompter.duringWrite);
+    }
+    // Overwritten where both changed; their description kept.
+    QCOMPARE(stored("weburl_val"), QStringLiteral("https://example.com/mine"));
+    QCOMPARE(stored("web_dsc"), QStringLiteral("Their site"));
+    QCOMPARE(data.count(QStringLiteral("artist_web")), 1);
+    QVERIFY(!s.links()->hasPending());
+
+    // Cancel keeps what the other copy stored and writes nothing.
+    QVERIFY(clientlinks::reload(s.ds, band));
+    s.links()->setValue(QStringLiteral("weburl_val"), QStringLiteral("https://example.com/again"));
+    QVERIFY(savedbyanother(band, {{QStringLiteral("weburl_val"), QStringLiteral("https://example.com/later")}}));
+    {
+        WatchingPrompter prompter(s.ds.store());
+        prompter.queue(Answer::Cancel);
+        clientlinks::savecurrent(s.ds, band);
+        QCOMPARE(prompter.asked().size(), 1);
+        QVERIFY(!prompter.duringWrite);
+    }
+    QCOMPARE(stored("weburl_val"), QStringLiteral("https://example.com/later"));
+    QCOMPARE(s.links()->value(QStringLiteral("weburl_val")).toString(), QStringLiteral("https://example.com/later"));
+    QVERIFY(!s.links()->hasPending());
+    QCOMPARE(data.count(QStringLiteral("weburl")), 1);
+    QCOMPARE(data.count(QStringLiteral("artist_web")), 1);
 }
 
 void tst_clientlogic::linkDeleteTakesJoiningRow()

@@ -9,6 +9,7 @@
 #include "scheduling/screens/clientcombo.h"
 #include "scheduling/screens/frmsessions.h"
 #include "scheduling/screens/sessiondetailspage.h"
+#include "scheduling/screens/statebutton.h"
 
 #include <QTimer>
 
@@ -30,6 +31,16 @@ struct Owing : test::ClientBooks {
     }
 };
 
+// A screen that closes as soon as the event loop runs, standing in for
+// one the test does not need.
+QWidget *closingstandin()
+{
+    auto *screen = new QWidget;
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    QTimer::singleShot(0, screen, &QWidget::close);
+    return screen;
+}
+
 } // namespace
 
 class tst_clientbalance : public QObject {
@@ -40,6 +51,8 @@ private slots:
     void balanceAndPastDue();
     void daysAreASetting();
     void linkBesideTheClient();
+    void balanceReadAgainAfterwards_data();
+    void balanceReadAgainAfterwards();
 };
 
 void tst_clientbalance::balanceAndPastDue_data()
@@ -125,6 +138,46 @@ void tst_clientbalance::linkBesideTheClient()
     form.workset().work()->setValue(QStringLiteral("artist_fk"), clean);
     form.detailspage()->showcontact();
     QVERIFY(link->text().isEmpty());
+}
+
+void tst_clientbalance::balanceReadAgainAfterwards_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("the session's invoice") << "frminvoice";
+    QTest::newRow("the list the link opened") << "frminvoicelist";
+}
+
+void tst_clientbalance::balanceReadAgainAfterwards()
+{
+    // What is saved in a screen opened from the sessions screen changes
+    // what the client owes: the figures beside the client follow when it
+    // closes.
+    QFETCH(QString, screen);
+    BW_STUDIO(data);
+    test::ClientBooks books(data);
+    books.invoice(QDate(2026, 6, 20), books.annSession, 0, "120.50");
+    ScopedScriptedPrompter prompter;
+    Launcher::instance().registerScreen(screen, [&](Failure &) -> QWidget * {
+        // Stands in for the screen: another charge is saved for Ann.
+        books.invoice(QDate(2026, 6, 21), 0, books.annProject, "30.00");
+        return closingstandin();
+    });
+    ContextScope scope;
+    scope.declare(cv::piSession, books.annSession);
+    frmsessions form;
+    form.show();
+    ClientBalanceLink *link = form.detailspage()->balancelink();
+    QCOMPARE(link->client(), books.ann);
+    QVERIFY2(link->text().contains(QStringLiteral("Unpaid: 120.50")), qPrintable(link->text()));
+    if (screen == QLatin1String("frminvoice")) {
+        form.detailspage()->invoicebutton()->setEnabled(true);
+        QTest::mouseClick(form.detailspage()->invoicebutton(), Qt::LeftButton);
+    } else {
+        link->openinvoices();
+    }
+    QTest::qWait(20); // the stand-in closes
+    QVERIFY2(link->text().contains(QStringLiteral("Unpaid: 150.50")), qPrintable(link->text()));
+    QVERIFY2(prompter.asked().isEmpty(), qPrintable(prompter.asked().value(0).text));
 }
 
 QTEST_MAIN(tst_clientbalance)

@@ -65,9 +65,15 @@ frminvoicelist::frminvoicelist(QWidget *parent)
     if (client > 0)
         ui->cboClient->setValue(client);
     ui->chkUnpaid->setChecked(unpaid);
-    const int year = QDate::currentDate().year();
-    ui->cntDateRange->setDfrom(QDate(year, 1, 1));
-    ui->cntDateRange->setDthrough(QDate(year, 12, 31));
+    if (client > 0) {
+        // Opened on what a client owes: every year, as the balance counts it.
+        ui->cntDateRange->setDfrom(QDate());
+        ui->cntDateRange->setDthrough(QDate());
+    } else {
+        const int year = QDate::currentDate().year();
+        ui->cntDateRange->setDfrom(QDate(year, 1, 1));
+        ui->cntDateRange->setDthrough(QDate(year, 12, 31));
+    }
     connect(ui->cboClient, QOverload<int>::of(&QComboBox::activated), this, &frminvoicelist::getinvoices);
     connect(ui->cntDateRange, &daterange::validated, this, &frminvoicelist::getinvoices);
     connect(ui->chkUnpaid, &QCheckBox::toggled, this, &frminvoicelist::getinvoices);

@@ -21,7 +21,8 @@ class frminvoicelist;
 // "Invoices": invoices by date range, client and unpaid balance, with
 // their totals; Edit opens the invoice editor, Delete removes an invoice,
 // Print prints the list. Opened with piInvoiceArtist it lists that client's
-// invoices, with plUnpaidOnly only those with an unpaid balance.
+// invoices of every date, with plUnpaidOnly only those with an unpaid
+// balance.
 class frminvoicelist : public frmbw {
     Q_OBJECT
 public:

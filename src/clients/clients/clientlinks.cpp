@@ -3,6 +3,7 @@
 #include "clientset.h"
 
 #include "data/core/callstack.h"
+#include "data/core/failure.h"
 #include "data/core/prompt.h"
 #include "data/cursor/cursor.h"
 #include "data/procs/procedures.h"
@@ -14,6 +15,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace bw::clientlinks {
 
@@ -126,40 +129,85 @@ bool savecurrent(DataSession &ds, qint64 client)
         w->setValue(QStringLiteral("artist_fk"), client);
     qint64 urlKey = 0;
     qint64 joinKey = 0;
-    bool told = false;
-    // The link and its joining row are stored together or not at all: a
-    // link row without the row that names its client would be lost to the
-    // client and still be counted as saved.
-    const bool stored = store->transaction([&] {
-        if (!stage(*url, *w, QStringLiteral("weburl_pk")))
-            return false;
-        if (!dalmupdate(ds, false, false, kUrl)) {
-            told = true;
-            return false;
+    // What another copy stored meanwhile, once the user chose to overwrite it.
+    std::optional<StoredRow> urlBase, joinBase;
+    for (;;) {
+        CommitResult refused;
+        Cursor *refusedTable = nullptr;
+        const auto commit = [&](Cursor &table, const std::optional<StoredRow> &base) {
+            if (base)
+                table.rebase(*base);
+            refused = table.commit(false, false);
+            if (!refused.ok())
+                refusedTable = &table;
+            return refused.ok();
+        };
+        // The link and its joining row are stored together or not at all: a
+        // link row without the row that names its client would be lost to
+        // the client and still be counted as saved. Nothing is asked while
+        // the write is open; what went wrong is dealt with afterwards.
+        const bool stored = store->transaction([&] {
+            if (!stage(*url, *w, QStringLiteral("weburl_pk")) || !commit(*url, urlBase))
+                return false;
+            urlKey = url->value(QStringLiteral("weburl_pk")).toLongLong();
+            if (!stage(*join, *w, QStringLiteral("artweb_pk"))
+                || (join->value(QStringLiteral("weburl_fk")).toLongLong() != urlKey
+                    && !join->setValue(QStringLiteral("weburl_fk"), urlKey))
+                || !commit(*join, joinBase))
+                return false;
+            joinKey = join->value(QStringLiteral("artweb_pk")).toLongLong();
+            return true;
+        });
+        if (stored)
+            break;
+        bool again = false;
+        bool kept = false; // the user kept the other copy's changes
+        if (refusedTable && refused.status == CommitStatus::Conflict) {
+            StoredRow now;
+            if (refusedTable->storedRow(&now)) {
+                if (overwriteasked(*refusedTable, now)) {
+                    (refusedTable == url ? urlBase : joinBase) = now;
+                    again = true;
+                } else {
+                    kept = true;
+                }
+            }
         }
-        urlKey = url->value(QStringLiteral("weburl_pk")).toLongLong();
-        if (!stage(*join, *w, QStringLiteral("artweb_pk"))
-            || (join->value(QStringLiteral("weburl_fk")).toLongLong() != urlKey
-                && !join->setValue(QStringLiteral("weburl_fk"), urlKey)))
-            return false;
-        if (!dalmupdate(ds, false, false, kJoin)) {
-            told = true;
-            return false;
-        }
-        joinKey = join->value(QStringLiteral("artweb_pk")).toLongLong();
-        return true;
-    });
-    if (!stored) {
         // What the cursors took for stored was taken back with the transaction.
         for (Cursor *table : {url, join}) {
             table->revert(true);
             table->load();
         }
-        if (!told)
+        if (again)
+            continue;
+        if (kept) {
+            // The working rows show what the other copy stored.
+            const qint64 key = w->value(QStringLiteral("weburl_pk")).toLongLong();
+            reload(ds, client);
+            for (int i = 0; i < w->count(); ++i)
+                if (w->valueAt(i, w->fieldIndex(QStringLiteral("weburl_pk"))).toLongLong() == key) {
+                    w->goIndex(i);
+                    break;
+                }
+            return true;
+        }
+        if (!refusedTable) {
             prompt::messagebox(
                 QCoreApplication::translate("frmclients", "The link could not be saved: %1").arg(store->lastError()),
                 QCoreApplication::translate("frmclients", "Save Link"), Icon::Stop, Buttons::Ok);
-        return false;
+            return false;
+        }
+        if (refused.status == CommitStatus::Integrity || refused.status == CommitStatus::Gone)
+            return tellrefusal(refused.status, refusedTable->alias());
+        // Busy, failed, or a conflict whose stored row could not be read:
+        // the error handler decides, and may have it run again.
+        Failure f;
+        f.number = refused.errorNumber ? refused.errorNumber : err::TableNotAccessible;
+        f.message = refused.message.isEmpty() ? store->lastError() : refused.message;
+        f.procedure = QStringLiteral("savecurrent");
+        f.source = QStringLiteral("TABLEUPDATE(0, .F., \"%1\")").arg(refusedTable->alias().toUpper());
+        if (failure::report(f) != Resolution::Retry)
+            return false;
     }
     w->setValue(QStringLiteral("weburl_pk"), urlKey);
     w->setValue(QStringLiteral("weburl_fk"), urlKey);

@@ -109,7 +109,7 @@ bool mergeAndWrite(Cursor &cursor)
             return settled(cursor, commitRetrying(cursor, false, false));
         if (stored.deleted && !cursor.isDeleted() && cursor.fieldState(-1) == 1)
             return rowGone();
-        if (collides(cursor, stored) && !overwriteAsked()) {
+        if (!overwriteasked(cursor, stored)) {
             cursor.revert(true);
             return true;
         }
@@ -123,6 +123,11 @@ bool mergeAndWrite(Cursor &cursor)
 }
 
 } // namespace
+
+bool overwriteasked(const Cursor &cursor, const StoredRow &stored)
+{
+    return !collides(cursor, stored) || overwriteAsked();
+}
 
 bool dalmupdate(DataSession &ds)
 {

@@ -7,6 +7,7 @@
 
 namespace bw {
 
+class Cursor;
 class DataSession;
 
 // The table procedures every screen uses, in the caller's data session and,
@@ -55,6 +56,11 @@ bool writeback(DataSession &ds, const QString &work, const QString &table, const
 // (logged to RIFailures.log) or of a row another user deleted, for writes
 // made outside it (several rows in one store transaction); false.
 bool tellrefusal(CommitStatus status, const QString &alias);
+// Whether this copy's changes of the current row of `cursor` go over
+// `stored`, the row another copy saved meanwhile: true when no field both
+// changed differently, else the user's answer to the overwrite question.
+// For writes made outside dalmupdate, asked before their transaction.
+bool overwriteasked(const Cursor &cursor, const StoredRow &stored);
 // Field-by-field merge of the current row of `alias` after a conflict;
 // false when the merged or overwriting write then failed or the row was
 // deleted by another user (changes pending).

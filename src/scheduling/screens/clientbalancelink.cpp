@@ -6,6 +6,8 @@
 #include "output/engine/fieldformat.h"
 #include "scheduling/common/clientbalance.h"
 
+#include <QPointer>
+
 namespace bw {
 
 ClientBalanceLink::ClientBalanceLink(QWidget *parent) : QLabel(parent)
@@ -47,7 +49,11 @@ void ClientBalanceLink::openinvoices()
     scope.declare(cv::plUnpaidOnly, true);
     if (window() && window()->isModal())
         scope.declare(cv::plModal, true);
+    const QPointer<ClientBalanceLink> alive(this);
     Launcher::instance().doform(QStringLiteral("frminvoicelist"));
+    // Invoices edited or deleted from the list change what the client owes.
+    if (alive)
+        setclient(m_client);
 }
 
 } // namespace bw

@@ -33,6 +33,7 @@
 #include "scheduling/common/earlierentries.h"
 #include "scheduling/sessions/sessionprint.h"
 
+#include <QPointer>
 #include <QToolButton>
 
 namespace bw {
@@ -221,7 +222,11 @@ void SessionDetailsPage::opensessionscreen(const QString &screen, bool withProje
     scope.declare(cv::piSession, work.currentKey());
     if (withProject)
         scope.declare(cv::piProject, work.work()->value(QStringLiteral("project_fk")).toLongLong());
+    const QPointer<SessionDetailsPage> alive(this);
     Launcher::instance().doform(screen);
+    // An invoice saved there changes what the client owes.
+    if (alive)
+        showbalance();
 }
 
 void SessionDetailsPage::addclient()
