@@ -4,6 +4,7 @@
 
 #include "cellsink.h"
 #include "dialect.h"
+#include "storeinternal.h"
 
 #include "data/values/cellcode.h"
 
@@ -106,7 +107,7 @@ QList<Field> cellColumns(const TableDef &def)
 {
     QList<Field> columns(kMarks);
     for (int i = 0; i < kMarks; ++i) {
-        columns[i].name = QStringList{QStringLiteral("bw_rowid"), QStringLiteral("bw_rowver"), QStringLiteral("bw_deleted")}[i];
+        columns[i].name = QStringList{storeinternal::kRowId, storeinternal::kVersion, storeinternal::kDeleted}[i];
         columns[i].type = FieldType::Integer;
     }
     return columns << def.fields;
