@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 
 using namespace bw;
 using bw::benchtiming::timed;
@@ -74,9 +75,34 @@ bool writeOlderFolder(Store &store, const QString &folder)
     return true;
 }
 
-void line(const char *what, double ms, double baseline, bool ok)
+double cpuMs()
 {
-    std::printf("  %-28s %10.1f ms  %5.1f x copy  %s\n", what, ms, baseline > 0 ? ms / baseline : 0.0, ok ? "" : "FAILED");
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The time of one run and the processor time this process spent in it (a
+// PostgreSQL server's own time not included): on a shared machine under
+// load the wall time varies far more than the processor time.
+struct Figure {
+    double ms = 0;
+    double cpu = 0;
+};
+
+Figure measured(const std::function<void()> &work)
+{
+    const double before = cpuMs();
+    Figure f;
+    f.ms = timed(work);
+    f.cpu = cpuMs() - before;
+    return f;
+}
+
+void line(const char *what, const Figure &f, double baseline, bool ok)
+{
+    std::printf("  %-28s %10.1f ms  %5.1f x copy  %8.1f ms here  %s\n", what, f.ms, baseline > 0 ? f.ms / baseline : 0.0,
+                f.cpu, ok ? "" : "FAILED");
 }
 
 bool run(const QString &name, const StoreSettings &settings, const bench::Size &size, const QString &work)
@@ -90,43 +116,44 @@ bool run(const QString &name, const StoreSettings &settings, const bench::Size &
     const double generateMs = timed([&] { bench::generate(store, size, &error); });
     std::printf("%s (generated in %.0f ms)\n", qPrintable(name), generateMs);
     bool ok = false;
-    const double copyMs = timed([&] { ok = plainCopy(store); });
+    const Figure copy = measured([&] { ok = plainCopy(store); });
+    const double copyMs = copy.ms;
     // Each figure is taken before its result is looked at.
-    line("plain copy of every table", copyMs, copyMs, ok);
+    line("plain copy of every table", copy, copyMs, ok);
 
     backup::Outcome made;
     const QString file = QDir(work).filePath(name + QStringLiteral("-backup.db"));
     {
-        const double ms = timed([&] { made = backup::make(store, file, {}); });
-        line("backup (checked)", ms, copyMs, made.ok);
+        const Figure figure = measured([&] { made = backup::make(store, file, {}); });
+        line("backup (checked)", figure, copyMs, made.ok);
     }
     if (!made.ok)
         std::printf("    %s\n", qPrintable(made.error));
 
     DatabaseCheckReport check;
     {
-        const double ms = timed([&] { check = checkDatabase(store, metadataPlaces()); });
-        line("structure and integrity check", ms, copyMs, check.ok());
+        const Figure figure = measured([&] { check = checkDatabase(store, metadataPlaces()); });
+        line("structure and integrity check", figure, copyMs, check.ok());
     }
 
     dbcmaint reindex(store, metadataPlaces());
     reindex.setLogFolder(work);
     {
-        const double ms = timed([&] { ok = reindex.rebuildindexes(ReindexMode::All); });
-        line("reindex all tables", ms, copyMs, ok);
+        const Figure figure = measured([&] { ok = reindex.rebuildindexes(ReindexMode::All); });
+        line("reindex all tables", figure, copyMs, ok);
     }
     dbcmaint pack(store, metadataPlaces());
     pack.setLogFolder(work);
     {
-        const double ms = timed([&] { ok = pack.rebuildindexes(ReindexMode::AllWithPack); });
-        line("reindex all tables with pack", ms, copyMs, ok);
+        const Figure figure = measured([&] { ok = pack.rebuildindexes(ReindexMode::AllWithPack); });
+        line("reindex all tables with pack", figure, copyMs, ok);
     }
 
     const QString older = QDir(work).filePath(name + QStringLiteral("-older"));
     QDir().mkpath(older);
     {
-        const double ms = timed([&] { ok = writeOlderFolder(store, older); });
-        line("write older data folder", ms, copyMs, ok);
+        const Figure figure = measured([&] { ok = writeOlderFolder(store, older); });
+        line("write older data folder", figure, copyMs, ok);
     }
     QTemporaryDir target(QDir(work).filePath(QStringLiteral("import-XXXXXX")));
     StoreSettings into;
@@ -135,8 +162,8 @@ bool run(const QString &name, const StoreSettings &settings, const bench::Size &
     ImportReport imported;
     ok = fresh.open(&error);
     {
-        const double ms = timed([&] { imported = importDbfFolder(fresh, older, {}); });
-        line("import older folder (SQLite)", ms, copyMs, ok && imported.ok());
+        const Figure figure = measured([&] { imported = importDbfFolder(fresh, older, {}); });
+        line("import older folder (SQLite)", figure, copyMs, ok && imported.ok());
     }
     for (const QString &l : imported.lines())
         std::printf("    %s\n", qPrintable(l));

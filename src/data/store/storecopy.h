@@ -14,6 +14,7 @@ struct TableDef;
 // an empty PostgreSQL database): rows with their identities, keys, deleted
 // marks and the key counters. Every page of rows is read back from the
 // target and compared value by value with what was read from the source.
+// Both are read in cells, as every cursor is filled.
 class StoreCopy {
 public:
     StoreCopy(Store &from, Store &to) : m_from(from), m_to(to) {}
@@ -24,8 +25,6 @@ public:
 private:
     bool targetEmpty();
     bool copyTable(const TableDef &def, qint64 *count);
-    // The first difference of the page read back, as a message; empty when none.
-    static QString samePage(const TableDef &def, const QList<StoredRow> &source, const QList<StoredRow> &target);
     bool copyKeyCounters();
 
     Store &m_from;

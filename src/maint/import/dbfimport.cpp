@@ -126,7 +126,15 @@ void storeTable(Store &store, const TableDef &def, QList<StoredRow> &rows, Impor
             return;
         }
     }
-    if (store.insertRows(def, rows)) {
+    // Into an empty table the indexes are built once after the rows, in the
+    // same transaction: cheaper than keeping them up to date row by row.
+    qint64 held = 0, version = 0;
+    const bool rebuild = store.tableState(def.name, &held, &version) && held == 0 && store.hasIndexes(def.name);
+    const bool stored = rebuild ? store.transaction([&] {
+        return store.dropIndexes(def.name) && store.insertRows(def, rows) && store.createIndexes(def);
+    })
+                                : store.insertRows(def, rows);
+    if (stored) {
         report.imported = int(rows.size());
         return;
     }
