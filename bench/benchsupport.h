@@ -4,13 +4,12 @@
 // against, the printed line, and the temporary working folder.
 
 #include "benchtiming.h"
+#include "generator.h"
 
 #include "data/core/appfolders.h"
 #include "data/store/store.h"
 
 #include <QDir>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QVariantList>
 
@@ -21,18 +20,7 @@ namespace bw::benchsupport {
 // Milliseconds the query takes through the driver, every value read once.
 inline double plain(Store &store, const QString &sql, const QVariantList &params = {})
 {
-    return benchtiming::timed([&] {
-        QSqlQuery q(store.database());
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        for (const QVariant &p : params)
-            q.addBindValue(p);
-        q.exec();
-        const int columns = q.record().count();
-        while (q.next())
-            for (int i = 0; i < columns; ++i)
-                q.value(i);
-    });
+    return benchtiming::timed([&] { bench::plainwalk(store, sql, params); });
 }
 
 // "what   12.3 ms   plain 10.1 ms   ratio 1.22"; without a plain figure the time alone.

@@ -133,18 +133,22 @@ int eachBackend(const QString &folder, const Size &size, const std::function<voi
     return 0;
 }
 
-void plainwalk(bw::Store &store, const QString &sql, const QVariantList &params)
+int plainwalk(bw::Store &store, const QString &sql, const QVariantList &params)
 {
     QSqlQuery q(store.database());
     q.setForwardOnly(true);
     q.prepare(sql);
     for (const QVariant &p : params)
-        q.addBindValue(p);
+        q.addBindValue(p.typeId() == QMetaType::QDate ? QVariant(p.toDate().toString(Qt::ISODate)) : p);
     q.exec();
     const int columns = q.record().count();
-    while (q.next())
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
         for (int i = 0; i < columns; ++i)
             q.value(i);
+    }
+    return rows;
 }
 
 } // namespace bench

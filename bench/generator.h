@@ -22,8 +22,9 @@ constexpr Size Realistic{2000, 20000, 40000, 10000, 30000};
 constexpr Size Large{20000, 200000, 400000, 100000, 300000};
 
 // Runs the query and reads every value of its rows once, as a plain
-// program would: what the benchmarks compare their screens with.
-void plainwalk(bw::Store &store, const QString &sql, const QVariantList &params = {});
+// program would: what the benchmarks compare their screens with. Dates are
+// bound as ISO text, as both engines take them; returns the number of rows.
+int plainwalk(bw::Store &store, const QString &sql, const QVariantList &params = {});
 
 // Fills an empty store with studio data of that size (same seed, same data).
 bool generate(bw::Store &store, const Size &size, QString *error);

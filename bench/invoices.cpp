@@ -27,14 +27,13 @@
 #include <QTemporaryDir>
 
 #include "benchtiming.h"
-#include "plainquery.h"
 
 #include <cstdio>
 
 using namespace bw;
 using bw::benchtiming::inTurns;
 using bw::benchtiming::timed;
-using bench::plain;
+constexpr auto plain = bench::plainwalk;
 
 namespace {
 
