@@ -49,25 +49,6 @@ QString pdfText(const QString &pdf)
     return ok ? QString::fromUtf8(out) : QString();
 }
 
-// Commits a row as a screen does.
-qint64 add(DataSession &ds, const QString &table, const QVariantMap &values)
-{
-    if (!ds.isOpen(table)) {
-        if (!usetable(ds, table))
-            return 0;
-        setbuff(ds, 5, table);
-    }
-    Cursor *c = ds.cursor(table);
-    if (!c->append())
-        return 0;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        if (!c->setValue(it.key(), it.value()))
-            return 0;
-    if (!dalmupdate(ds, false, false, table))
-        return 0;
-    return c->value(c->definition().autoKeyIndex()).toLongLong();
-}
-
 } // namespace
 
 class ExportJobTest : public QObject {
@@ -100,14 +81,14 @@ void ExportJobTest::initTestCase()
     QVERIFY(StoreSettings::fromConnectionSetting(QString(), m_folder + QStringLiteral("/data"), &settings));
     Store::setSharedSettings(settings);
     DataSession ds;
-    const qint64 type = add(ds, QStringLiteral("sess_type"), {{QStringLiteral("sestyp_dsc"), QStringLiteral("Tracking")}});
-    const qint64 band = add(ds, QStringLiteral("artist"), {{QStringLiteral("artist_nme"), QStringLiteral("The Band")}});
+    const qint64 type = addrow(ds, QStringLiteral("sess_type"), {{QStringLiteral("sestyp_dsc"), QStringLiteral("Tracking")}});
+    const qint64 band = addrow(ds, QStringLiteral("artist"), {{QStringLiteral("artist_nme"), QStringLiteral("The Band")}});
     QVERIFY(type && band);
-    add(ds, QStringLiteral("studio_info"), {{QStringLiteral("studio_nme"), QStringLiteral("Brindle Sound Rooms")}});
+    addrow(ds, QStringLiteral("studio_info"), {{QStringLiteral("studio_nme"), QStringLiteral("Brindle Sound Rooms")}});
     // Sixty days of March and April, two sessions a day, entered out of order.
     for (int day = 59; day >= 0; --day)
         for (const char *ampm : {"PM", "AM"})
-            QVERIFY(add(ds, QStringLiteral("session"),
+            QVERIFY(addrow(ds, QStringLiteral("session"),
                         {{QStringLiteral("artist_fk"), band},
                          {QStringLiteral("sesstyp_fk"), type},
                          {QStringLiteral("sess_dte"), QDate(2026, 3, 1).addDays(day)},

@@ -56,30 +56,6 @@ private slots:
     void everyShippedLayoutPrints();
 };
 
-namespace {
-
-qint64 commitRow(DataSession &ds, const QString &table, const QVariantMap &values)
-{
-    if (!ds.isOpen(table)) {
-        if (!usetable(ds, table))
-            return 0;
-        setbuff(ds, 5, table);
-    }
-    Cursor *c = ds.cursor(table);
-    if (!c->append())
-        return 0;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (!c->setValue(it.key(), it.value()))
-            return 0;
-    }
-    if (!dalmupdate(ds, false, false, table))
-        return 0;
-    const int key = c->definition().autoKeyIndex();
-    return key >= 0 ? c->value(key).toLongLong() : 1;
-}
-
-} // namespace
-
 void tst_freshinstall::initTestCase()
 {
     components::registerScreens();
@@ -103,13 +79,13 @@ void tst_freshinstall::everyShippedLayoutPrints()
     QCOMPARE(QDir(appFolders().reptpath).entryList({QStringLiteral("*.frx")}, QDir::Files, QDir::Name), shipped);
 
     DataSession ds;
-    const qint64 band = commitRow(ds, QStringLiteral("artist"), {{QStringLiteral("artist_nme"), QStringLiteral("The Band")},
+    const qint64 band = addrow(ds, QStringLiteral("artist"), {{QStringLiteral("artist_nme"), QStringLiteral("The Band")},
                                                                 {QStringLiteral("first_nme"), QStringLiteral("Ann")},
                                                                 {QStringLiteral("last_nme"), QStringLiteral("Lee")}});
     QVERIFY(band > 0);
-    const qint64 type = commitRow(ds, QStringLiteral("sess_type"), {{QStringLiteral("sestyp_dsc"), QStringLiteral("Overdubs")}});
+    const qint64 type = addrow(ds, QStringLiteral("sess_type"), {{QStringLiteral("sestyp_dsc"), QStringLiteral("Overdubs")}});
     QVERIFY(type > 0);
-    const qint64 session = commitRow(ds, QStringLiteral("session"),
+    const qint64 session = addrow(ds, QStringLiteral("session"),
                                      {{QStringLiteral("artist_fk"), band}, {QStringLiteral("sesstyp_fk"), type},
                                       {QStringLiteral("sess_dte"), QDate::currentDate().addDays(2)},
                                       {QStringLiteral("sess_tme"), QStringLiteral("07:30")},
@@ -118,22 +94,22 @@ void tst_freshinstall::everyShippedLayoutPrints()
     QVERIFY(session > 0);
     // A project type as the projects screen adds one, and a project.
     const qint64 projtype = newid(ds, QStringLiteral("projtype"));
-    QVERIFY(commitRow(ds, QStringLiteral("projtype"), {{QStringLiteral("projtyp_pk"), projtype},
+    QVERIFY(addrow(ds, QStringLiteral("projtype"), {{QStringLiteral("projtyp_pk"), projtype},
                                                        {QStringLiteral("pjxtyp_dsc"), QStringLiteral("Album")}})
             > 0);
-    const qint64 project = commitRow(ds, QStringLiteral("project"),
+    const qint64 project = addrow(ds, QStringLiteral("project"),
                                      {{QStringLiteral("artist_fk"), band}, {QStringLiteral("projtyp_fk"), projtype},
                                       {QStringLiteral("proj_nme"), QStringLiteral("Second Album")},
                                       {QStringLiteral("start_dte"), QDate::currentDate()}});
     QVERIFY(project > 0);
-    const qint64 header = commitRow(ds, QStringLiteral("ts_hdr"), {{QStringLiteral("session_fk"), session},
+    const qint64 header = addrow(ds, QStringLiteral("ts_hdr"), {{QStringLiteral("session_fk"), session},
                                                                    {QStringLiteral("eng_nme"), QStringLiteral("Alex")}});
-    QVERIFY(commitRow(ds, QStringLiteral("ts_det"), {{QStringLiteral("tshdr_fk"), header},
+    QVERIFY(addrow(ds, QStringLiteral("ts_det"), {{QStringLiteral("tshdr_fk"), header},
                                                       {QStringLiteral("trk_seq"), 1},
                                                       {QStringLiteral("inst_nme"), QStringLiteral("Tambourine")}})
             > 0);
-    const qint64 method = commitRow(ds, QStringLiteral("cont_type"), {{QStringLiteral("contyp_dsc"), QStringLiteral("Phone call")}});
-    QVERIFY(commitRow(ds, QStringLiteral("contacts"), {{QStringLiteral("cont_dte"), QDate::currentDate()},
+    const qint64 method = addrow(ds, QStringLiteral("cont_type"), {{QStringLiteral("contyp_dsc"), QStringLiteral("Phone call")}});
+    QVERIFY(addrow(ds, QStringLiteral("contacts"), {{QStringLiteral("cont_dte"), QDate::currentDate()},
                                                       {QStringLiteral("contyp_fk"), method},
                                                       {QStringLiteral("artist_nme"), QStringLiteral("Night Tram")},
                                                       {QStringLiteral("notes_txt"), QStringLiteral("Call back with a quote")},
@@ -142,14 +118,14 @@ void tst_freshinstall::everyShippedLayoutPrints()
             > 0);
     // An unpaid invoice of an earlier session, for the receivables; the
     // invoice layout below gets a new invoice of its own.
-    const qint64 earlier = commitRow(ds, QStringLiteral("session"),
+    const qint64 earlier = addrow(ds, QStringLiteral("session"),
                                      {{QStringLiteral("artist_fk"), band}, {QStringLiteral("sesstyp_fk"), type},
                                       {QStringLiteral("sess_dte"), QDate::currentDate().addDays(-41)},
                                       {QStringLiteral("sess_tme"), QStringLiteral("10:00")},
                                       {QStringLiteral("ampm_cde"), QStringLiteral("AM")},
                                       {QStringLiteral("sess_dsc"), QStringLiteral("Mixing")}});
     QVERIFY(earlier > 0);
-    QVERIFY(commitRow(ds, QStringLiteral("inv_hdr"), {{QStringLiteral("inv_dte"), QDate::currentDate().addDays(-40)},
+    QVERIFY(addrow(ds, QStringLiteral("inv_hdr"), {{QStringLiteral("inv_dte"), QDate::currentDate().addDays(-40)},
                                                      {QStringLiteral("session_fk"), earlier},
                                                      {QStringLiteral("invtot_amt"), QVariant::fromValue(Decimal(12345, 2))},
                                                      {QStringLiteral("invbal_amt"), QVariant::fromValue(Decimal(12345, 2))},
@@ -157,9 +133,9 @@ void tst_freshinstall::everyShippedLayoutPrints()
             > 0);
     // The charge type (key 1) as the default rows give it, or as a user adds it.
     const bool types = !Store::shared()->select(QStringLiteral("SELECT itemtyp_pk FROM item_type WHERE itemtyp_pk = 1")).rows.isEmpty();
-    const qint64 charge = types ? 1 : commitRow(ds, QStringLiteral("item_type"), {{QStringLiteral("itmtyp_dsc"), QStringLiteral("Charge")}});
+    const qint64 charge = types ? 1 : addrow(ds, QStringLiteral("item_type"), {{QStringLiteral("itmtyp_dsc"), QStringLiteral("Charge")}});
     QCOMPARE(charge, 1);
-    const qint64 item = commitRow(ds, QStringLiteral("inv_item"), {{QStringLiteral("item_dsc"), QStringLiteral("Studio hour")},
+    const qint64 item = addrow(ds, QStringLiteral("inv_item"), {{QStringLiteral("item_dsc"), QStringLiteral("Studio hour")},
                                                                   {QStringLiteral("itemtyp_fk"), charge},
                                                                   {QStringLiteral("item_amt"), 40}});
     QVERIFY2(item > 0, qPrintable(prompter.asked().value(0).text));

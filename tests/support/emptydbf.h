@@ -6,8 +6,8 @@ namespace bw::test {
 // `empty_table(path, fields, codepage_mark)`, fields as (name, type,
 // length, decimals). The header's first byte (0x30) is the table type that
 // python-dbf then reads, detecting the format from the file, so a test
-// names no table format. `spec_fields(spec)` turns python-dbf's field
-// specification ("name C(20); when T; notes M") into such fields.
+// names no table format. `spec_fields(text)` turns python-dbf's field list
+// ("name C(20); when T; notes M") into such fields.
 inline constexpr const char *EmptyTablePython = R"(
 import struct, datetime
 def empty_table(path, fields, codepage_mark=0x03):
@@ -29,10 +29,10 @@ def empty_table(path, fields, codepage_mark=0x03):
         memo_ext = '.FPT' if path[-4:].isupper() else '.fpt'  # as the table's own extension
         with open(path[:-4] + memo_ext, 'wb') as f:
             f.write(struct.pack('>IHH', 512 // 64, 0, 64) + b'\x00' * 504)
-def spec_fields(spec):
+def spec_fields(text):
     widths = {'I': 4, 'D': 8, 'T': 8, 'L': 1, 'M': 4}
     fields = []
-    for part in spec.split(';'):
+    for part in text.split(';'):
         name, kind = part.split()
         size = kind[2:-1].split(',') if '(' in kind else []
         length = int(size[0]) if size else widths[kind[0]]

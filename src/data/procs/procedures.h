@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 
 namespace bw {
 
@@ -61,6 +62,11 @@ bool tellrefusal(CommitStatus status, const QString &alias);
 // changed differently, else the user's answer to the overwrite question.
 // For writes made outside dalmupdate, asked before their transaction.
 bool overwriteasked(const Cursor &cursor, const StoredRow &stored);
+// Appends a row to `table` (opened table-buffered when it is not open),
+// sets `values` by field name and commits it through dalmupdate, as a
+// screen adds a record: the new row's key (1 for a table without an
+// automatic key), 0 when it was refused.
+qint64 addrow(DataSession &ds, const QString &table, const QVariantMap &values);
 // Field-by-field merge of the current row of `alias` after a conflict;
 // false when the merged or overwriting write then failed or the row was
 // deleted by another user (changes pending).

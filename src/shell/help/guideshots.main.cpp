@@ -66,26 +66,6 @@ bool save(QWidget *widget, const QString &name)
     return ok;
 }
 
-// A row committed as a screen commits it.
-qint64 add(DataSession &ds, const QString &table, const QVariantMap &values)
-{
-    if (!ds.isOpen(table)) {
-        if (!usetable(ds, table))
-            return 0;
-        setbuff(ds, 5, table);
-    }
-    Cursor *c = ds.cursor(table);
-    if (!c->append())
-        return 0;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        if (!c->setValue(it.key(), it.value()))
-            return 0;
-    if (!dalmupdate(ds, false, false, table))
-        return 0;
-    const int key = c->definition().autoKeyIndex();
-    return key >= 0 ? c->value(key).toLongLong() : 1;
-}
-
 QList<qint64> sessiontypes()
 {
     QList<qint64> keys;
@@ -97,14 +77,14 @@ QList<qint64> sessiontypes()
 
 void bookings(DataSession &ds)
 {
-    const qint64 hour = add(ds, "inv_item", {{"item_dsc", "Studio time, per hour"}, {"itemtyp_fk", 1}, {"item_amt", 65}});
-    add(ds, "inv_item", {{"item_dsc", "Deposit"}, {"itemtyp_fk", 2}, {"item_amt", 100}, {"lcredit", true}});
-    add(ds, "inv_item", {{"item_dsc", "Hard drive"}, {"itemtyp_fk", 3}, {"item_amt", 89}});
+    const qint64 hour = addrow(ds, "inv_item", {{"item_dsc", "Studio time, per hour"}, {"itemtyp_fk", 1}, {"item_amt", 65}});
+    addrow(ds, "inv_item", {{"item_dsc", "Deposit"}, {"itemtyp_fk", 2}, {"item_amt", 100}, {"lcredit", true}});
+    addrow(ds, "inv_item", {{"item_dsc", "Hard drive"}, {"itemtyp_fk", 3}, {"item_amt", 89}});
     const QList<qint64> types = sessiontypes();
     auto type = [&types](int i) { return types.isEmpty() ? 0 : types.at(i % types.size()); };
-    const qint64 harbour = add(ds, "artist", {{"artist_nme", "The Harbour Lights"}, {"first_nme", "Ada"}, {"last_nme", "Quinn"}});
-    const qint64 mara = add(ds, "artist", {{"artist_nme", "Mara Ellis"}, {"first_nme", "Mara"}, {"last_nme", "Ellis"}});
-    const qint64 choir = add(ds, "artist", {{"artist_nme", "Eastside Youth Choir"}});
+    const qint64 harbour = addrow(ds, "artist", {{"artist_nme", "The Harbour Lights"}, {"first_nme", "Ada"}, {"last_nme", "Quinn"}});
+    const qint64 mara = addrow(ds, "artist", {{"artist_nme", "Mara Ellis"}, {"first_nme", "Mara"}, {"last_nme", "Ellis"}});
+    const qint64 choir = addrow(ds, "artist", {{"artist_nme", "Eastside Youth Choir"}});
     // From today on, so that the calendar's upcoming filter shows them.
     const QDate today = QDate::currentDate();
     struct Booking { qint64 client; int day; const char *time; const char *ampm; int type; const char *what; };
@@ -118,32 +98,32 @@ void bookings(DataSession &ds)
                             {choir, 9, "04:00", "PM", 0, "Second take"}};
     for (const Booking &b : list) {
         const QDate day = today.addDays(b.day);
-        const qint64 key = add(ds, "session", {{"artist_fk", b.client}, {"sesstyp_fk", type(b.type)},
+        const qint64 key = addrow(ds, "session", {{"artist_fk", b.client}, {"sesstyp_fk", type(b.type)},
                                                {"sess_dte", day}, {"sess_tme", b.time},
                                                {"ampm_cde", b.ampm}, {"sess_qty", 3}, {"sess_dsc", b.what},
                                                {"bill_flg", true}});
         // The hours as they will be recorded, so that the time page has rows.
-        add(ds, "sess_time", {{"session_fk", key}, {"start_dte", QDateTime(day, QTime(10, 0))},
+        addrow(ds, "sess_time", {{"session_fk", key}, {"start_dte", QDateTime(day, QTime(10, 0))},
                               {"end_dte", QDateTime(day, QTime(12, 45))}, {"bill_flg", true}, {"invitem_fk", hour}});
-        add(ds, "sess_time", {{"session_fk", key}, {"start_dte", QDateTime(day, QTime(13, 30))},
+        addrow(ds, "sess_time", {{"session_fk", key}, {"start_dte", QDateTime(day, QTime(13, 30))},
                               {"end_dte", QDateTime(day, QTime(16, 15))}, {"bill_flg", true}, {"invitem_fk", hour}});
     }
-    add(ds, "inv_item", {{"item_dsc", "Studio time, per hour"}, {"itemtyp_fk", 1}, {"item_amt", 65}});
+    addrow(ds, "inv_item", {{"item_dsc", "Studio time, per hour"}, {"itemtyp_fk", 1}, {"item_amt", 65}});
     // A client with its address, e-mail and a link, for the clients screen.
-    add(ds, "artist", {{"artist_nme", "Velvet Static"}, {"first_nme", "Jo"}, {"last_nme", "Marsh"},
+    addrow(ds, "artist", {{"artist_nme", "Velvet Static"}, {"first_nme", "Jo"}, {"last_nme", "Marsh"},
                        {"addr1_dsc", "12 Mill Lane"}, {"city_nme", "Austin"}, {"state_cde", "TX"},
                        {"zip_cde", "78701"}, {"ctry_cde", "US"}, {"phone_num", "5125550142"},
                        {"email_txt", "jo@velvetstatic.example, band@velvetstatic.example"},
                        {"genre_dsc", "Indie rock"}, {"rship_dsc", "Singer"}});
-    const qint64 site = add(ds, "weburl", {{"web_dsc", "Band website"}, {"weburl_val", "www.velvetstatic.example"}});
-    add(ds, "artist_web", {{"artist_fk", harbour}, {"weburl_fk", site}});
+    const qint64 site = addrow(ds, "weburl", {{"web_dsc", "Band website"}, {"weburl_val", "www.velvetstatic.example"}});
+    addrow(ds, "artist_web", {{"artist_fk", harbour}, {"weburl_fk", site}});
     // Two invoices the choir has not paid yet, one of them past due.
-    const qint64 earlier = add(ds, "session", {{"artist_fk", choir}, {"sesstyp_fk", type(0)},
+    const qint64 earlier = addrow(ds, "session", {{"artist_fk", choir}, {"sesstyp_fk", type(0)},
                                                {"sess_dte", today.addDays(-50)}, {"sess_tme", "09:30"},
                                                {"ampm_cde", "AM"}, {"sess_qty", 3}, {"sess_dsc", "Winter concert"}});
-    add(ds, "inv_hdr", {{"inv_dte", today.addDays(-45)}, {"session_fk", earlier}, {"invtot_amt", QVariant::fromValue(Decimal(39000, 2))},
+    addrow(ds, "inv_hdr", {{"inv_dte", today.addDays(-45)}, {"session_fk", earlier}, {"invtot_amt", QVariant::fromValue(Decimal(39000, 2))},
                         {"invpmt_amt", QVariant::fromValue(Decimal(-20000, 2))}, {"invbal_amt", QVariant::fromValue(Decimal(19000, 2))}, {"invnet_amt", QVariant::fromValue(Decimal(39000, 2))}});
-    add(ds, "inv_hdr", {{"inv_dte", today.addDays(-5)}, {"session_fk", earlier}, {"invtot_amt", QVariant::fromValue(Decimal(6500, 2))},
+    addrow(ds, "inv_hdr", {{"inv_dte", today.addDays(-5)}, {"session_fk", earlier}, {"invtot_amt", QVariant::fromValue(Decimal(6500, 2))},
                         {"invbal_amt", QVariant::fromValue(Decimal(6500, 2))}, {"invnet_amt", QVariant::fromValue(Decimal(6500, 2))}});
 }
 
@@ -161,8 +141,8 @@ qint64 projectandsheet(DataSession &ds)
                                    {QStringLiteral("The Harbour Lights")});
     qint64 type = firstkey(QStringLiteral("SELECT projtyp_pk FROM projtype ORDER BY pjxtyp_dsc"));
     if (type == 0)
-        type = add(ds, "projtype", {{"projtyp_pk", newid(ds, QStringLiteral("projtype"))}, {"pjxtyp_dsc", "Album"}});
-    const qint64 project = add(ds, "project", {{"artist_fk", client}, {"projtyp_fk", type}, {"proj_nme", "Harbour EP"},
+        type = addrow(ds, "projtype", {{"projtyp_pk", newid(ds, QStringLiteral("projtype"))}, {"pjxtyp_dsc", "Album"}});
+    const qint64 project = addrow(ds, "project", {{"artist_fk", client}, {"projtyp_fk", type}, {"proj_nme", "Harbour EP"},
                                                {"proj_dsc", "Four songs for the spring tour"},
                                                {"start_dte", QDate::currentDate()},
                                                {"end_dte", QDate::currentDate().addDays(30)},
@@ -176,7 +156,7 @@ qint64 projectandsheet(DataSession &ds)
                 first = sessions->value(QStringLiteral("session_pk")).toLongLong();
         }
     dalmupdate(ds, true, false, QStringLiteral("session"));
-    const qint64 header = add(ds, "ts_hdr", {{"session_fk", first}, {"eng_nme", "Sam Okafor"}, {"clock_dsc", "Internal"},
+    const qint64 header = addrow(ds, "ts_hdr", {{"session_fk", first}, {"eng_nme", "Sam Okafor"}, {"clock_dsc", "Internal"},
                                              {"samp_cde", "48000 Hz"}, {"bitdep_cde", "24-bit"}});
     struct Track { int seq; const char *instrument, *mic, *pre; };
     const Track tracks[] = {{1, "Kick in", "Beta 91A", "Neve 1073"}, {2, "Kick out", "D112", "Neve 1073"},
@@ -184,7 +164,7 @@ qint64 projectandsheet(DataSession &ds)
                             {5, "Overhead L", "KM184", "Grace m101"}, {6, "Overhead R", "KM184", "Grace m101"},
                             {7, "Bass DI", "Radial J48", "Avalon U5"}};
     for (const Track &t : tracks)
-        add(ds, "ts_det", {{"tshdr_fk", header}, {"trk_seq", t.seq}, {"inst_nme", t.instrument}, {"micdi_nme", t.mic},
+        addrow(ds, "ts_det", {{"tshdr_fk", header}, {"trk_seq", t.seq}, {"inst_nme", t.instrument}, {"micdi_nme", t.mic},
                            {"micpre_nme", t.pre}, {"adc_nme", "Lynx Aurora"}});
     return project;
 }
@@ -192,17 +172,17 @@ qint64 projectandsheet(DataSession &ds)
 // A few enquiries of the last days, two of them to call back.
 void enquiries(DataSession &ds)
 {
-    const qint64 call = add(ds, "cont_type", {{"contyp_dsc", "Phone call"}});
-    const qint64 mail = add(ds, "cont_type", {{"contyp_dsc", "E-mail"}});
+    const qint64 call = addrow(ds, "cont_type", {{"contyp_dsc", "Phone call"}});
+    const qint64 mail = addrow(ds, "cont_type", {{"contyp_dsc", "E-mail"}});
     const QDate today = QDate::currentDate();
-    add(ds, "contacts", {{"cont_dte", today.addDays(-6)}, {"contyp_fk", mail}, {"artist_nme", "Mara Ellis"},
+    addrow(ds, "contacts", {{"cont_dte", today.addDays(-6)}, {"contyp_fk", mail}, {"artist_nme", "Mara Ellis"},
                          {"cont_nme", "Mara Ellis"}, {"email_val", "mara@example.com"},
                          {"notes_txt", "Asked about mastering rates for a five-track EP."}});
-    add(ds, "contacts", {{"cont_dte", today.addDays(-3)}, {"contyp_fk", call}, {"artist_nme", "Night Tram"},
+    addrow(ds, "contacts", {{"cont_dte", today.addDays(-3)}, {"contyp_fk", call}, {"artist_nme", "Night Tram"},
                          {"cont_nme", "Theo Marsh"}, {"phone_num", "5550142"}, {"follow_flg", true},
                          {"notes_txt", "Four-piece band, wants two days of tracking in spring. Call back with a quote "
                                        "for the live room and the weekend rate."}});
-    add(ds, "contacts", {{"cont_dte", today.addDays(-1)}, {"contyp_fk", call}, {"artist_nme", "Lena Voss"},
+    addrow(ds, "contacts", {{"cont_dte", today.addDays(-1)}, {"contyp_fk", call}, {"artist_nme", "Lena Voss"},
                          {"phone_num", "5550178"}, {"follow_flg", true},
                          {"notes_txt", "Singer-songwriter, voice and guitar demo. Send the booking form."}});
 }
@@ -316,7 +296,7 @@ int main(int argc, char *argv[])
 
     {
         DataSession ds;
-        add(ds, QStringLiteral("studio_info"),
+        addrow(ds, QStringLiteral("studio_info"),
             {{QStringLiteral("studio_nme"), QStringLiteral("Tallowmere Sound")},
              {QStringLiteral("addr1_dsc"), QStringLiteral("12 Mill Lane")},
              {QStringLiteral("city_nme"), QStringLiteral("Portland")},
