@@ -4,6 +4,7 @@
 #include "output/engine/pagesource.h"
 #include "output/print/outputhooks.h"
 #include "output/print/reportprogress.h"
+#include "ui_reportpreview.h"
 
 #include <QCoreApplication>
 #include <QApplication>
@@ -24,8 +25,8 @@ constexpr int PagesPerStep = 20;
 
 PageView::PageView(QWidget *parent)
     : QWidget(parent)
-    , cmdPrevious(new QPushButton(QStringLiteral("< &Previous")))
-    , cmdNext(new QPushButton(QStringLiteral("&Next >")))
+    , cmdPrevious(new QPushButton(tr("< &Previous")))
+    , cmdNext(new QPushButton(tr("&Next >")))
     , lblPage(new QLabel)
     , m_area(new QScrollArea)
     , m_image(new QLabel)
@@ -108,33 +109,19 @@ void PageView::refresh()
 
 ReportPreview::ReportPreview(PageSource &report, const QString &title, Actions actions, QWidget *parent)
     : QDialog(parent)
-    , view(new PageView)
-    , cmdPrint(new QPushButton(QStringLiteral("&Print...")))
-    , cmdSavePdf(new QPushButton(QCoreApplication::translate("bw::reportpreview", "Save as P&DF...")))
-    , cmdExcel(new QPushButton(QCoreApplication::translate("bw::reportpreview", "Export to &Excel...")))
-    , cmdEmail(new QPushButton(QCoreApplication::translate("bw::reportpreview", "E-&mail as PDF...")))
-    , cmdClose(new QPushButton(QStringLiteral("&Close")))
     , m_report(report)
     , m_title(title)
     , m_actions(std::move(actions))
 {
-    setObjectName(QStringLiteral("reportpreview"));
+    Ui::ReportPreview ui;
+    ui.setupUi(this);
+    view = ui.view;
+    cmdPrint = ui.cmdPrint;
+    cmdSavePdf = ui.cmdSavePdf;
+    cmdExcel = ui.cmdExcel;
+    cmdEmail = ui.cmdEmail;
+    cmdClose = ui.cmdClose;
     setWindowTitle(title);
-    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
-    cmdSavePdf->setObjectName(QStringLiteral("cmdSavePdf"));
-    cmdExcel->setObjectName(QStringLiteral("cmdExcel"));
-    cmdEmail->setObjectName(QStringLiteral("cmdEmail"));
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(cmdPrint);
-    buttons->addWidget(cmdSavePdf);
-    buttons->addWidget(cmdExcel);
-    buttons->addWidget(cmdEmail);
-    buttons->addStretch();
-    buttons->addWidget(cmdClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(buttons);
-    layout->addWidget(view, 1);
     cmdSavePdf->setVisible(bool(m_actions.savePdf));
     cmdExcel->setVisible(bool(m_actions.exportExcel));
     cmdEmail->setVisible(bool(m_actions.emailPdf));
@@ -143,7 +130,6 @@ ReportPreview::ReportPreview(PageSource &report, const QString &title, Actions a
     connect(cmdExcel, &QPushButton::clicked, this, [this] { m_actions.exportExcel(); });
     connect(cmdEmail, &QPushButton::clicked, this, [this] { m_actions.emailPdf(); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
-    resize(900, 1000);
 
     // The first page at once; the rest while the window is shown.
     const int first = m_report.layOutPages(1);
@@ -184,12 +170,12 @@ bool ReportPreview::print()
     setUpPage(printer);
     if (!hooks().choosePrinter(printer))
         return false;
-    ReportProgress note(QStringLiteral("Printing..."));
+    ReportProgress note(tr("Printing..."));
     QString error;
     if (!printPages(m_report, printer, &error, note.callback())) {
         printer.abort();
         if (!note.cancelled())
-            prompt::messagebox(QCoreApplication::translate("bw::reportpreview", "Error: %1").arg(error), QStringLiteral("Error"), Icon::Stop);
+            prompt::messagebox(QCoreApplication::translate("bw::reportpreview", "Error: %1").arg(error), tr("Error"), Icon::Stop);
         return false;
     }
     return true;
