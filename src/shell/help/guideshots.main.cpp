@@ -29,6 +29,12 @@
 #include "framework/lookup/frmlookup.h"
 #include "output/designer/frmreportdesigner.h"
 #include "output/email/frmemailsettings.h"
+#include "output/engine/bandedreport.h"
+#include "output/engine/layoutlocator.h"
+#include "output/engine/reportbuilder.h"
+#include "output/print/dataprintsession.h"
+#include "output/print/reportpreview.h"
+#include "scheduling/sessions/sessionprint.h"
 #include "scheduling/projects/frmprojects.h"
 #include "scheduling/projects/projectpages.h"
 #include "scheduling/screens/frmsessions.h"
@@ -210,6 +216,27 @@ bool invoiceshot(QWidget *main)
     return ok;
 }
 
+// The session list in the preview, with the file buttons the screens offer.
+bool previewshot(QWidget *main)
+{
+    DataSession ds;
+    if (!sessionprint::fillList(ds, QDate(), QDate()))
+        return false;
+    output::DataPrintSession session(ds);
+    QString error;
+    auto report = output::buildReport(output::layouts::locate(QStringLiteral("sessionlist")).path,
+                                      *session.selectedRows(), QStringLiteral("Session List"), &error);
+    if (!report) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+    const auto nothing = [] {};
+    output::ReportPreview preview(*report, QStringLiteral("Session List"), {nothing, nothing, nothing}, main);
+    preview.resize(900, 640);
+    preview.show();
+    return save(&preview, QStringLiteral("preview"));
+}
+
 QWidget *screen(const QString &name)
 {
     QWidget *w = doform(name);
@@ -377,6 +404,7 @@ int main(int argc, char *argv[])
     ok &= dialogshot<frmlookup>(main, QStringLiteral("sess_type.sestyp_dsc"), QStringLiteral("lookup"));
     ok &= dialogshot<frminvitem>(main, QStringLiteral("inv_item.item_dsc"), QStringLiteral("invoiceitem"));
     ok &= invoiceshot(main);
+    ok &= previewshot(main);
     if (QWidget *list = screen(QStringLiteral("frminvoicelist"))) {
         Launcher::windowOf(list)->showMaximized();
         ok &= save(main, QStringLiteral("invoicelist"));
