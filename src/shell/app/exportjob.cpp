@@ -37,11 +37,6 @@ public:
     void notice(const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
 };
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("bw::exportjob", text);
-}
-
 // What --from and --to mean for a layout.
 enum class Dates {
     Range, // the rows dated in the range
@@ -112,14 +107,17 @@ struct ListLayout {
 
 // The list layouts and the print set of each, built by its screen's own code.
 const ListLayout kLayouts[] = {
-    {"sessionlist", Dates::Range, printSessions, QT_TRANSLATE_NOOP("bw::exportjob", "the sessions dated in the range, by date")},
-    {"invoicelist", Dates::Range, printInvoices, QT_TRANSLATE_NOOP("bw::exportjob", "the invoices dated in the range, newest first")},
+    {"sessionlist", Dates::Range, printSessions,
+     QT_TRANSLATE_NOOP("bw::exportjob", "the sessions dated in the range, by date")},
+    {"invoicelist", Dates::Range, printInvoices,
+     QT_TRANSLATE_NOOP("bw::exportjob", "the invoices dated in the range, newest first")},
     {"agedunpaid", Dates::AsOf, printAged,
      QT_TRANSLATE_NOOP("bw::exportjob", "unpaid balances by client and age on --to (or today)")},
     {"revenuebymonth", Dates::Range, printRevenue,
      QT_TRANSLATE_NOOP("bw::exportjob", "revenue by month of the years of the range (or this year)")},
     {"clientlist", Dates::None, printClients, QT_TRANSLATE_NOOP("bw::exportjob", "every client, by name (no dates)")},
-    {"projlist", Dates::None, printProjects, QT_TRANSLATE_NOOP("bw::exportjob", "every project, by start date (no dates)")},
+    {"projlist", Dates::None, printProjects,
+     QT_TRANSLATE_NOOP("bw::exportjob", "every project, by start date (no dates)")},
     {"contfollowup", Dates::Range, printFollowups,
      QT_TRANSLATE_NOOP("bw::exportjob", "contacts to follow up dated in the range, oldest first")},
 };
@@ -139,41 +137,41 @@ QString knownNames()
 const ListLayout *layoutOf(const CommandLine &line)
 {
     const QString name = line.layout.toLower();
+    const auto refuse = [](const QString &why) {
+        std::fprintf(stderr, "%s\n", qPrintable(why));
+        return nullptr;
+    };
     for (const ListLayout &l : kLayouts) {
         if (name != QLatin1String(l.name))
             continue;
-        if (l.dates == Dates::None && (line.from.isValid() || line.to.isValid())) {
-            std::fprintf(stderr, "%s\n",
-                         qPrintable(tr("The layout %1 has no dates to choose by: leave out --from and --to.").arg(name)));
-            return nullptr;
-        }
-        if (l.dates == Dates::AsOf && line.from.isValid()) {
-            std::fprintf(stderr, "%s\n",
-                         qPrintable(tr("The layout %1 counts on one day: give it with --to, without --from.").arg(name)));
-            return nullptr;
-        }
+        if (l.dates == Dates::None && (line.from.isValid() || line.to.isValid()))
+            return refuse(QCoreApplication::translate(
+                              "bw::exportjob", "The layout %1 has no dates to choose by: leave out --from and --to.")
+                              .arg(name));
+        if (l.dates == Dates::AsOf && line.from.isValid())
+            return refuse(QCoreApplication::translate(
+                              "bw::exportjob", "The layout %1 counts on one day: give it with --to, without --from.")
+                              .arg(name));
         return &l;
     }
     for (const char *one : kOneRecord)
-        if (name == QLatin1String(one)) {
-            std::fprintf(stderr, "%s\n",
-                         qPrintable(tr("The layout %1 prints one record, which only its screen chooses; "
-                                       "the command line knows %2.")
-                                        .arg(name, knownNames())));
-            return nullptr;
-        }
-    std::fprintf(stderr, "%s\n",
-                 qPrintable(tr("The layout %1 has no print set for the command line; it knows %2.").arg(line.layout, knownNames())));
-    return nullptr;
+        if (name == QLatin1String(one))
+            return refuse(QCoreApplication::translate("bw::exportjob",
+                                                      "The layout %1 prints one record, which only its screen "
+                                                      "chooses; the command line knows %2.")
+                              .arg(name, knownNames()));
+    return refuse(QCoreApplication::translate("bw::exportjob",
+                                              "The layout %1 has no print set for the command line; it knows %2.")
+                      .arg(line.layout, knownNames()));
 }
 
 } // namespace
 
 QString layoutHelp()
 {
-    QString text = tr("Layouts for --export-pdf and --export-xls:") + QLatin1Char('\n');
+    QString text = QCoreApplication::translate("bw::exportjob", "Layouts for --export-pdf and --export-xls:") + QLatin1Char('\n');
     for (const ListLayout &l : kLayouts)
-        text += QStringLiteral("  %1 %2\n").arg(QLatin1String(l.name), -15).arg(tr(l.rows));
+        text += QStringLiteral("  %1 %2\n").arg(QLatin1String(l.name), -15).arg(QCoreApplication::translate("bw::exportjob", l.rows));
     return text;
 }
 
