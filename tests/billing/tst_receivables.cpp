@@ -78,6 +78,8 @@ private slots:
     void agedTotalsEqualStoredBalances();
     void revenueTotalsEqualStoredInvoices_data();
     void revenueTotalsEqualStoredInvoices();
+    void revenueOverSeveralYears_data();
+    void revenueOverSeveralYears();
     void agedPdfAndRevenueWorkbook();
 };
 
@@ -146,6 +148,40 @@ void tst_receivables::revenueTotalsEqualStoredInvoices()
     QCOMPARE(column(*c, "chg_amt").toString(2), QStringLiteral("1784.56"));
     // February first, for the first client when per client.
     QCOMPARE(c->valueAt(0, c->fieldIndex(QStringLiteral("month_nme"))).toString(), QStringLiteral("February 2026"));
+}
+
+void tst_receivables::revenueOverSeveralYears_data()
+{
+    QTest::addColumn<bool>("perClient");
+    QTest::addColumn<QStringList>("months"); // client/month: charges, in print order
+    QTest::newRow("months") << false
+                            << QStringList{"/December 2025: 7.00",  "/February 2026: 150.00", "/March 2026: 99.99",
+                                           "/April 2026: 1234.56",  "/May 2026: 0.01",        "/June 2026: 300.00",
+                                           "/January 2027: 3.00"};
+    QTest::newRow("per client") << true
+                                << QStringList{"Ann Band/December 2025: 7.00", "Ann Band/February 2026: 80.00",
+                                               "Ann Band/May 2026: 0.01",      "Ann Band/June 2026: 300.00",
+                                               "Ann Band/January 2027: 3.00",  "Bob Trio/February 2026: 20.00",
+                                               "Bob Trio/March 2026: 99.99",   "Bob Trio/April 2026: 1234.56",
+                                               "No client/February 2026: 50.00"};
+}
+
+void tst_receivables::revenueOverSeveralYears()
+{
+    QFETCH(bool, perClient);
+    QFETCH(QStringList, months);
+    BW_STUDIO(data);
+    Books books(data);
+    DataSession ds;
+    QVERIFY(receivables::fillrevenue(ds, 2025, 2027, perClient));
+    const Cursor *c = ds.cursor(QLatin1String(receivables::Print));
+    QStringList printed;
+    for (int i = 0; i < c->count(); ++i)
+        printed << QStringLiteral("%1/%2: %3")
+                       .arg(c->valueAt(i, c->fieldIndex(QStringLiteral("artist_nme"))).toString(),
+                            c->valueAt(i, c->fieldIndex(QStringLiteral("month_nme"))).toString(),
+                            c->valueAt(i, c->fieldIndex(QStringLiteral("chg_amt"))).value<Decimal>().toString(2));
+    QCOMPARE(printed, months);
 }
 
 void tst_receivables::agedPdfAndRevenueWorkbook()

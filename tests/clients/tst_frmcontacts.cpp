@@ -156,6 +156,8 @@ private slots:
     void clientDeletedMeanwhile();
     void followupReport();
     void followupWithoutFlagged();
+    void followupsOfDates_data();
+    void followupsOfDates();
     void phoneFollowsStudioCountry();
     void sessionFromContact();
     void deleteAsks();
@@ -456,6 +458,40 @@ void tst_frmcontacts::followupWithoutFlagged()
     QCOMPARE(prompter.asked().size(), 1);
     QCOMPARE(prompter.asked()[0].text, QStringLiteral("No matching records were found."));
     QCOMPARE(prompter.asked()[0].title, QStringLiteral("No Matching Records"));
+}
+
+void tst_frmcontacts::followupsOfDates_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("no dates") << QDate() << QDate() << QStringList{"March", "April 1", "April 30", "May"};
+    QTest::newRow("both ends counted") << QDate(2026, 4, 1) << QDate(2026, 4, 30) << QStringList{"April 1", "April 30"};
+    QTest::newRow("from on") << QDate(2026, 4, 2) << QDate() << QStringList{"April 30", "May"};
+    QTest::newRow("up to") << QDate() << QDate(2026, 3, 31) << QStringList{"March"};
+    QTest::newRow("none in range") << QDate(2027, 1, 1) << QDate() << QStringList{};
+}
+
+void tst_frmcontacts::followupsOfDates()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QStringList, names);
+    Studio s;
+    s.contact(QDate(2026, 5, 1), QStringLiteral("May"), QStringLiteral("n"), true);
+    s.contact(QDate(2026, 4, 30), QStringLiteral("April 30"), QStringLiteral("n"), true);
+    s.contact(QDate(2026, 4, 15), QStringLiteral("Not Flagged"), QStringLiteral("n"), false);
+    s.contact(QDate(2026, 4, 1), QStringLiteral("April 1"), QStringLiteral("n"), true);
+    s.contact(QDate(2026, 3, 31), QStringLiteral("March"), QStringLiteral("n"), true);
+    DataSession ds;
+    ContactLog log(ds);
+    QVERIFY(log.open());
+    QCOMPARE(log.fillfollowups(from, to), int(names.size()));
+    const Cursor *c = ds.cursor(QLatin1String(ContactLog::Print));
+    QStringList found;
+    for (int i = 0; i < c->count(); ++i)
+        found << c->valueAt(i, c->fieldIndex(QStringLiteral("artist_nme"))).toString().trimmed();
+    QCOMPARE(found, names);
 }
 
 void tst_frmcontacts::phoneFollowsStudioCountry()

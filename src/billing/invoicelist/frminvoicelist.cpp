@@ -145,14 +145,14 @@ void frminvoicelist::doprint()
     const QPointer<DataSession> alive(&ds);
     {
         ContextScope scope;
-        scope.declare(cv::pcReport, QStringLiteral("invoicelist"));
-        scope.declare(cv::pcHeading, QStringLiteral("Invoices List"));
-        ds.select(QStringLiteral("tmpPrint"));
+        scope.declare(cv::pcReport, QString::fromLatin1(InvoiceListSet::Report));
+        scope.declare(cv::pcHeading, QString::fromLatin1(InvoiceListSet::Heading));
+        ds.select(QString::fromLatin1(InvoiceListSet::Print));
         doreport(ds);
     }
     if (!alive)
         return; // the program ended while the preview was open
-    ds.close(QStringLiteral("tmpPrint"));
+    ds.close(QString::fromLatin1(InvoiceListSet::Print));
     ds.select(kResult);
 }
 

@@ -7,6 +7,7 @@
 #include "data/schema/schema.h"
 #include "data/session/datasession.h"
 #include "data/store/store.h"
+#include "output/print/printset.h"
 
 namespace bw {
 
@@ -14,7 +15,7 @@ namespace {
 
 const QString kResult = QString::fromLatin1(InvoiceListSet::Result);
 const QString kClients = QString::fromLatin1(InvoiceListSet::Clients);
-const QString kPrint = QStringLiteral("tmpPrint");
+const QString kPrint = QString::fromLatin1(InvoiceListSet::Print);
 
 QString columnsOf(const char *table, const char *prefix)
 {
@@ -166,6 +167,14 @@ bool InvoiceListSet::fillprint()
         rows << values;
     }
     return print->replaceRows(rows);
+}
+
+bool InvoiceListSet::printto(const Filter &filter, int destination, const QString &file)
+{
+    BW_SCOPE();
+    if (!getinvoices(filter) || !fillprint())
+        return false;
+    return output::printset(m_ds, kPrint, QLatin1String(Report), QLatin1String(Heading), destination, file);
 }
 
 } // namespace bw

@@ -17,6 +17,9 @@ class InvoiceListSet {
 public:
     static constexpr const char *Result = "tmpInvoices";
     static constexpr const char *Clients = "tmpArtist";
+    static constexpr const char *Print = "tmpPrint";
+    static constexpr const char *Report = "invoicelist";
+    static constexpr const char *Heading = "Invoices List";
 
     explicit InvoiceListSet(DataSession &ds);
     DataSession &datasession() const { return m_ds; }
@@ -45,6 +48,9 @@ public:
     bool deletecurrent();
     // tmpPrint: every row of the list, in list order.
     bool fillprint();
+    // The list of `filter` printed into `file` (3 PDF, 4 Excel) without a
+    // window, as Print does. False when nothing was written.
+    bool printto(const Filter &filter, int destination, const QString &file);
 
 private:
     DataSession &m_ds;

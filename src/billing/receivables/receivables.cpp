@@ -119,29 +119,37 @@ bool fillaged(DataSession &ds, const QDate &asof)
 
 bool fillrevenue(DataSession &ds, int year, bool perClient)
 {
+    return fillrevenue(ds, year, year, perClient);
+}
+
+bool fillrevenue(DataSession &ds, int first, int last, bool perClient)
+{
     BW_SCOPE();
     Store *store = ds.store();
     if (!store)
         return false;
-    const QueryResult r = store->select(yearquery(), {stored(*store, "inv_dte", QDate(year, 1, 1)),
-                                                      stored(*store, "inv_dte", QDate(year, 12, 31))});
+    const QueryResult r = store->select(yearquery(), {stored(*store, "inv_dte", QDate(first, 1, 1)),
+                                                      stored(*store, "inv_dte", QDate(last, 12, 31))});
     if (!r.ok)
         return false;
     struct Month {
         QString client;
+        int year = 0;
         int month = 0;
         std::array<Decimal, 4> sums{Decimal(0, 2), Decimal(0, 2), Decimal(0, 2), Decimal(0, 2)};
         int count = 0;
     };
-    // Key: client name in upper case, client key, month.
+    // Key: client name in upper case, client key, year and month.
     QMap<std::tuple<QString, qint64, int>, Month> rows;
     for (const QVariantList &row : r.rows) {
         const QDate dated = row.value(1).toDate();
         const qint64 client = perClient ? row.value(6).toLongLong() : 0;
         const QString name = perClient ? clientName(row.value(6), row.value(7)) : QString();
         // Invoices without a client come last.
-        Month &m = rows[{client == 0 && perClient ? QStringLiteral("\uffff") : name.toUpper(), client, dated.month()}];
+        Month &m = rows[{client == 0 && perClient ? QStringLiteral("\uffff") : name.toUpper(), client,
+                         dated.year() * 100 + dated.month()}];
         m.client = name;
+        m.year = dated.year();
         m.month = dated.month();
         m.sums[0] += row.value(2).value<Decimal>();
         m.sums[1] -= row.value(3).value<Decimal>();
@@ -153,7 +161,7 @@ bool fillrevenue(DataSession &ds, int year, bool perClient)
                                  amount("pmt_amt"), amount("exp_amt"), amount("net_amt"), number("inv_cnt")});
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     for (const Month &m : rows)
-        c->appendValues({m.client, m.month, QString(english.monthName(m.month) + QLatin1Char(' ') + QString::number(year)),
+        c->appendValues({m.client, m.month, QString(english.monthName(m.month) + QLatin1Char(' ') + QString::number(m.year)),
                          QVariant::fromValue(m.sums[0]), QVariant::fromValue(m.sums[1]),
                          QVariant::fromValue(m.sums[2]), QVariant::fromValue(m.sums[3]), m.count});
     c->goTop();
@@ -171,11 +179,18 @@ bool printaged(DataSession &ds, const QDate &asof, int destination, const QStrin
 
 bool printrevenue(DataSession &ds, int year, bool perClient, int destination, const QString &file)
 {
+    return printrevenueyears(ds, year, year, perClient, destination, file);
+}
+
+bool printrevenueyears(DataSession &ds, int first, int last, bool perClient, int destination, const QString &file)
+{
     BW_SCOPE();
-    if (!fillrevenue(ds, year, perClient))
+    if (!fillrevenue(ds, first, last, perClient))
         return false;
-    const QString heading = perClient ? QCoreApplication::translate("receivables", "Revenue by Month and Client, %1").arg(year)
-                                      : QCoreApplication::translate("receivables", "Revenue by Month, %1").arg(year);
+    const QString years = first == last ? QString::number(first)
+                                        : QCoreApplication::translate("receivables", "%1 to %2").arg(first).arg(last);
+    const QString heading = perClient ? QCoreApplication::translate("receivables", "Revenue by Month and Client, %1").arg(years)
+                                      : QCoreApplication::translate("receivables", "Revenue by Month, %1").arg(years);
     return output::printset(ds, QLatin1String(Print), QStringLiteral("revenuebymonth"), heading, destination, file);
 }
 

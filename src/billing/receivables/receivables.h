@@ -30,11 +30,15 @@ bool fillaged(DataSession &ds, const QDate &asof);
 // which the invoices keep as negative amounts, turned positive), exp_amt
 // (invexp_amt), net_amt (invnet_amt), inv_cnt.
 bool fillrevenue(DataSession &ds, int year, bool perClient);
+// The same for the years `first` to `last`, in order of year and month
+// (each client's months together with `perClient`).
+bool fillrevenue(DataSession &ds, int first, int last, bool perClient);
 
 // The report to the preview (destination 0) or into `file` (3 PDF,
 // 4 Excel). False when nothing could be printed.
 bool printaged(DataSession &ds, const QDate &asof, int destination = 0, const QString &file = QString());
 bool printrevenue(DataSession &ds, int year, bool perClient, int destination = 0, const QString &file = QString());
+bool printrevenueyears(DataSession &ds, int first, int last, bool perClient, int destination, const QString &file);
 
 // The plain reads the reports start from, for the benchmark.
 QString unpaidquery();

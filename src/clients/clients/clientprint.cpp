@@ -11,6 +11,7 @@
 #include "framework/context/contextvalues.h"
 #include "output/engine/reportrecords.h"
 #include "output/print/doreport.h"
+#include "output/print/printset.h"
 
 #include <QCoreApplication>
 
@@ -75,19 +76,38 @@ void print(DataSession &ds, const QString &report, const QString &heading)
     ds.select(previous);
 }
 
+// Every client into the print set, by name.
+bool filllist(DataSession &ds)
+{
+    const TableDef &artist = *Schema::brindle().table(QStringLiteral("artist"));
+    QStringList names;
+    for (const Field &f : artist.fields)
+        names << f.name;
+    return safeselect(ds, QStringLiteral("SELECT %1 FROM artist ORDER BY UPPER(artist_nme), artist_pk").arg(names.join(QStringLiteral(", "))),
+                      kPrint);
+}
+
+QString listHeading()
+{
+    return QCoreApplication::translate("frmclients", "Client List");
+}
+
 } // namespace
 
 void list(DataSession &ds)
 {
     BW_SCOPE();
-    const TableDef &artist = *Schema::brindle().table(QStringLiteral("artist"));
-    QStringList names;
-    for (const Field &f : artist.fields)
-        names << f.name;
-    if (!safeselect(ds, QStringLiteral("SELECT %1 FROM artist ORDER BY UPPER(artist_nme), artist_pk").arg(names.join(QStringLiteral(", "))),
-                    kPrint))
+    if (!filllist(ds))
         return;
-    print(ds, QStringLiteral("clientlist"), QCoreApplication::translate("frmclients", "Client List"));
+    print(ds, QStringLiteral("clientlist"), listHeading());
+}
+
+bool listTo(DataSession &ds, int destination, const QString &file)
+{
+    BW_SCOPE();
+    if (!filllist(ds))
+        return false;
+    return output::printset(ds, kPrint, QStringLiteral("clientlist"), listHeading(), destination, file);
 }
 
 void details(DataSession &ds)

@@ -193,7 +193,7 @@ QVariantMap ContactLog::record() const
     return row;
 }
 
-int ContactLog::fillfollowups()
+int ContactLog::fillfollowups(const QDate &from, const QDate &to)
 {
     BW_SCOPE();
     Store *store = m_ds.store();
@@ -201,20 +201,32 @@ int ContactLog::fillfollowups()
     if (!store || !c)
         return -1;
     const Field &flag = c->field(c->fieldIndex(QStringLiteral("follow_flg")));
+    const Field &dated = c->field(c->fieldIndex(QStringLiteral("cont_dte")));
+    QString range;
+    QVariantList params{store->dialect().toStorage(flag, true)};
+    if (from.isValid()) {
+        range += QStringLiteral(" AND c.cont_dte >= ?");
+        params << store->dialect().toStorage(dated, from);
+    }
+    if (to.isValid()) {
+        range += QStringLiteral(" AND c.cont_dte <= ?");
+        params << store->dialect().toStorage(dated, to);
+    }
     const QString selected = m_ds.selectedAlias();
     const bool ok = safeselect(m_ds,
                                QStringLiteral("SELECT c.*, t.contyp_dsc FROM contacts c "
                                               "LEFT JOIN cont_type t ON t.contyp_pk = c.contyp_fk "
-                                              "WHERE c.follow_flg = ? ORDER BY c.cont_dte, c.cont_pk"),
-                               QLatin1String(Print), {store->dialect().toStorage(flag, true)});
+                                              "WHERE c.follow_flg = ?")
+                                   + range + QStringLiteral(" ORDER BY c.cont_dte, c.cont_pk"),
+                               QLatin1String(Print), params);
     m_ds.select(selected);
     return ok ? m_ds.cursor(QLatin1String(Print))->count() : -1;
 }
 
-bool ContactLog::printfollowups(int destination, const QString &file)
+bool ContactLog::printfollowups(int destination, const QString &file, const QDate &from, const QDate &to)
 {
     BW_SCOPE();
-    const int found = fillfollowups();
+    const int found = fillfollowups(from, to);
     if (found < 0)
         return false;
     if (found == 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -72,12 +73,14 @@ public:
     QVariantMap record() const;
 
     // The contacts flagged for a follow-up, oldest first, in tmpPrint as
-    // stored; -1 when the query failed.
-    int fillfollowups();
+    // stored; only those dated from `from` to `to` (either end open when
+    // invalid). -1 when the query failed.
+    int fillfollowups(const QDate &from = QDate(), const QDate &to = QDate());
     // The follow-up report to the preview (destination 0) or into `file`
     // (3 PDF, 4 Excel); the shared no-records notice when no contact is
     // flagged. False when nothing was printed.
-    bool printfollowups(int destination = 0, const QString &file = QString());
+    bool printfollowups(int destination = 0, const QString &file = QString(), const QDate &from = QDate(),
+                        const QDate &to = QDate());
 
     // The phone format of the studio's country; empty: free text.
     QString phoneformat() const;

@@ -157,8 +157,15 @@ bool filllist(DataSession &ds, qint64 artist)
 
 void list(DataSession &ds, qint64 artist)
 {
-    if (filllist(ds, artist))
-        printset::print(ds, QStringLiteral("projlist"), QCoreApplication::translate("bw::projectprint", "Project List"));
+    listTo(ds, artist, 0, QString());
+}
+
+bool listTo(DataSession &ds, qint64 artist, int destination, const QString &file)
+{
+    if (!filllist(ds, artist))
+        return false;
+    return printset::print(ds, QStringLiteral("projlist"), QCoreApplication::translate("bw::projectprint", "Project List"), {},
+                           destination, file);
 }
 
 } // namespace bw::projectprint

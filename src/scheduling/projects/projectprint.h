@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 namespace bw {
@@ -18,5 +19,8 @@ void sessions(bw::DataSession &ds, qint64 project);
 // layout projlist.
 bool filllist(bw::DataSession &ds, qint64 artist);
 void list(bw::DataSession &ds, qint64 artist);
+// The same list into `file` (3 PDF, 4 Excel) without a window; false when
+// nothing was written.
+bool listTo(bw::DataSession &ds, qint64 artist, int destination, const QString &file);
 
 } // namespace bw::projectprint

@@ -2,6 +2,7 @@
 
 #include "components.h"
 #include "designerjob.h"
+#include "exportjob.h"
 #include "maintjobs.h"
 #include "exportjobs.h"
 
@@ -117,9 +118,7 @@ QString CommandLine::helpText()
         "                 write the rows of the report LAYOUT as an Excel workbook\n"
         "  --from DATE, --to DATE\n"
         "                 only rows dated from / to DATE (YYYY-MM-DD)\n"
-        "\n"
-        "Layouts for --export-pdf and --export-xls: sessionlist (the sessions, by date).\n"
-        "The exit status is 0 only when the file was written.\n") + maintjobs::helpLines()
+        "\n") + layoutHelp() + tr("The exit status is 0 only when the file was written.\n") + maintjobs::helpLines()
         + exportjobs::helpLines() + designerjob::helpLines();
 }
 
