@@ -12,8 +12,7 @@
 #include "framework/controls/daterange.h"
 #include "framework/grid/gengrid.h"
 #include "framework/launcher/launcher.h"
-#include "output/engine/reportrecords.h"
-#include "output/print/doreport.h"
+#include "output/print/printset.h"
 
 #include <QPointer>
 
@@ -22,23 +21,6 @@ namespace bw {
 namespace {
 const QString kResult = QString::fromLatin1(InvoiceListSet::Result);
 
-QVariantHash studioRow(Store *store)
-{
-    QVariantHash row;
-    if (!store || !store->hasTable(QStringLiteral("studio_info")))
-        return row;
-    const TableDef &def = *store->schema().table(QStringLiteral("studio_info"));
-    QStringList columns;
-    for (const Field &f : def.fields)
-        columns << f.name;
-    const QueryResult r = store->select(
-        QStringLiteral("SELECT %1 FROM studio_info ORDER BY studio_pk").arg(columns.join(QStringLiteral(", "))), {},
-        def.fields);
-    if (!r.rows.isEmpty())
-        for (int f = 0; f < def.fields.size(); ++f)
-            row.insert(def.fields[f].name, r.rows[0].value(f));
-    return row;
-}
 } // namespace
 
 frminvoicelist::frminvoicelist(QWidget *parent)
@@ -141,18 +123,11 @@ void frminvoicelist::doprint()
     DataSession &ds = *datasession();
     if (!m_list.fillprint())
         return;
-    output::ReportRecordScope studio(QStringLiteral("studio_info"), studioRow(ds.store()));
     const QPointer<DataSession> alive(&ds);
-    {
-        ContextScope scope;
-        scope.declare(cv::pcReport, QString::fromLatin1(InvoiceListSet::Report));
-        scope.declare(cv::pcHeading, QString::fromLatin1(InvoiceListSet::Heading));
-        ds.select(QString::fromLatin1(InvoiceListSet::Print));
-        doreport(ds);
-    }
+    output::printset(ds, QString::fromLatin1(InvoiceListSet::Print), QString::fromLatin1(InvoiceListSet::Report),
+                     QString::fromLatin1(InvoiceListSet::Heading));
     if (!alive)
         return; // the program ended while the preview was open
-    ds.close(QString::fromLatin1(InvoiceListSet::Print));
     ds.select(kResult);
 }
 

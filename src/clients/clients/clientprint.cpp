@@ -8,9 +8,6 @@
 #include "data/schema/schema.h"
 #include "data/session/datasession.h"
 #include "data/store/store.h"
-#include "framework/context/contextvalues.h"
-#include "output/engine/reportrecords.h"
-#include "output/print/doreport.h"
 #include "output/print/printset.h"
 
 #include <QCoreApplication>
@@ -20,22 +17,6 @@ namespace bw::clientprint {
 namespace {
 
 const QString kPrint = QStringLiteral("tmpPrint");
-
-QVariantHash studio(Store *store)
-{
-    QVariantHash row;
-    if (!store)
-        return row;
-    const TableDef *def = store->schema().table(QStringLiteral("studio_info"));
-    QStringList names;
-    for (const Field &f : def->fields)
-        names << f.name;
-    const QueryResult r = store->select(QStringLiteral("SELECT %1 FROM studio_info").arg(names.join(QStringLiteral(", "))));
-    if (!r.rows.isEmpty())
-        for (int f = 0; f < def->fields.size(); ++f)
-            row.insert(def->fields[f].name, r.rows[0].value(f));
-    return row;
-}
 
 // A copy of the rows of `source` (its fields, in its order) as the print set.
 bool copyRows(DataSession &ds, const Cursor &source, bool currentOnly)
@@ -65,15 +46,7 @@ bool copyRows(DataSession &ds, const Cursor &source, bool currentOnly)
 
 void print(DataSession &ds, const QString &report, const QString &heading)
 {
-    output::ReportRecordScope scopeOfStudio(QStringLiteral("studio_info"), studio(ds.store()));
-    ContextScope scope;
-    scope.declare(cv::pcReport, report);
-    scope.declare(cv::pcHeading, heading);
-    const QString previous = ds.selectedAlias();
-    ds.select(kPrint);
-    doreport(ds);
-    ds.close(kPrint);
-    ds.select(previous);
+    output::printset(ds, kPrint, report, heading);
 }
 
 // Every client into the print set, by name.

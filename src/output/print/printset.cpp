@@ -7,6 +7,9 @@
 #include "framework/context/contextvalues.h"
 #include "output/engine/reportrecords.h"
 
+#include <QPointer>
+#include <QStringList>
+
 #include <memory>
 #include <vector>
 
@@ -18,13 +21,18 @@ namespace {
 QVariantHash studiorow(Store *store)
 {
     QVariantHash row;
-    if (!store)
+    if (!store || !store->hasTable(QStringLiteral("studio_info")))
         return row;
-    const QueryResult r = store->select(QStringLiteral("SELECT * FROM studio_info ORDER BY studio_pk"));
-    if (!r.ok || r.rows.isEmpty())
-        return row;
-    for (int c = 0; c < r.columns.size(); ++c)
-        row.insert(r.columns[c].name.toLower(), r.rows[0].value(c));
+    const TableDef &def = *store->schema().table(QStringLiteral("studio_info"));
+    QStringList columns;
+    for (const Field &f : def.fields)
+        columns << f.name;
+    const QueryResult r = store->select(
+        QStringLiteral("SELECT %1 FROM studio_info ORDER BY studio_pk").arg(columns.join(QStringLiteral(", "))), {},
+        def.fields);
+    if (r.ok && !r.rows.isEmpty())
+        for (int f = 0; f < def.fields.size(); ++f)
+            row.insert(def.fields[f].name, r.rows[0].value(f));
     return row;
 }
 
@@ -43,10 +51,13 @@ bool printset(DataSession &ds, const QString &alias, const QString &report, cons
     const QString previous = ds.selectedAlias();
     ds.select(alias);
     bool done = true;
+    const QPointer<DataSession> alive(&ds);
     if (destination == 0)
         doreport(ds);
     else
         done = doreportto(ds, destination, file);
+    if (!alive)
+        return done; // the program ended while the preview was open
     ds.close(alias);
     if (!previous.isEmpty() && previous.compare(alias, Qt::CaseInsensitive) != 0)
         ds.select(previous);
