@@ -6,6 +6,7 @@
 #include "storeinternal.h"
 
 #include "data/core/failure.h"
+#include "data/values/cellcode.h"
 #include "data/values/fieldvalue.h"
 
 #include <QCoreApplication>
@@ -318,27 +319,34 @@ WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
     return outcome;
 }
 
-bool Store::insertEach(const TableDef &def, const QString &insert, const QList<StoredRow> &rowsIn, qint64 version,
+bool Store::insertEach(const TableDef &def, const QString &insert, const RowBatch &rows, qint64 version,
                        bool keepIdentity)
 {
     // On SQLite the rows go to the engine behind the driver (same
     // connection, same transaction), bound as the driver binds them but
     // without its bookkeeping per value: the driver's cost dwarfs the
-    // engine's on a large import or copy.
+    // engine's on a large import or copy. Cells are bound as they are.
     if (sqlite3 *engine = SqliteCellReader::engineOf(m_db)) {
         const QByteArray sql = insert.toUtf8();
         sqlite3_stmt *s = nullptr;
         int rc = sqlite3_prepare_v2(engine, sql.constData(), int(sql.size()), &s, nullptr);
-        for (qsizetype r = 0; rc == SQLITE_OK && r < rowsIn.size(); ++r) {
-            const StoredRow &row = rowsIn[r];
+        const bool cells = rows.holdsCells();
+        for (qsizetype r = 0; rc == SQLITE_OK && r < rows.size(); ++r) {
             int p = 1;
             rc = SqliteCellReader::bindValue(s, p++, version);
             if (rc == SQLITE_OK)
-                rc = SqliteCellReader::bindValue(s, p++, row.deleted ? 1 : 0);
+                rc = SqliteCellReader::bindValue(s, p++, rows.deleted(r) ? 1 : 0);
             if (rc == SQLITE_OK && keepIdentity)
-                rc = SqliteCellReader::bindValue(s, p++, row.rowid);
-            for (int i = 0; rc == SQLITE_OK && i < def.fields.size(); ++i)
-                rc = SqliteCellReader::bindValue(s, p++, m_dialect->toStorage(def.fields[i], row.values.value(i)));
+                rc = SqliteCellReader::bindValue(s, p++, rows.rowid(r));
+            for (int i = 0; rc == SQLITE_OK && i < def.fields.size(); ++i) {
+                const Field &field = def.fields[i];
+                if (!cells)
+                    rc = SqliteCellReader::bindValue(s, p++, m_dialect->toStorage(field, rows.value(r, i)));
+                else if (cellcode::isText(field.type))
+                    rc = SqliteCellReader::bindText(s, p++, rows.text(r, i));
+                else
+                    rc = SqliteCellReader::bindCell(s, p++, field, rows.number(r, i), *m_dialect);
+            }
             if (rc == SQLITE_OK) {
                 rc = sqlite3_step(s);
                 rc = rc == SQLITE_DONE ? sqlite3_reset(s) : rc;
@@ -356,13 +364,13 @@ bool Store::insertEach(const TableDef &def, const QString &insert, const QList<S
         fail(q.lastError());
         return false;
     }
-    for (const StoredRow &row : rowsIn) {
+    for (qsizetype r = 0; r < rows.size(); ++r) {
         q.addBindValue(version);
-        q.addBindValue(row.deleted ? 1 : 0);
+        q.addBindValue(rows.deleted(r) ? 1 : 0);
         if (keepIdentity)
-            q.addBindValue(row.rowid);
+            q.addBindValue(rows.rowid(r));
         for (int i = 0; i < def.fields.size(); ++i)
-            q.addBindValue(m_dialect->toStorage(def.fields[i], row.values.value(i)));
+            q.addBindValue(m_dialect->toStorage(def.fields[i], rows.value(r, i)));
         if (!q.exec()) {
             fail(q.lastError());
             return false;
@@ -371,7 +379,29 @@ bool Store::insertEach(const TableDef &def, const QString &insert, const QList<S
     return true;
 }
 
+namespace {
+
+// Stored rows as a batch of canonical values.
+class StoredRowBatch : public RowBatch {
+public:
+    explicit StoredRowBatch(const QList<StoredRow> &rows) : m_rows(rows) {}
+    qsizetype size() const override { return m_rows.size(); }
+    qint64 rowid(qsizetype row) const override { return m_rows[row].rowid; }
+    bool deleted(qsizetype row) const override { return m_rows[row].deleted; }
+    QVariant value(qsizetype row, int field) const override { return m_rows[row].values.value(field); }
+
+private:
+    const QList<StoredRow> &m_rows;
+};
+
+} // namespace
+
 bool Store::insertRows(const TableDef &def, const QList<StoredRow> &rowsIn, bool keepIdentity)
+{
+    return insertRows(def, StoredRowBatch(rowsIn), keepIdentity);
+}
+
+bool Store::insertRows(const TableDef &def, const RowBatch &rowsIn, bool keepIdentity)
 {
     if (!beginWrite())
         return false;
@@ -390,9 +420,8 @@ bool Store::insertRows(const TableDef &def, const QList<StoredRow> &rowsIn, bool
                                     marks.join(QStringLiteral(", ")));
     qint64 autoKeyMax = 0;
     const int autoKey = def.autoKeyIndex();
-    for (const StoredRow &row : rowsIn)
-        if (autoKey >= 0)
-            autoKeyMax = qMax(autoKeyMax, row.values.value(autoKey).toLongLong());
+    for (qsizetype r = 0; autoKey >= 0 && r < rowsIn.size(); ++r)
+        autoKeyMax = qMax(autoKeyMax, rowsIn.value(r, autoKey).toLongLong());
     if (version == 0 || !insertEach(def, insert, rowsIn, version, keepIdentity)) {
         rollbackWrite();
         return false;
