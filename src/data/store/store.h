@@ -155,9 +155,10 @@ private:
     // no version counter yet), -1 the store failed.
     int guardedUpdate(const TableDef &def, const RowWrite &row, qint64 *version);
     bool beginWrite();
-    // The INSERT of insertRows, run once per row inside its transaction.
-    bool insertEach(const TableDef &def, const QString &insert, const RowBatch &rows, qint64 version,
-                    bool keepIdentity);
+    // The INSERT of insertRows inside its transaction: `insert` up to its
+    // VALUES, and `values` the parameters of one row.
+    bool insertEach(const TableDef &def, const QString &insert, const QString &values, const RowBatch &rows,
+                    qint64 version, bool keepIdentity);
     bool commitWrite();
     bool removeStoredRows(const QString &table, const QString &where);
     void rollbackWrite();

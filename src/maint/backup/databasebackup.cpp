@@ -12,6 +12,8 @@
 
 #include <map>
 
+#include <unistd.h>
+
 namespace bw::backup {
 
 namespace {
@@ -78,12 +80,44 @@ StoreSettings folderStore(const QString &folder)
     return settings;
 }
 
+// The page cache of a connection that writes or checks a whole database
+// file, in KiB: the engine takes it as it needs it, and a larger one spares
+// reading a page again and again while indexes are built and checked.
+constexpr int kWholeFileCacheKiB = 256 * 1024;
+
+bool wholeFileCache(Store &store)
+{
+    return store.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kWholeFileCacheKiB))
+        && store.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+}
+
+// A new backup file is of use only once it is complete and checked, and it
+// gets its name only then: it is written without a journal on the disk and
+// without waiting for the disk after each step (a failure or a crash leaves
+// a file nobody takes for a backup), and flushed to the disk once before it
+// is checked.
+bool writeUnjournalled(Store &target)
+{
+    return target.execute(QStringLiteral("PRAGMA journal_mode = MEMORY")) && target.execute(QStringLiteral("PRAGMA synchronous = OFF"))
+        && wholeFileCache(target);
+}
+
+bool flushToDisk(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadWrite) && ::fsync(f.handle()) == 0;
+}
+
 // Integrity check and rows per table of the database file of `folder`.
 bool checkFolder(const QString &folder, Counts *counts, QString *error)
 {
     Store store(folderStore(folder));
     if (!store.open(error))
         return false;
+    if (!wholeFileCache(store)) {
+        *error = store.lastError();
+        return false;
+    }
     const QueryResult check = store.select(QStringLiteral("PRAGMA integrity_check"));
     if (!check.ok) {
         *error = QCoreApplication::translate("bw::backup", "the integrity check could not run: %1").arg(check.error);
@@ -183,9 +217,10 @@ Outcome make(Store &source, const QString &file, const QList<SavedFile> &files)
         const bool online = copied && source.settings().backend == StoreSettings::Backend::SQLite
             && source.backupInto(written);
         Store target(folderStore(work.path()));
-        if (copied && !target.open(&error)) {
+        if (copied && (!target.open(&error) || !writeUnjournalled(target))) {
             endSnapshot(source);
-            out.error = QCoreApplication::translate("bw::backup", "The backup file could not be created: %1").arg(error);
+            out.error = QCoreApplication::translate("bw::backup", "The backup file could not be created: %1")
+                            .arg(error.isEmpty() ? target.lastError() : error);
             return out;
         }
         if (copied && !online)
@@ -210,6 +245,10 @@ Outcome make(Store &source, const QString &file, const QList<SavedFile> &files)
                             .arg(target.lastError());
             return out;
         }
+    }
+    if (!flushToDisk(written)) {
+        out.error = QCoreApplication::translate("bw::backup", "The backup file could not be written to the disk; nothing was written.");
+        return out;
     }
     Counts found;
     QString error;
