@@ -12,6 +12,7 @@
 
 #include <map>
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace bw::backup {
@@ -82,13 +83,14 @@ StoreSettings folderStore(const QString &folder)
 
 // The page cache of a connection that writes or checks a whole database
 // file, in KiB: the engine takes it as it needs it, and a larger one spares
-// reading a page again and again while indexes are built and checked.
+// reading a page again and again while indexes are built and checked. The
+// sort of an index build stays in memory up to this size too; beyond it,
+// it goes to temporary files, not to memory.
 constexpr int kWholeFileCacheKiB = 256 * 1024;
 
 bool wholeFileCache(Store &store)
 {
-    return store.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kWholeFileCacheKiB))
-        && store.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    return store.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kWholeFileCacheKiB));
 }
 
 // A new backup file is of use only once it is complete and checked, and it
@@ -102,10 +104,20 @@ bool writeUnjournalled(Store &target)
         && wholeFileCache(target);
 }
 
-bool flushToDisk(const QString &file)
+bool flushToDisk(const QString &file, QString *error)
 {
     QFile f(file);
-    return f.open(QIODevice::ReadWrite) && ::fsync(f.handle()) == 0;
+    if (!f.open(QIODevice::ReadWrite)) {
+        *error = f.errorString();
+        return false;
+    }
+    // A file system that cannot sync (some network and virtual ones) has
+    // nothing more to give here.
+    if (::fsync(f.handle()) != 0 && errno != EINVAL && errno != EROFS) {
+        *error = qt_error_string(errno);
+        return false;
+    }
+    return true;
 }
 
 // Integrity check and rows per table of the database file of `folder`.
@@ -246,12 +258,12 @@ Outcome make(Store &source, const QString &file, const QList<SavedFile> &files)
             return out;
         }
     }
-    if (!flushToDisk(written)) {
-        out.error = QCoreApplication::translate("bw::backup", "The backup file could not be written to the disk; nothing was written.");
-        return out;
-    }
     Counts found;
     QString error;
+    if (!flushToDisk(written, &error)) {
+        out.error = QCoreApplication::translate("bw::backup", "The backup file could not be written to the disk: %1. Nothing was written.").arg(error);
+        return out;
+    }
     if (!checkFolder(work.path(), &found, &error)) {
         out.error = QCoreApplication::translate("bw::backup", "The backup failed its check: %1").arg(error);
         return out;
