@@ -52,6 +52,8 @@ void TestFieldValue::storedFormsRoundTrip_data()
     QTest::newRow("afternoon") << QDateTime(QDate(2024, 3, 2), QTime(14, 5, 9));
     QTest::newRow("midnight") << QDateTime(QDate(1999, 12, 31), QTime(0, 0, 0));
     QTest::newRow("year 812") << QDateTime(QDate(812, 1, 5), QTime(9, 30, 0));
+    QTest::newRow("first year") << QDateTime(QDate(1, 1, 1), QTime(0, 0, 1));
+    QTest::newRow("last year") << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59));
 }
 
 void TestFieldValue::storedFormsRoundTrip()
@@ -66,6 +68,12 @@ void TestFieldValue::storedFormsRoundTrip()
     QCOMPARE(day, stamp.date().toString(Qt::ISODate));
     QCOMPARE(fieldvalue::parseDate(day, &ok), stamp.date());
     QVERIFY(ok);
+    // The same text from the numbers of a stored row.
+    char out[19];
+    QVERIFY(fieldvalue::isoOfStamp(fieldvalue::stampOf(stamp), out));
+    QCOMPARE(QString::fromLatin1(out, 19), text);
+    QVERIFY(fieldvalue::isoOfJulian(stamp.date().toJulianDay(), out));
+    QCOMPARE(QString::fromLatin1(out, 10), day);
 }
 
 void TestFieldValue::stampsKeepValueAndOrder()
@@ -91,6 +99,12 @@ void TestFieldValue::stampsKeepValueAndOrder()
     qint64 read = 0;
     QVERIFY(!fieldvalue::stampOfIso(u"2023-02-30T10:00:00", &read));
     QVERIFY(!fieldvalue::stampOfIso(u"03/02/2024 02:05:09 PM", &read));
+    // Empty ones, and years the four digits do not hold, have no short form.
+    char out[19];
+    QVERIFY(!fieldvalue::isoOfStamp(fieldvalue::kNoStamp, out));
+    QVERIFY(!fieldvalue::isoOfJulian(0, out));
+    QVERIFY(!fieldvalue::isoOfJulian(QDate(10000, 1, 1).toJulianDay(), out));
+    QVERIFY(!fieldvalue::isoOfStamp(fieldvalue::stampOf(QDateTime(QDate(-44, 3, 15), QTime(12, 0))), out));
 }
 
 void TestFieldValue::normalizedValues_data()

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -105,6 +107,92 @@ QMap<qint64, QString> artists(const StoreSettings &settings, int *deleted = null
     return names;
 }
 
+// Rows with every kind of value: dates and date-times at the ends of the
+// years written with four digits and empty ones, amounts below zero and at
+// their largest, flags both ways, text and memos beyond ASCII (a memo keeps
+// its trailing blanks), empty text.
+QList<QPair<QString, QList<StoredRow>>> everyKindOfValue()
+{
+    const auto rows = [](const char *table, const QList<QVariantMap> &values) {
+        const TableDef &def = *Schema::brindle().table(QLatin1String(table));
+        QList<StoredRow> out;
+        for (const QVariantMap &given : values) {
+            StoredRow row;
+            row.rowid = out.size() + 1;
+            row.deleted = given.value(QStringLiteral("deleted")).toBool();
+            for (const Field &f : def.fields)
+                row.values << fieldvalue::normalize(f, given.value(f.name));
+            out << row;
+        }
+        return qMakePair(QString::fromLatin1(table), out);
+    };
+    const QString memo = QStringLiteral("Zürich, Ørjan & “the band” ✓\nノート, second line\ttab  ");
+    return {
+        rows("session", {{{"session_pk", 1}, {"artist_fk", 7}, {"sess_dte", QDate(2024, 2, 29)}, {"sess_tme", "10:30"},
+                          {"ampm_cde", "AM"}, {"sess_qty", "-12.75"}, {"sess_dsc", QStringLiteral("Façade “take” ✓")},
+                          {"sess_txt", memo}, {"tentat_flg", true}, {"bill_flg", true}},
+                         {{"session_pk", 2}, {"deleted", true}},
+                         {{"session_pk", 3}, {"sess_dte", QDate(1, 1, 1)}, {"sess_qty", "99999.99"}, {"cancel_flg", true},
+                          {"post_txt", QStringLiteral("\n")}},
+                         {{"session_pk", 4}, {"sess_dte", QDate(9999, 12, 31)}, {"sess_qty", "0.01"}}}),
+        rows("sess_time", {{{"sesst_pk", 1}, {"session_fk", 1}, {"start_dte", QDateTime(QDate(2024, 2, 29), QTime(10, 30))},
+                            {"end_dte", QDateTime(QDate(2024, 3, 1), QTime(0, 0))}, {"time_dsc", QStringLiteral("Mixdown ✓")},
+                            {"bill_flg", true}, {"stordr_seq", -3}},
+                           {{"sesst_pk", 2}, {"session_fk", 1}, {"start_dte", QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))}},
+                           {{"sesst_pk", 3}, {"start_dte", QDateTime(QDate(1, 1, 1), QTime(0, 0))},
+                            {"end_dte", QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59))}, {"deleted", true}}}),
+        rows("inv_hdr", {{{"invhdr_pk", 1}, {"inv_dte", QDate(2024, 3, 1)}, {"invtot_amt", "999999999.99"},
+                          {"invpmt_amt", "-0.01"}, {"invbal_amt", "-999999999.99"}, {"paid_flg", true}},
+                         {{"invhdr_pk", 2}}}),
+    };
+}
+
+// The rows of a table as the SQLite file of `store` holds them, bookkeeping
+// included but for the row version: each value with its stored type.
+QStringList storedForm(Store &store, const QString &table)
+{
+    QSqlQuery q(store.database());
+    QStringList rows;
+    if (!q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY bw_rowid").arg(Store::rowsTable(table))))
+        return {q.lastError().text()};
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            if (q.record().fieldName(i) != QLatin1String("bw_rowver"))
+                values << q.record().fieldName(i) + QLatin1Char('=')
+                        + (v.isNull() ? QStringLiteral("NULL") : QLatin1String(v.typeName()) + QLatin1Char(':') + v.toString());
+        }
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// The rows of a table as the studio reads them.
+QList<StoredRow> readBack(Store &store, const QString &table)
+{
+    QList<StoredRow> rows;
+    store.loadPage(*Schema::brindle().table(table), 0, 1000, [&](StoredRow &&row) { rows << std::move(row); });
+    return rows;
+}
+
+bool sameRows(const QString &table, const QList<StoredRow> &a, const QList<StoredRow> &b)
+{
+    const TableDef &def = *Schema::brindle().table(table);
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype r = 0; r < a.size(); ++r) {
+        if (a[r].rowid != b[r].rowid || a[r].deleted != b[r].deleted)
+            return false;
+        for (int f = 0; f < def.fields.size(); ++f)
+            if (!fieldvalue::equal(def.fields[f], a[r].values.value(f), b[r].values.value(f))) {
+                qWarning().noquote() << table << r << def.fields[f].name << a[r].values.value(f) << b[r].values.value(f);
+                return false;
+            }
+    }
+    return true;
+}
+
 } // namespace
 
 // The backup, restore and check jobs of the command line, run as the
@@ -114,6 +202,8 @@ class tst_backup : public QObject {
 private slots:
     void backupAndRestore_data();
     void backupAndRestore();
+    void backupKeepsEveryKindOfValue_data();
+    void backupKeepsEveryKindOfValue();
     void defaultBackupIsDatedInBackupsFolder();
     void restoreRefusedWhileAnotherCopyHasTheDatabase_data();
     void restoreRefusedWhileAnotherCopyHasTheDatabase();
@@ -205,6 +295,61 @@ void tst_backup::backupAndRestore()
     QVERIFY(store.open());
     const qint64 next = store.reserveAutoKey(artist());
     QVERIFY2(next > 3, qPrintable(QString::number(next)));
+}
+
+void tst_backup::backupKeepsEveryKindOfValue_data()
+{
+    test::addBackendRows();
+}
+
+void tst_backup::backupKeepsEveryKindOfValue()
+{
+    BW_FETCH_BACKEND(backend)
+    Work work(backend);
+    QVERIFY(prepare(work));
+    // The same rows written into a new SQLite database: how that engine
+    // stores each value, which the backup file of either engine must hold.
+    QTemporaryDir written;
+    StoreSettings writtenSettings;
+    writtenSettings.dataFolder = written.path();
+    Store reference(writtenSettings);
+    QVERIFY(reference.open());
+    const auto samples = everyKindOfValue();
+    QMap<QString, QList<StoredRow>> before;
+    {
+        Store source(work.settings);
+        QVERIFY(source.open());
+        for (const auto &[table, rows] : samples) {
+            const TableDef &def = *Schema::brindle().table(table);
+            QVERIFY(reference.createTable(def));
+            QVERIFY2(reference.insertRows(def, rows, true), qPrintable(reference.lastError()));
+            QVERIFY2(source.insertRows(def, rows, true), qPrintable(source.lastError()));
+            before.insert(table, readBack(source, table));
+            QVERIFY(sameRows(table, before[table], rows));
+        }
+        const QString file = work.path(QStringLiteral("values.db"));
+        const backup::Outcome made = backup::make(source, file, {});
+        QVERIFY2(made.ok, qPrintable(made.error));
+        QTemporaryDir opened;
+        QVERIFY(QFile::copy(file, opened.filePath(QLatin1String(StoreSettings::DatabaseFile))));
+        StoreSettings backedSettings;
+        backedSettings.dataFolder = opened.path();
+        Store backed(backedSettings);
+        QVERIFY(backed.open());
+        for (const auto &[table, rows] : samples) {
+            QCOMPARE(storedForm(backed, table), storedForm(reference, table));
+            QVERIFY(sameRows(table, readBack(backed, table), before[table]));
+        }
+    }
+    // Restored onto the engine it came from, every value is as it was.
+    const backup::Outcome restored =
+        backup::restore(work.settings, work.path(QStringLiteral("values.db")), work.path(QStringLiteral("kept")),
+                        QDateTime::currentDateTime());
+    QVERIFY2(restored.ok, qPrintable(restored.error));
+    Store again(work.settings);
+    QVERIFY(again.open());
+    for (const auto &[table, rows] : samples)
+        QVERIFY(sameRows(table, readBack(again, table), before[table]));
 }
 
 void tst_backup::defaultBackupIsDatedInBackupsFolder()

@@ -3,6 +3,7 @@
 #include "cellplan.h"
 #include "dialect.h"
 
+#include "data/values/cellcode.h"
 #include "data/values/fieldvalue.h"
 
 #include <QCoreApplication>
@@ -130,6 +131,43 @@ sqlite3 *SqliteCellReader::engineOf(const QSqlDatabase &db) { return handleOf(db
 int SqliteCellReader::bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
 {
     return bind(statement, index, value);
+}
+
+int SqliteCellReader::bindCell(sqlite3_stmt *statement, int index, const Field &field, qint64 number,
+                               const Dialect &dialect)
+{
+    char iso[19];
+    switch (field.type) {
+    case FieldType::Integer:
+    case FieldType::Decimal:
+        return sqlite3_bind_int64(statement, index, number);
+    case FieldType::Logical:
+        return sqlite3_bind_int64(statement, index, number != 0 ? 1 : 0);
+    case FieldType::Date:
+        if (number == 0)
+            return sqlite3_bind_null(statement, index);
+        if (fieldvalue::isoOfJulian(number, iso))
+            return sqlite3_bind_text(statement, index, iso, 10, SQLITE_TRANSIENT);
+        break;
+    case FieldType::DateTime:
+        if (number == fieldvalue::kNoStamp)
+            return sqlite3_bind_null(statement, index);
+        if (fieldvalue::isoOfStamp(number, iso))
+            return sqlite3_bind_text(statement, index, iso, 19, SQLITE_TRANSIENT);
+        break;
+    case FieldType::Text:
+    case FieldType::Memo:
+        break;
+    }
+    // Years the short form does not write, and whatever else: the dialect's way.
+    return bind(statement, index, dialect.toStorage(field, cellcode::value(field.type, field.decimals, number)));
+}
+
+int SqliteCellReader::bindText(sqlite3_stmt *statement, int index, QByteArrayView utf8)
+{
+    // An empty text is stored as '', never as null.
+    return sqlite3_bind_text64(statement, index, utf8.isEmpty() ? "" : utf8.data(), sqlite3_uint64(utf8.size()),
+                               SQLITE_STATIC, SQLITE_UTF8);
 }
 
 bool SqliteCellReader::origin(const QSqlQuery &query, int column, ColumnOrigin *origin)

@@ -30,6 +30,11 @@ public:
     // Binds `value` to parameter `index` (from 1) of a statement of that
     // engine as the driver binds it; the engine's result code.
     static int bindValue(sqlite3_stmt *statement, int index, const QVariant &value);
+    // Binds the cell of `field` (data/values/cellcode.h) in the form the
+    // dialect stores the field's value in, as bindValue() would bind it;
+    // text goes in as it is and must stay until the statement is stepped.
+    static int bindCell(sqlite3_stmt *statement, int index, const Field &field, qint64 number, const Dialect &dialect);
+    static int bindText(sqlite3_stmt *statement, int index, QByteArrayView utf8);
 
     SqliteCellReader(const QSqlDatabase &db, const Dialect &dialect) : EngineCellReader(db, dialect) {}
     // Runs `sql` with `params` (storage values, bound as the driver binds

@@ -3,6 +3,7 @@
 #include "cachedrun.h"
 #include "cellsink.h"
 #include "dialect.h"
+#include "rowbatch.h"
 #include "storedrow.h"
 #include "storesettings.h"
 #include "usagelockbackend.h"
@@ -97,6 +98,7 @@ public:
     bool readLiveRow(const TableDef &def, const QString &field, const QVariant &value, StoredRow *row);
     // Appends rows without buffering (generators, copies, default rows).
     bool insertRows(const TableDef &def, const QList<StoredRow> &rows, bool keepIdentity = false);
+    bool insertRows(const TableDef &def, const RowBatch &rows, bool keepIdentity = false);
     bool zap(const QString &table);
     // Physically removes deleted rows.
     bool pack(const QString &table);
@@ -153,9 +155,10 @@ private:
     // no version counter yet), -1 the store failed.
     int guardedUpdate(const TableDef &def, const RowWrite &row, qint64 *version);
     bool beginWrite();
-    // The INSERT of insertRows, run once per row inside its transaction.
-    bool insertEach(const TableDef &def, const QString &insert, const QList<StoredRow> &rows, qint64 version,
-                    bool keepIdentity);
+    // The INSERT of insertRows inside its transaction: `insert` up to its
+    // VALUES, and `values` the parameters of one row.
+    bool insertEach(const TableDef &def, const QString &insert, const QString &values, const RowBatch &rows,
+                    qint64 version, bool keepIdentity);
     bool commitWrite();
     bool removeStoredRows(const QString &table, const QString &where);
     void rollbackWrite();

@@ -123,6 +123,28 @@ QList<const Field *> targetsOf(const QList<Field> &fields, qsizetype count)
     return targets;
 }
 
+// A page of the source as rows for the target: its cells go in as they are.
+class PageBatch : public RowBatch {
+public:
+    PageBatch(const TableDef &def, const PageCells &page) : m_def(def), m_page(page) {}
+    qsizetype size() const override { return m_page.rows(); }
+    qint64 rowid(qsizetype row) const override { return m_page.numberAt(int(row), 0); }
+    bool deleted(qsizetype row) const override { return m_page.numberAt(int(row), 2) != 0; }
+    QVariant value(qsizetype row, int field) const override
+    {
+        const Field &f = m_def.fields[field];
+        return cellcode::isText(f.type) ? QVariant(QString::fromUtf8(text(row, field)))
+                                        : cellcode::value(f.type, f.decimals, number(row, field));
+    }
+    bool holdsCells() const override { return true; }
+    qint64 number(qsizetype row, int field) const override { return m_page.numberAt(int(row), kMarks + field); }
+    QByteArrayView text(qsizetype row, int field) const override { return m_page.textAt(int(row), kMarks + field); }
+
+private:
+    const TableDef &m_def;
+    const PageCells &m_page;
+};
+
 // Collects the rows of a table a page at a time; `full` takes each full
 // page (false stops the collecting, the rest of the read is let go).
 class PageCollect : public CellSink {
@@ -247,20 +269,8 @@ bool StoreCopy::copyTable(const TableDef &def, qint64 *count)
     bool pageFailed = false;
     // A page of the source goes into the target, is read back from it and
     // compared with what was read from the source, value by value.
+    const PageBatch rows(def, page);
     const auto store = [&] {
-        QList<StoredRow> rows(page.rows());
-        for (int r = 0; r < page.rows(); ++r) {
-            StoredRow &row = rows[r];
-            row.rowid = page.numberAt(r, 0);
-            row.deleted = page.numberAt(r, 2) != 0;
-            row.values.resize(def.fields.size());
-            for (int f = 0; f < def.fields.size(); ++f) {
-                const Field &field = def.fields[f];
-                row.values[f] = cellcode::isText(field.type)
-                    ? QVariant(QString::fromUtf8(page.textAt(r, kMarks + f)))
-                    : cellcode::value(field.type, field.decimals, page.numberAt(r, kMarks + f));
-            }
-        }
         pageFailed = true;
         if (!m_to.insertRows(def, rows, true))
             return failed(m_to.lastError());

@@ -6,6 +6,7 @@
 #include "storeinternal.h"
 
 #include "data/core/failure.h"
+#include "data/values/cellcode.h"
 #include "data/values/fieldvalue.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,12 @@
 namespace bw {
 
 using namespace storeinternal;
+
+namespace {
+// Rows one INSERT takes on SQLite (fewer when their values would be more
+// than the engine binds to one statement).
+constexpr int kRowsPerInsert = 64;
+} // namespace
 
 QString Store::selectList(const TableDef &def) const
 {
@@ -318,31 +325,56 @@ WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
     return outcome;
 }
 
-bool Store::insertEach(const TableDef &def, const QString &insert, const QList<StoredRow> &rowsIn, qint64 version,
-                       bool keepIdentity)
+bool Store::insertEach(const TableDef &def, const QString &insert, const QString &values, const RowBatch &rows,
+                       qint64 version, bool keepIdentity)
 {
+    const auto bindRow = [&](sqlite3_stmt *s, int p, qsizetype r) {
+        int rc = SqliteCellReader::bindValue(s, p++, version);
+        if (rc == SQLITE_OK)
+            rc = SqliteCellReader::bindValue(s, p++, rows.deleted(r) ? 1 : 0);
+        if (rc == SQLITE_OK && keepIdentity)
+            rc = SqliteCellReader::bindValue(s, p++, rows.rowid(r));
+        const bool cells = rows.holdsCells();
+        for (int i = 0; rc == SQLITE_OK && i < def.fields.size(); ++i) {
+            const Field &field = def.fields[i];
+            if (!cells)
+                rc = SqliteCellReader::bindValue(s, p++, m_dialect->toStorage(field, rows.value(r, i)));
+            else if (cellcode::isText(field.type))
+                rc = SqliteCellReader::bindText(s, p++, rows.text(r, i));
+            else
+                rc = SqliteCellReader::bindCell(s, p++, field, rows.number(r, i), *m_dialect);
+        }
+        return rc;
+    };
     // On SQLite the rows go to the engine behind the driver (same
     // connection, same transaction), bound as the driver binds them but
     // without its bookkeeping per value: the driver's cost dwarfs the
-    // engine's on a large import or copy.
+    // engine's on a large import or copy. Cells are bound as they are, and
+    // one statement takes many rows, so that the engine's work per
+    // statement is done once for all of them.
     if (sqlite3 *engine = SqliteCellReader::engineOf(m_db)) {
-        const QByteArray sql = insert.toUtf8();
+        const int width = 2 + (keepIdentity ? 1 : 0) + int(def.fields.size());
+        const int most = qMax(1, qMin(kRowsPerInsert, sqlite3_limit(engine, SQLITE_LIMIT_VARIABLE_NUMBER, -1) / width));
         sqlite3_stmt *s = nullptr;
-        int rc = sqlite3_prepare_v2(engine, sql.constData(), int(sql.size()), &s, nullptr);
-        for (qsizetype r = 0; rc == SQLITE_OK && r < rowsIn.size(); ++r) {
-            const StoredRow &row = rowsIn[r];
-            int p = 1;
-            rc = SqliteCellReader::bindValue(s, p++, version);
-            if (rc == SQLITE_OK)
-                rc = SqliteCellReader::bindValue(s, p++, row.deleted ? 1 : 0);
-            if (rc == SQLITE_OK && keepIdentity)
-                rc = SqliteCellReader::bindValue(s, p++, row.rowid);
-            for (int i = 0; rc == SQLITE_OK && i < def.fields.size(); ++i)
-                rc = SqliteCellReader::bindValue(s, p++, m_dialect->toStorage(def.fields[i], row.values.value(i)));
+        int prepared = 0; // rows of the statement prepared
+        int rc = SQLITE_OK;
+        for (qsizetype r = 0; rc == SQLITE_OK && r < rows.size();) {
+            const int take = int(qMin<qsizetype>(most, rows.size() - r));
+            if (take != prepared) {
+                sqlite3_finalize(s);
+                QStringList all(take, values);
+                const QByteArray sql = (insert + all.join(QStringLiteral(", "))).toUtf8();
+                s = nullptr;
+                rc = sqlite3_prepare_v2(engine, sql.constData(), int(sql.size()), &s, nullptr);
+                prepared = take;
+            }
+            for (int k = 0; rc == SQLITE_OK && k < take; ++k)
+                rc = bindRow(s, 1 + k * width, r + k);
             if (rc == SQLITE_OK) {
                 rc = sqlite3_step(s);
                 rc = rc == SQLITE_DONE ? sqlite3_reset(s) : rc;
             }
+            r += take;
         }
         if (rc != SQLITE_OK)
             fail(QSqlError(QCoreApplication::translate("bw::Store", "Unable to insert the rows of %1").arg(def.name),
@@ -352,17 +384,17 @@ bool Store::insertEach(const TableDef &def, const QString &insert, const QList<S
         return rc == SQLITE_OK;
     }
     QSqlQuery q(m_db);
-    if (!q.prepare(insert)) {
+    if (!q.prepare(insert + values)) {
         fail(q.lastError());
         return false;
     }
-    for (const StoredRow &row : rowsIn) {
+    for (qsizetype r = 0; r < rows.size(); ++r) {
         q.addBindValue(version);
-        q.addBindValue(row.deleted ? 1 : 0);
+        q.addBindValue(rows.deleted(r) ? 1 : 0);
         if (keepIdentity)
-            q.addBindValue(row.rowid);
+            q.addBindValue(rows.rowid(r));
         for (int i = 0; i < def.fields.size(); ++i)
-            q.addBindValue(m_dialect->toStorage(def.fields[i], row.values.value(i)));
+            q.addBindValue(m_dialect->toStorage(def.fields[i], rows.value(r, i)));
         if (!q.exec()) {
             fail(q.lastError());
             return false;
@@ -371,7 +403,29 @@ bool Store::insertEach(const TableDef &def, const QString &insert, const QList<S
     return true;
 }
 
+namespace {
+
+// Stored rows as a batch of canonical values.
+class StoredRowBatch : public RowBatch {
+public:
+    explicit StoredRowBatch(const QList<StoredRow> &rows) : m_rows(rows) {}
+    qsizetype size() const override { return m_rows.size(); }
+    qint64 rowid(qsizetype row) const override { return m_rows[row].rowid; }
+    bool deleted(qsizetype row) const override { return m_rows[row].deleted; }
+    QVariant value(qsizetype row, int field) const override { return m_rows[row].values.value(field); }
+
+private:
+    const QList<StoredRow> &m_rows;
+};
+
+} // namespace
+
 bool Store::insertRows(const TableDef &def, const QList<StoredRow> &rowsIn, bool keepIdentity)
+{
+    return insertRows(def, StoredRowBatch(rowsIn), keepIdentity);
+}
+
+bool Store::insertRows(const TableDef &def, const RowBatch &rowsIn, bool keepIdentity)
 {
     if (!beginWrite())
         return false;
@@ -385,15 +439,14 @@ bool Store::insertRows(const TableDef &def, const QList<StoredRow> &rowsIn, bool
         names << Dialect::quoted(f.name);
         marks << QStringLiteral("?");
     }
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(Dialect::quoted(rowsTable(def.name)), names.join(QStringLiteral(", ")),
-                                    marks.join(QStringLiteral(", ")));
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES ")
+                               .arg(Dialect::quoted(rowsTable(def.name)), names.join(QStringLiteral(", ")));
+    const QString values = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     qint64 autoKeyMax = 0;
     const int autoKey = def.autoKeyIndex();
-    for (const StoredRow &row : rowsIn)
-        if (autoKey >= 0)
-            autoKeyMax = qMax(autoKeyMax, row.values.value(autoKey).toLongLong());
-    if (version == 0 || !insertEach(def, insert, rowsIn, version, keepIdentity)) {
+    for (qsizetype r = 0; autoKey >= 0 && r < rowsIn.size(); ++r)
+        autoKeyMax = qMax(autoKeyMax, rowsIn.value(r, autoKey).toLongLong());
+    if (version == 0 || !insertEach(def, insert, values, rowsIn, version, keepIdentity)) {
         rollbackWrite();
         return false;
     }

@@ -84,32 +84,48 @@ QDate isoDatePrefix(View text)
     return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
 }
 
-void appendNumber(QString &out, int n, int width)
+void writeNumber(char *out, int n, int width)
 {
-    char buffer[8];
     for (int i = width - 1; i >= 0; --i, n /= 10)
-        buffer[i] = char('0' + n % 10);
-    out.append(QLatin1StringView(buffer, width));
+        out[i] = char('0' + n % 10);
+}
+
+constexpr qint64 kMsPerDay = 86400000;
+
+// "yyyy-MM-dd" of a year 1-9999, with "THH:mm:ss" when `msOfDay` is not
+// negative, into `out`; its length.
+qsizetype writeIso(char *out, const QDate &date, int msOfDay)
+{
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    writeNumber(out, y, 4);
+    out[4] = '-';
+    writeNumber(out + 5, m, 2);
+    out[7] = '-';
+    writeNumber(out + 8, d, 2);
+    if (msOfDay < 0)
+        return 10;
+    const int seconds = msOfDay / 1000;
+    out[10] = 'T';
+    writeNumber(out + 11, seconds / 3600, 2);
+    out[13] = ':';
+    writeNumber(out + 14, seconds / 60 % 60, 2);
+    out[16] = ':';
+    writeNumber(out + 17, seconds % 60, 2);
+    return 19;
 }
 
 QString isoText(const QDate &date, const QTime *time)
 {
-    QString out;
-    out.reserve(time ? 19 : 10);
-    appendNumber(out, date.year(), 4);
-    out.append(QLatin1Char('-'));
-    appendNumber(out, date.month(), 2);
-    out.append(QLatin1Char('-'));
-    appendNumber(out, date.day(), 2);
-    if (time) {
-        out.append(QLatin1Char('T'));
-        appendNumber(out, time->hour(), 2);
-        out.append(QLatin1Char(':'));
-        appendNumber(out, time->minute(), 2);
-        out.append(QLatin1Char(':'));
-        appendNumber(out, time->second(), 2);
-    }
-    return out;
+    char out[19];
+    return QString::fromLatin1(out, writeIso(out, date, time ? time->msecsSinceStartOfDay() : -1));
+}
+
+// Whether the Julian day falls in the years 1-9999, the ones written as four digits.
+bool inIsoYears(qint64 day)
+{
+    static const qint64 first = QDate(1, 1, 1).toJulianDay(), last = QDate(9999, 12, 31).toJulianDay();
+    return day >= first && day <= last;
 }
 } // namespace
 
@@ -133,8 +149,23 @@ QString isoDateTime(const QDateTime &stamp)
     return isoText(date, &time);
 }
 
+bool isoOfJulian(qint64 day, char *out)
+{
+    if (day == 0 || !inIsoYears(day))
+        return false;
+    writeIso(out, QDate::fromJulianDay(day), -1);
+    return true;
+}
+
+bool isoOfStamp(qint64 stamp, char *out)
+{
+    if (stamp == kNoStamp || stamp % kMsPerDay < 0 || !inIsoYears(stamp / kMsPerDay))
+        return false;
+    writeIso(out, QDate::fromJulianDay(stamp / kMsPerDay), int(stamp % kMsPerDay));
+    return true;
+}
+
 namespace {
-constexpr qint64 kMsPerDay = 86400000;
 
 // Date and time of the stored form "yyyy-MM-ddTHH:mm:ss" (or a blank for T).
 template<typename View>

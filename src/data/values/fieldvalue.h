@@ -55,6 +55,12 @@ bool stampOfIso(QStringView text, qint64 *stamp);
 bool stampOfIso(QLatin1StringView text, qint64 *stamp);
 // The Julian day of a stored "yyyy-MM-dd"; false when the text has another form.
 bool julianOfIso(QLatin1StringView text, qint64 *day);
+// The stored text of a date given as its Julian day (10 bytes) and of a
+// stamp (19 bytes, the wall-clock time it holds) written into `out`, as
+// isoDate() and isoDateTime() write them, without building a date or a
+// local date-time; false for an empty one or a year outside 1-9999.
+bool isoOfJulian(qint64 day, char *out);
+bool isoOfStamp(qint64 stamp, char *out);
 
 // The order of a 12-hour "hh:mm" text (UTF-8): a leading "12" reads as
 // "00", so that 12:15 comes before 01:00 within AM or PM. The byte at `i`

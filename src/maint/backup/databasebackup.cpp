@@ -12,6 +12,9 @@
 
 #include <map>
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace bw::backup {
 
 namespace {
@@ -78,12 +81,55 @@ StoreSettings folderStore(const QString &folder)
     return settings;
 }
 
+// The page cache of a connection that writes or checks a whole database
+// file, in KiB: the engine takes it as it needs it, and a larger one spares
+// reading a page again and again while indexes are built and checked. The
+// sort of an index build stays in memory up to this size too; beyond it,
+// it goes to temporary files, not to memory.
+constexpr int kWholeFileCacheKiB = 256 * 1024;
+
+bool wholeFileCache(Store &store)
+{
+    return store.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kWholeFileCacheKiB));
+}
+
+// A new backup file is of use only once it is complete and checked, and it
+// gets its name only then: it is written without a journal on the disk and
+// without waiting for the disk after each step (a failure or a crash leaves
+// a file nobody takes for a backup), and flushed to the disk once before it
+// is checked.
+bool writeUnjournalled(Store &target)
+{
+    return target.execute(QStringLiteral("PRAGMA journal_mode = MEMORY")) && target.execute(QStringLiteral("PRAGMA synchronous = OFF"))
+        && wholeFileCache(target);
+}
+
+bool flushToDisk(const QString &file, QString *error)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite)) {
+        *error = f.errorString();
+        return false;
+    }
+    // A file system that cannot sync (some network and virtual ones) has
+    // nothing more to give here.
+    if (::fsync(f.handle()) != 0 && errno != EINVAL && errno != EROFS) {
+        *error = qt_error_string(errno);
+        return false;
+    }
+    return true;
+}
+
 // Integrity check and rows per table of the database file of `folder`.
 bool checkFolder(const QString &folder, Counts *counts, QString *error)
 {
     Store store(folderStore(folder));
     if (!store.open(error))
         return false;
+    if (!wholeFileCache(store)) {
+        *error = store.lastError();
+        return false;
+    }
     const QueryResult check = store.select(QStringLiteral("PRAGMA integrity_check"));
     if (!check.ok) {
         *error = QCoreApplication::translate("bw::backup", "the integrity check could not run: %1").arg(check.error);
@@ -183,9 +229,10 @@ Outcome make(Store &source, const QString &file, const QList<SavedFile> &files)
         const bool online = copied && source.settings().backend == StoreSettings::Backend::SQLite
             && source.backupInto(written);
         Store target(folderStore(work.path()));
-        if (copied && !target.open(&error)) {
+        if (copied && (!target.open(&error) || !writeUnjournalled(target))) {
             endSnapshot(source);
-            out.error = QCoreApplication::translate("bw::backup", "The backup file could not be created: %1").arg(error);
+            out.error = QCoreApplication::translate("bw::backup", "The backup file could not be created: %1")
+                            .arg(error.isEmpty() ? target.lastError() : error);
             return out;
         }
         if (copied && !online)
@@ -213,6 +260,10 @@ Outcome make(Store &source, const QString &file, const QList<SavedFile> &files)
     }
     Counts found;
     QString error;
+    if (!flushToDisk(written, &error)) {
+        out.error = QCoreApplication::translate("bw::backup", "The backup file could not be written to the disk: %1. Nothing was written.").arg(error);
+        return out;
+    }
     if (!checkFolder(work.path(), &found, &error)) {
         out.error = QCoreApplication::translate("bw::backup", "The backup failed its check: %1").arg(error);
         return out;
