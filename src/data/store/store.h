@@ -97,6 +97,10 @@ public:
     bool readLiveRow(const TableDef &def, const QString &field, const QVariant &value, StoredRow *row);
     // Appends rows without buffering (generators, copies, default rows).
     bool insertRows(const TableDef &def, const QList<StoredRow> &rows, bool keepIdentity = false);
+    // The same for rows whose values are in the stored form already
+    // (dialect().toStorage of each), converted by the caller, e.g. while
+    // the store takes the rows before.
+    bool insertStoredRows(const TableDef &def, const QList<StoredRow> &rows);
     bool zap(const QString &table);
     // Physically removes deleted rows.
     bool pack(const QString &table);
@@ -155,7 +159,8 @@ private:
     bool beginWrite();
     // The INSERT of insertRows, run once per row inside its transaction.
     bool insertEach(const TableDef &def, const QString &insert, const QList<StoredRow> &rows, qint64 version,
-                    bool keepIdentity);
+                    bool keepIdentity, bool storedForm);
+    bool insertRowsAs(const TableDef &def, const QList<StoredRow> &rows, bool keepIdentity, bool storedForm);
     bool commitWrite();
     bool removeStoredRows(const QString &table, const QString &where);
     void rollbackWrite();

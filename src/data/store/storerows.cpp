@@ -319,7 +319,7 @@ WriteOutcome Store::writeRowOnce(const TableDef &def, RowWrite &row, bool force)
 }
 
 bool Store::insertEach(const TableDef &def, const QString &insert, const QList<StoredRow> &rowsIn, qint64 version,
-                       bool keepIdentity)
+                       bool keepIdentity, bool storedForm)
 {
     // On SQLite the rows go to the engine behind the driver (same
     // connection, same transaction), bound as the driver binds them but
@@ -338,7 +338,9 @@ bool Store::insertEach(const TableDef &def, const QString &insert, const QList<S
             if (rc == SQLITE_OK && keepIdentity)
                 rc = SqliteCellReader::bindValue(s, p++, row.rowid);
             for (int i = 0; rc == SQLITE_OK && i < def.fields.size(); ++i)
-                rc = SqliteCellReader::bindValue(s, p++, m_dialect->toStorage(def.fields[i], row.values.value(i)));
+                rc = storedForm && i < row.values.size()
+                    ? SqliteCellReader::bindValue(s, p++, row.values.at(i))
+                    : SqliteCellReader::bindValue(s, p++, m_dialect->toStorage(def.fields[i], row.values.value(i)));
             if (rc == SQLITE_OK) {
                 rc = sqlite3_step(s);
                 rc = rc == SQLITE_DONE ? sqlite3_reset(s) : rc;
@@ -362,7 +364,7 @@ bool Store::insertEach(const TableDef &def, const QString &insert, const QList<S
         if (keepIdentity)
             q.addBindValue(row.rowid);
         for (int i = 0; i < def.fields.size(); ++i)
-            q.addBindValue(m_dialect->toStorage(def.fields[i], row.values.value(i)));
+            q.addBindValue(storedForm ? row.values.value(i) : m_dialect->toStorage(def.fields[i], row.values.value(i)));
         if (!q.exec()) {
             fail(q.lastError());
             return false;
@@ -371,7 +373,17 @@ bool Store::insertEach(const TableDef &def, const QString &insert, const QList<S
     return true;
 }
 
-bool Store::insertRows(const TableDef &def, const QList<StoredRow> &rowsIn, bool keepIdentity)
+bool Store::insertRows(const TableDef &def, const QList<StoredRow> &rows, bool keepIdentity)
+{
+    return insertRowsAs(def, rows, keepIdentity, false);
+}
+
+bool Store::insertStoredRows(const TableDef &def, const QList<StoredRow> &rows)
+{
+    return insertRowsAs(def, rows, false, true);
+}
+
+bool Store::insertRowsAs(const TableDef &def, const QList<StoredRow> &rowsIn, bool keepIdentity, bool storedForm)
 {
     if (!beginWrite())
         return false;
@@ -393,7 +405,7 @@ bool Store::insertRows(const TableDef &def, const QList<StoredRow> &rowsIn, bool
     for (const StoredRow &row : rowsIn)
         if (autoKey >= 0)
             autoKeyMax = qMax(autoKeyMax, row.values.value(autoKey).toLongLong());
-    if (version == 0 || !insertEach(def, insert, rowsIn, version, keepIdentity)) {
+    if (version == 0 || !insertEach(def, insert, rowsIn, version, keepIdentity, storedForm)) {
         rollbackWrite();
         return false;
     }
