@@ -30,6 +30,9 @@ public:
     // Binds `value` to parameter `index` (from 1) of a statement of that
     // engine as the driver binds it; the engine's result code.
     static int bindValue(sqlite3_stmt *statement, int index, const QVariant &value);
+    // The same for a value that stays as it is until the statement is
+    // finalized: its text is bound where it is, not copied first.
+    static int bindKeptValue(sqlite3_stmt *statement, int index, const QVariant &value);
 
     SqliteCellReader(const QSqlDatabase &db, const Dialect &dialect) : EngineCellReader(db, dialect) {}
     // Runs `sql` with `params` (storage values, bound as the driver binds

@@ -339,7 +339,7 @@ bool Store::insertEach(const TableDef &def, const QString &insert, const QList<S
                 rc = SqliteCellReader::bindValue(s, p++, row.rowid);
             for (int i = 0; rc == SQLITE_OK && i < def.fields.size(); ++i)
                 rc = storedForm && i < row.values.size()
-                    ? SqliteCellReader::bindValue(s, p++, row.values.at(i))
+                    ? SqliteCellReader::bindKeptValue(s, p++, row.values.at(i))
                     : SqliteCellReader::bindValue(s, p++, m_dialect->toStorage(def.fields[i], row.values.value(i)));
             if (rc == SQLITE_OK) {
                 rc = sqlite3_step(s);

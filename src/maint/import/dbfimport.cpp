@@ -20,6 +20,7 @@
 #include <limits>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace bw {
 
@@ -65,7 +66,7 @@ public:
     static constexpr int BatchRows = 2048;
     static constexpr int Ahead = 8;
 
-    Reader(QList<TableJob> &jobs, const Dialect &dialect) : m_jobs(jobs), m_dialect(dialect)
+    Reader(std::vector<TableJob> &jobs, const Dialect &dialect) : m_jobs(jobs), m_dialect(dialect)
     {
         m_thread = std::thread([this] { run(); });
     }
@@ -117,7 +118,7 @@ private:
 
     void run()
     {
-        for (int j = 0; j < m_jobs.size(); ++j) {
+        for (int j = 0; j < int(m_jobs.size()); ++j) {
             TableJob &job = m_jobs[j];
             if (job.skip) {
                 if (!put(Batch{j, {}, true}))
@@ -141,7 +142,7 @@ private:
         }
     }
 
-    QList<TableJob> &m_jobs;
+    std::vector<TableJob> &m_jobs;
     const Dialect &m_dialect;
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -315,7 +316,7 @@ ImportReport importDbfFolder(Store &store, const QString &folder, const std::fun
         return report;
     }
     // Keys already given stay with their rows: links to them must not change.
-    QList<TableJob> jobs;
+    std::vector<TableJob> jobs;
     for (const TableDef *def : std::as_const(present)) {
         TableJob job;
         job.def = def;
@@ -332,10 +333,10 @@ ImportReport importDbfFolder(Store &store, const QString &folder, const std::fun
             for (const QVariantList &row : keys.rows)
                 job.stored.insert(row.value(0).toLongLong());
         }
-        jobs << std::move(job);
+        jobs.push_back(std::move(job));
     }
     Reader reader(jobs, store.dialect());
-    for (int j = 0; j < jobs.size(); ++j) {
+    for (int j = 0; j < int(jobs.size()); ++j) {
         const TableDef &def = *jobs[j].def;
         if (progress)
             progress(QCoreApplication::translate("bw::dbfimport", "Importing %1--please wait...").arg(def.name.toUpper()));

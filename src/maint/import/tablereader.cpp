@@ -102,6 +102,11 @@ bool TableReader::open()
     for (auto it = columns.constBegin(); it != columns.constEnd(); ++it)
         m_fileColumn[it.key()] = m_file.fieldIndex(it.value());
     m_text = dbfcodepage::Decoder(m_file.codePage());
+    // Fields the file does not have start as a new row's do.
+    m_initial = QVariantList(m_def.fields.size());
+    for (int f = 0; f < m_def.fields.size(); ++f)
+        if (m_fileColumn[f] < 0)
+            m_initial[f] = m_dialect.toStorage(m_def.fields[f], m_def.fields[f].initialValue());
     QList<bool> imported(m_file.fields().size(), false);
     for (int f = 0; f < m_def.fields.size(); ++f) {
         if (m_fileColumn[f] < 0)
@@ -157,13 +162,10 @@ bool TableReader::open()
     return true;
 }
 
-// The canonical values of a record read straight from its bytes; false when
-// one of them needs the full check.
+// The canonical values of a record (the fields in the file) read straight
+// from its bytes; false when one of them needs the full check.
 bool TableReader::readFast(QByteArrayView record, QVariantList &values) const
 {
-    for (int f = 0; f < m_def.fields.size(); ++f)
-        if (m_fileColumn[f] < 0)
-            values[f] = m_def.fields[f].initialValue();
     for (const Column &c : m_columns) {
         const Field &field = m_def.fields[c.field];
         if (m_file.isNull(record, c.file)) {
@@ -330,7 +332,7 @@ bool TableReader::next(int count, QList<StoredRow> *rows)
             continue;
         }
         for (int f = 0; f < m_def.fields.size(); ++f)
-            values[f] = m_dialect.toStorage(m_def.fields[f], values.at(f));
+            values[f] = m_fileColumn[f] < 0 ? m_initial.at(f) : m_dialect.canonicalToStorage(m_def.fields[f], values.at(f));
         StoredRow row;
         row.values = std::move(values);
         rows->append(std::move(row));

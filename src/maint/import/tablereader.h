@@ -51,6 +51,7 @@ private:
     QList<Column> m_columns;
     QList<int> m_checkedOnly; // columns not imported whose damage still refuses a record
     QList<int> m_fileColumn;  // per field of the table, its column in the file (-1: not there)
+    QVariantList m_initial;   // stored form of the fields not in the file
     QSet<qint64> m_keys;
     int m_key = -1;
     int m_next = 0;
