@@ -2,7 +2,6 @@
 
 #include "maint/defaultrows/defaultrows.h"
 
-#include "data/dbf/dbfcodepage.h"
 #include "data/store/dialect.h"
 #include "data/values/decimal.h"
 
@@ -101,7 +100,6 @@ bool TableReader::open()
     m_fileColumn = QList<int>(m_def.fields.size(), -1);
     for (auto it = columns.constBegin(); it != columns.constEnd(); ++it)
         m_fileColumn[it.key()] = m_file.fieldIndex(it.value());
-    m_text = dbfcodepage::Decoder(m_file.codePage());
     // Fields the file does not have start as a new row's do.
     m_initial = QVariantList(m_def.fields.size());
     for (int f = 0; f < m_def.fields.size(); ++f)
@@ -200,54 +198,25 @@ bool TableReader::readFast(QByteArrayView record, QVariantList &values) const
             values[c.field] = mark == 'T' || mark == 't' || mark == 'Y' || mark == 'y';
             break;
         }
-        case Kind::Text: {
-            QByteArrayView bytes = raw;
-            while (!bytes.isEmpty() && (bytes.back() == ' ' || bytes.back() == '\0'))
-                bytes.chop(1);
-            QString text = withoutTrailingSpace(m_text(bytes));
-            if (field.width > 0 && text.size() > field.width)
-                return false;
-            values[c.field] = std::move(text);
-            break;
-        }
-        case Kind::Day: {
-            QByteArrayView digits = raw.trimmed();
-            if (digits.isEmpty() || digits == "00000000") {
-                values[c.field] = QDate();
-                break;
-            }
-            if (digits.size() != 8)
-                return false;
-            int parts[3] = {0, 0, 0};
-            const int widths[3] = {4, 2, 2};
-            qsizetype at = 0;
-            for (int p = 0; p < 3; ++p)
-                for (int k = 0; k < widths[p]; ++k, ++at) {
-                    const char d = digits[at];
-                    if (d < '0' || d > '9')
-                        return false;
-                    parts[p] = parts[p] * 10 + (d - '0');
-                }
-            const QDate date(parts[0], parts[1], parts[2]);
-            if (!date.isValid())
-                return false;
-            values[c.field] = date;
-            break;
-        }
-        case Kind::Memo: {
-            QString why;
-            const QVariant text = m_file.value(record, c.file, &why);
-            if (!why.isEmpty())
-                return false;
-            values[c.field] = text.isNull() ? QString() : text.toString();
-            break;
-        }
-        case Kind::Checked: {
+        default: {
+            // Read by the table's own decoding (text in its code page,
+            // dates of eight digits without the general parser, memos).
             QString why;
             const QVariant value = m_file.value(record, c.file, &why);
-            if (!why.isEmpty() || !defaultrows::checkedValue(field, value, &values[c.field], &why))
+            if (!why.isEmpty())
                 return false;
-            break;
+            if (c.kind == Kind::Day) {
+                values[c.field] = value.toDate();
+            } else if (c.kind == Kind::Memo) {
+                values[c.field] = value.isNull() ? QString() : value.toString();
+            } else if (c.kind == Kind::Text) {
+                QString text = withoutTrailingSpace(value.toString());
+                if (field.width > 0 && text.size() > field.width)
+                    return false;
+                values[c.field] = std::move(text);
+            } else if (!defaultrows::checkedValue(field, value, &values[c.field], &why)) {
+                return false;
+            }
         }
         }
     }

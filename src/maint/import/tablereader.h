@@ -47,7 +47,6 @@ private:
     const QSet<qint64> &m_stored;
     ImportTableReport &m_report;
     DbfTable m_file;
-    dbfcodepage::Decoder m_text;
     QList<Column> m_columns;
     QList<int> m_checkedOnly; // columns not imported whose damage still refuses a record
     QList<int> m_fileColumn;  // per field of the table, its column in the file (-1: not there)
