@@ -74,6 +74,26 @@ table('inv_det.dbf', 'invdet_pk N(10,0); invhdr_fk N(10,0); invdet_dte D; item_q
        (2, 4, None, -2.375, -0.5, None)], 0x03)
 )";
 
+// Track sheets, more than are stored at once, one of them of a session
+// that has its track sheet in the database already; and web addresses,
+// imported after them.
+const char *kTrackSheets = R"(
+import dbf, sys, os
+folder = sys.argv[1]
+def table(name, spec, rows):
+    path = os.path.join(folder, name)
+    empty_table(path, spec_fields(spec), 0x03)
+    t = dbf.Table(path)
+    t.open(dbf.READ_WRITE)
+    for row in rows:
+        t.append(row)
+    t.close()
+table('ts_hdr.dbf', 'tshdr_pk I; session_fk I; eng_nme C(75)',
+      [(k, 5 if k == 2500 else 1000 + k, 'Engineer %d' % k) for k in range(2, 3002)])
+table('weburl.dbf', 'weburl_pk I; web_dsc C(254); weburl_val C(254); webtyp_fk I',
+      [(k, 'Site %d' % k, 'https://example.org/%d' % k, 1) for k in range(1, 4)])
+)";
+
 class OlderFolder {
 public:
     bool write(bool damaged, const char *script = kOlderFolder)
@@ -132,6 +152,8 @@ private slots:
     void importedOnEitherEngine();
     void otherFieldFormsImported_data();
     void otherFieldFormsImported();
+    void tableTheStoreRefusesLeftAsItWas_data();
+    void tableTheStoreRefusesLeftAsItWas();
 };
 
 void tst_dbfimport::olderFolderImported()
@@ -289,6 +311,30 @@ void tst_dbfimport::otherFieldFormsImported()
     QCOMPARE(amount(lines[1].value("item_qty")), QStringLiteral("-2.38"));
     QCOMPARE(amount(lines[1].value("item_amt")), QStringLiteral("-0.50"));
     QCOMPARE(amount(lines[1].value("ext_amt")), QStringLiteral("0.00"));
+}
+
+void tst_dbfimport::tableTheStoreRefusesLeftAsItWas_data() { test::addBackendRows(); }
+
+void tst_dbfimport::tableTheStoreRefusesLeftAsItWas()
+{
+    BW_FETCH_BACKEND(backend)
+    test::MaintStore t(backend);
+    QVERIFY(t.ready);
+    QVERIFY(t.insert("ts_hdr", {{{"tshdr_pk", 1}, {"session_fk", 5}, {"eng_nme", "Kept"}}}));
+    OlderFolder older;
+    QVERIFY(older.write(false, kTrackSheets));
+    // One track sheet per session: the store refuses the table's rows
+    // part of the way through, and the table after it still goes in.
+    const ImportReport report = importDbfFolder(*t.store, older.dir.path(), [] { return true; });
+    const QStringList lines = report.lines();
+    QVERIFY(!report.ok());
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.value(0).startsWith("TS_HDR: not imported, the rows could not be stored"), qPrintable(lines.join('\n')));
+    QCOMPARE(lines.value(1), QStringLiteral("WEBURL: 3 read, 3 imported, 0 deleted left out, 0 refused"));
+    const QList<QVariantMap> sheets = t.rows("ts_hdr");
+    QCOMPARE(sheets.size(), 1);
+    QCOMPARE(sheets[0].value("eng_nme").toString(), QStringLiteral("Kept"));
+    QCOMPARE(t.rows("weburl").size(), 3);
 }
 
 QTEST_GUILESS_MAIN(tst_dbfimport)
