@@ -4,6 +4,7 @@
 #include "data/schema/schema.h"
 #include "data/store/store.h"
 #include "data/store/storedpages.h"
+#include "data/values/decimal.h"
 #include "data/values/fieldvalue.h"
 #include "support/tempworkdir.h"
 #include "maintfixture.h"
@@ -14,6 +15,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace bw;
 
@@ -47,12 +50,56 @@ table('phone.dbf', 'phone_pk I; phone_num C(20); phonetyp_f I', [(5, '555-987-65
 table('tblnextkeys.dbf', 'ctable C(15); ilastkey I', [('ARTIST', 1), ('SESSION', 10)])
 )";
 
+// Numbers in number fields of other widths and decimals than the
+// program's, date-times, and text in a DOS code page.
+const char *kOtherForms = R"(
+import dbf, sys, datetime, os
+folder = sys.argv[1]
+def table(name, spec, rows, codepage):
+    path = os.path.join(folder, name)
+    empty_table(path, spec_fields(spec), codepage)
+    t = dbf.Table(path)
+    t.open(dbf.READ_WRITE)
+    for row in rows:
+        t.append(row)
+    t.close()
+table('sess_time.dbf', 'sesst_pk N(10,0); session_fk N(10,0); start_dte T; end_dte T; time_dsc C(75); '
+      'bill_flg L; stordr_seq N(5,0)',
+      [(1, 7, datetime.datetime(2015, 3, 2, 9, 30), datetime.datetime(2015, 3, 2, 12, 30, 5, 600000),
+        'Überspielung ½ Band', False, 3),
+       (2, None, None, None, '', True, None)], 0x01)
+table('inv_det.dbf', 'invdet_pk N(10,0); invhdr_fk N(10,0); invdet_dte D; item_qty N(8,3); item_amt N(10,2); '
+      'ext_amt N(14,4)',
+      [(1, 4, datetime.date(2016, 1, 31), 1.125, 19.99, 12.5),
+       (2, 4, None, -2.375, -0.5, None)], 0x03)
+)";
+
+// Track sheets, more than are stored at once, one of them of a session
+// that has its track sheet in the database already; and web addresses,
+// imported after them.
+const char *kTrackSheets = R"(
+import dbf, sys, os
+folder = sys.argv[1]
+def table(name, spec, rows):
+    path = os.path.join(folder, name)
+    empty_table(path, spec_fields(spec), 0x03)
+    t = dbf.Table(path)
+    t.open(dbf.READ_WRITE)
+    for row in rows:
+        t.append(row)
+    t.close()
+table('ts_hdr.dbf', 'tshdr_pk I; session_fk I; eng_nme C(75)',
+      [(k, 5 if k == 2500 else 1000 + k, 'Engineer %d' % k) for k in range(2, 3002)])
+table('weburl.dbf', 'weburl_pk I; web_dsc C(254); weburl_val C(254); webtyp_fk I',
+      [(k, 'Site %d' % k, 'https://example.org/%d' % k, 1) for k in range(1, 4)])
+)";
+
 class OlderFolder {
 public:
-    bool write(bool damaged)
+    bool write(bool damaged, const char *script = kOlderFolder)
     {
         bool ok = false;
-        const QByteArray out = test::runTool(test::python3(), {"-c", QString::fromLatin1(test::EmptyTablePython) + QString::fromUtf8(kOlderFolder), dir.path()}, &ok);
+        const QByteArray out = test::runTool(test::python3(), {"-c", QString::fromLatin1(test::EmptyTablePython) + QString::fromUtf8(script), dir.path()}, &ok);
         if (!ok) {
             qWarning() << out;
             return false;
@@ -103,6 +150,10 @@ private slots:
     void refusedIntoDatabaseWithBusinessRows();
     void importedOnEitherEngine_data();
     void importedOnEitherEngine();
+    void otherFieldFormsImported_data();
+    void otherFieldFormsImported();
+    void tableTheStoreRefusesLeftAsItWas_data();
+    void tableTheStoreRefusesLeftAsItWas();
 };
 
 void tst_dbfimport::olderFolderImported()
@@ -212,6 +263,78 @@ void tst_dbfimport::importedOnEitherEngine()
     QVERIFY(again.lines().contains("  ARTIST record 1: its key 1 is already in the database"));
     QCOMPARE(t.rows("artist").size(), 2);
     QCOMPARE(t.rows("session").size(), 2);
+}
+
+void tst_dbfimport::otherFieldFormsImported_data() { test::addBackendRows(); }
+
+void tst_dbfimport::otherFieldFormsImported()
+{
+    BW_FETCH_BACKEND(backend)
+    test::MaintStore t(backend);
+    QVERIFY(t.ready);
+    OlderFolder older;
+    QVERIFY(older.write(false, kOtherForms));
+    const ImportReport report = importDbfFolder(*t.store, older.dir.path(), {});
+    QVERIFY2(report.ok(), qPrintable(report.lines().join('\n')));
+
+    QList<QVariantMap> entries = t.rows("sess_time");
+    QCOMPARE(entries.size(), 2);
+    std::sort(entries.begin(), entries.end(), [](const QVariantMap &a, const QVariantMap &b) {
+        return a.value("sesst_pk").toLongLong() < b.value("sesst_pk").toLongLong();
+    });
+    QCOMPARE(entries[0].value("session_fk").toLongLong(), 7);
+    QCOMPARE(entries[0].value("start_dte").toDateTime(), QDateTime(QDate(2015, 3, 2), QTime(9, 30)));
+    // Whole seconds are kept, the milliseconds are not.
+    QCOMPARE(entries[0].value("end_dte").toDateTime(), QDateTime(QDate(2015, 3, 2), QTime(12, 30, 5)));
+    QCOMPARE(entries[0].value("time_dsc").toString(), QStringLiteral("Überspielung ½ Band"));
+    QCOMPARE(entries[0].value("bill_flg").toBool(), false);
+    QCOMPARE(entries[0].value("stordr_seq").toLongLong(), 3);
+    // Blank fields read as the field's blank.
+    QCOMPARE(entries[1].value("session_fk").toLongLong(), 0);
+    QVERIFY(!entries[1].value("start_dte").toDateTime().isValid());
+    QCOMPARE(entries[1].value("time_dsc").toString(), QString());
+    QCOMPARE(entries[1].value("bill_flg").toBool(), true);
+    QCOMPARE(entries[1].value("stordr_seq").toLongLong(), 0);
+
+    QList<QVariantMap> lines = t.rows("inv_det");
+    QCOMPARE(lines.size(), 2);
+    std::sort(lines.begin(), lines.end(), [](const QVariantMap &a, const QVariantMap &b) {
+        return a.value("invdet_pk").toLongLong() < b.value("invdet_pk").toLongLong();
+    });
+    const auto amount = [](const QVariant &v) { return v.value<Decimal>().toString(2); };
+    QCOMPARE(lines[0].value("invdet_dte").toDate(), QDate(2016, 1, 31));
+    // More decimals than the field's are rounded half away from zero.
+    QCOMPARE(amount(lines[0].value("item_qty")), QStringLiteral("1.13"));
+    QCOMPARE(amount(lines[0].value("item_amt")), QStringLiteral("19.99"));
+    QCOMPARE(amount(lines[0].value("ext_amt")), QStringLiteral("12.50"));
+    QVERIFY(!lines[1].value("invdet_dte").toDate().isValid());
+    QCOMPARE(amount(lines[1].value("item_qty")), QStringLiteral("-2.38"));
+    QCOMPARE(amount(lines[1].value("item_amt")), QStringLiteral("-0.50"));
+    QCOMPARE(amount(lines[1].value("ext_amt")), QStringLiteral("0.00"));
+}
+
+void tst_dbfimport::tableTheStoreRefusesLeftAsItWas_data() { test::addBackendRows(); }
+
+void tst_dbfimport::tableTheStoreRefusesLeftAsItWas()
+{
+    BW_FETCH_BACKEND(backend)
+    test::MaintStore t(backend);
+    QVERIFY(t.ready);
+    QVERIFY(t.insert("ts_hdr", {{{"tshdr_pk", 1}, {"session_fk", 5}, {"eng_nme", "Kept"}}}));
+    OlderFolder older;
+    QVERIFY(older.write(false, kTrackSheets));
+    // One track sheet per session: the store refuses the table's rows
+    // part of the way through, and the table after it still goes in.
+    const ImportReport report = importDbfFolder(*t.store, older.dir.path(), [] { return true; });
+    const QStringList lines = report.lines();
+    QVERIFY(!report.ok());
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.value(0).startsWith("TS_HDR: not imported, the rows could not be stored"), qPrintable(lines.join('\n')));
+    QCOMPARE(lines.value(1), QStringLiteral("WEBURL: 3 read, 3 imported, 0 deleted left out, 0 refused"));
+    const QList<QVariantMap> sheets = t.rows("ts_hdr");
+    QCOMPARE(sheets.size(), 1);
+    QCOMPARE(sheets[0].value("eng_nme").toString(), QStringLiteral("Kept"));
+    QCOMPARE(t.rows("weburl").size(), 3);
 }
 
 QTEST_GUILESS_MAIN(tst_dbfimport)

@@ -29,7 +29,7 @@ const char *dosName(quint8 mark)
     }
 }
 
-QString decode1252(const QByteArray &bytes)
+QString decode1252(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
@@ -63,14 +63,24 @@ QByteArray encode1252(const QString &text)
 }
 } // namespace
 
-QString decode(const QByteArray &bytes, quint8 mark)
+QString decode(const QByteArray &bytes, quint8 mark) { return Decoder(mark)(bytes); }
+
+Decoder::Decoder(quint8 mark)
 {
     if (const char *name = dosName(mark)) {
         QStringDecoder decoder(name);
         if (decoder.isValid())
-            return decoder.decode(bytes);
+            m_page.emplace(std::move(decoder));
     }
-    return decode1252(bytes);
+}
+
+QString Decoder::operator()(QByteArrayView bytes) const
+{
+    if (!m_page)
+        return decode1252(bytes);
+    // Each value on its own: nothing of the one before carries over.
+    m_page->resetState();
+    return m_page->decode(bytes);
 }
 
 QByteArray encode(const QString &text, quint8 mark)

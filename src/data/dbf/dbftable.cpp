@@ -62,6 +62,7 @@ struct DbfTable::Private {
     bool writable = false;
     QString error;
     QStringList problems;
+    dbfcodepage::Decoder decoder;
 
     void index()
     {
@@ -111,26 +112,31 @@ struct DbfTable::Private {
     static constexpr qint64 BlockSize = 1 << 20;
     QByteArray block;
     qint64 blockStart = 0;
+    QByteArray single; // a record read on its own
 
-    std::optional<QByteArray> readListed(int index)
+    QByteArrayView readListed(int index)
     {
-        if (writable || !file.isOpen() || index < 0 || quint32(index) >= header.recordCount)
-            return readRecord(index);
-        const qint64 position = header.recordPosition(index);
-        const int length = header.recordLength;
-        if (position < blockStart || position + length > blockStart + block.size()) {
-            block.clear();
-            blockStart = position;
-            if (file.seek(position))
-                block = file.read(qMax<qint64>(BlockSize, length));
+        if (!writable && file.isOpen() && index >= 0 && quint32(index) < header.recordCount && header.recordLength > 0) {
+            const qint64 position = header.recordPosition(index);
+            const int length = header.recordLength;
+            if (position < blockStart || position + length > blockStart + block.size()) {
+                block.clear();
+                blockStart = position;
+                if (file.seek(position))
+                    block = file.read(qMax<qint64>(BlockSize, length));
+            }
+            const qint64 offset = position - blockStart;
+            if (offset + length <= block.size())
+                return QByteArrayView(block.constData() + offset, length);
         }
-        const qint64 offset = position - blockStart;
-        if (length <= 0 || offset + length > block.size())
-            return readRecord(index);
-        return block.mid(offset, length);
+        std::optional<QByteArray> bytes = readRecord(index);
+        if (!bytes)
+            return {};
+        single = std::move(*bytes);
+        return single;
     }
 
-    bool isNull(const QByteArray &record, int visibleIndex) const
+    bool isNull(QByteArrayView record, int visibleIndex) const
     {
         const int bit = nullBit.at(visibleIndex);
         if (bit < 0 || nullFlagsColumn < 0)
@@ -280,6 +286,7 @@ DbfTable DbfTable::create(const QString &path, const DbfFields &fields, quint8 c
     }
     p.writable = true;
     p.index();
+    p.decoder = dbfcodepage::Decoder(p.header.codePage);
     return table;
 }
 
@@ -303,6 +310,7 @@ DbfTable DbfTable::open(const QString &path, Mode mode)
     }
     p.header = *header;
     p.index();
+    p.decoder = dbfcodepage::Decoder(p.header.codePage);
     if (p.header.hasMemoColumn()) {
         const QString memoPath = memoPathFor(path, false);
         if (memoPath.isEmpty())
@@ -344,35 +352,42 @@ QVariantMap DbfTable::record(int index, QStringList *problems) const
 
 bool DbfTable::recordValues(int index, QVariantList *values, bool *deleted, QStringList *problems) const
 {
-    const std::optional<QByteArray> bytes = d->readListed(index);
-    if (!bytes) {
+    const QByteArrayView bytes = d->readListed(index);
+    if (bytes.isEmpty()) {
         if (problems)
             problems->append(d->error);
         return false;
     }
     values->clear();
     values->reserve(d->visible.size());
-    *deleted = bytes->at(0) == DeletedMark;
+    *deleted = bytes.at(0) == DeletedMark;
     for (int i = 0; i < d->visible.size(); ++i) {
-        const DbfField &f = d->visible.at(i);
-        if (d->isNull(*bytes, i)) {
-            values->append(QVariant());
-            continue;
-        }
         QString why;
-        values->append(dbfvalue::decode(f, bytes->constData() + f.offset, d->header.codePage, &d->memo, &why));
+        values->append(value(bytes, i, &why));
         if (!why.isEmpty() && problems)
             problems->append(QCoreApplication::translate("bw::dbftable", "Record %1: %2").arg(index + 1).arg(why));
     }
     return true;
 }
 
+QByteArrayView DbfTable::recordBytes(int index) const { return d->readListed(index); }
+
+bool DbfTable::isNull(QByteArrayView record, int field) const { return d->isNull(record, field); }
+
+QVariant DbfTable::value(QByteArrayView record, int field, QString *problem) const
+{
+    if (d->isNull(record, field))
+        return QVariant();
+    const DbfField &f = d->visible.at(field);
+    return dbfvalue::decode(f, record.data() + f.offset, d->decoder, &d->memo, problem);
+}
+
 bool DbfTable::isDeleted(int index) const
 {
     if (index < 0 || quint32(index) >= d->header.recordCount || !d->file.isOpen())
         return false;
-    const std::optional<QByteArray> record = d->readListed(index);
-    return record && !record->isEmpty() && record->at(0) == DeletedMark;
+    const QByteArrayView record = d->readListed(index);
+    return !record.isEmpty() && record.at(0) == DeletedMark;
 }
 
 bool DbfTable::append(const QVariantMap &values)

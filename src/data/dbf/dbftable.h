@@ -50,6 +50,14 @@ public:
     // mark, from one read of the record: for reading a whole table. False
     // (nothing set) when the record cannot be read.
     bool recordValues(int index, QVariantList *values, bool *deleted, QStringList *problems = nullptr) const;
+    // The bytes of a record, its deleted mark first, without a copy: valid
+    // until the next record is read. Empty, with errorString() set, when the
+    // record cannot be read.
+    QByteArrayView recordBytes(int index) const;
+    // Of those bytes: whether field `field` (of fields()) is null, and its
+    // value as recordValues() reads it (a damaged one null, with `problem`).
+    bool isNull(QByteArrayView record, int field) const;
+    QVariant value(QByteArrayView record, int field, QString *problem) const;
 
     // Each returns false with errorString() set and changes nothing on
     // refusal: unknown column names, values that do not fit, write errors.

@@ -54,7 +54,7 @@ QVariant decodeNumeric(const DbfField &f, const QByteArray &raw, QString *proble
     return formatFixed(*units, qMax(places, f.decimals));
 }
 
-QVariant decodeMemo(const DbfField &f, const QByteArray &raw, quint8 codePage, DbfMemoFile *memo,
+QVariant decodeMemo(const DbfField &f, const QByteArray &raw, const dbfcodepage::Decoder &decoder, DbfMemoFile *memo,
                     QString *problem)
 {
     quint32 block = 0;
@@ -76,7 +76,7 @@ QVariant decodeMemo(const DbfField &f, const QByteArray &raw, quint8 codePage, D
     const std::optional<QByteArray> bytes = memo->read(block);
     if (!bytes)
         return damaged(problem, QCoreApplication::translate("bw::dbfvalue", "%1: %2").arg(f.name, memo->errorString()));
-    return dbfcodepage::decode(*bytes, codePage);
+    return decoder(*bytes);
 }
 
 std::optional<qint64> unitsOf(const DbfField &f, const QVariant &value, int decimals,
@@ -195,16 +195,16 @@ QString formatFixed(qint64 units, int decimals)
     return negative ? u'-' + digits : digits;
 }
 
-QVariant decode(const DbfField &f, const char *bytes, quint8 codePage, DbfMemoFile *memo,
+QVariant decode(const DbfField &f, const char *bytes, const dbfcodepage::Decoder &decoder, DbfMemoFile *memo,
                 QString *problem)
 {
     const QByteArray raw = QByteArray::fromRawData(bytes, f.length);
     switch (f.type) {
     case DbfField::Text: {
-        QByteArray text = raw;
+        QByteArrayView text = raw;
         while (!text.isEmpty() && (text.back() == ' ' || text.back() == '\0'))
             text.chop(1);
-        return dbfcodepage::decode(text, codePage);
+        return decoder(text);
     }
     case DbfField::Numeric:
     case DbfField::Float:
@@ -264,7 +264,7 @@ QVariant decode(const DbfField &f, const char *bytes, quint8 codePage, DbfMemoFi
             break;
         return qFromLittleEndian<double>(bytes);
     case DbfField::Memo:
-        return decodeMemo(f, raw, codePage, memo, problem);
+        return decodeMemo(f, raw, decoder, memo, problem);
     default:
         return QByteArray(bytes, f.length); // a type this program does not read keeps its bytes
     }

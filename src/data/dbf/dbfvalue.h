@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dbfcodepage.h"
 #include "dbffield.h"
 
 #include <QByteArray>
@@ -17,8 +18,9 @@ class DbfMemoFile;
 namespace dbfvalue {
 
 // The value of the field's bytes. A damaged field reads as a null value
-// and says why in `problem`; it never stops the reader.
-QVariant decode(const DbfField &field, const char *bytes, quint8 codePage, DbfMemoFile *memo,
+// and says why in `problem`; it never stops the reader. Text is read
+// through the table's `decoder`.
+QVariant decode(const DbfField &field, const char *bytes, const dbfcodepage::Decoder &decoder, DbfMemoFile *memo,
                 QString *problem);
 
 // The field's bytes for `value`, or nullopt with `problem` set when the

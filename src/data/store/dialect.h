@@ -56,6 +56,9 @@ public:
 
     // Values as they are bound and as they come back.
     virtual QVariant toStorage(const Field &field, const QVariant &value) const = 0;
+    // The same for a value that is canonical for the field already (as
+    // fieldvalue::normalize gives it): it is not made canonical again.
+    virtual QVariant canonicalToStorage(const Field &field, const QVariant &canonical) const = 0;
     virtual QVariant fromStorage(const Field &field, const QVariant &stored) const = 0;
     // A stored date-time as its stamp number (qint64, fieldvalue::kNoStamp
     // when empty).

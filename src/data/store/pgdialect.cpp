@@ -61,7 +61,11 @@ QString PgDialect::nullSafeEquals(const QString &a, const QString &b) const
 
 QVariant PgDialect::toStorage(const Field &field, const QVariant &value) const
 {
-    const QVariant v = fieldvalue::normalize(field, value);
+    return canonicalToStorage(field, fieldvalue::normalize(field, value));
+}
+
+QVariant PgDialect::canonicalToStorage(const Field &field, const QVariant &v) const
+{
     switch (field.type) {
     case FieldType::Integer: return v.toLongLong();
     // Text goes to the server, which reads it as an exact numeric.

@@ -23,6 +23,7 @@ public:
     QString guardedUpdate(const QString &rowsTable, const QString &assignments) const override;
     QString nullSafeEquals(const QString &a, const QString &b) const override;
     QVariant toStorage(const Field &field, const QVariant &value) const override;
+    QVariant canonicalToStorage(const Field &field, const QVariant &canonical) const override;
     QVariant fromStorage(const Field &field, const QVariant &stored) const override;
     QString listTablesSql() const override;
     QString listIndexesSql() const override;

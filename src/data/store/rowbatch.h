@@ -18,6 +18,9 @@ public:
     virtual bool deleted(qsizetype row) const = 0;
     virtual QVariant value(qsizetype row, int field) const = 0;
     virtual bool holdsCells() const { return false; }
+    // A value already in the stored form (Dialect::toStorage), bound as it
+    // is and kept until the insert ends; nullptr for a canonical one.
+    virtual const QVariant *storedValue(qsizetype, int) const { return nullptr; }
     // The cell of a field that is not text, and the UTF-8 of a text field.
     virtual qint64 number(qsizetype, int) const { return 0; }
     virtual QByteArrayView text(qsizetype, int) const { return {}; }

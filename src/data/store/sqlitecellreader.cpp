@@ -170,6 +170,15 @@ int SqliteCellReader::bindText(sqlite3_stmt *statement, int index, QByteArrayVie
                                SQLITE_STATIC, SQLITE_UTF8);
 }
 
+int SqliteCellReader::bindKeptValue(sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    if (value.metaType().id() != QMetaType::QString || boundAsNull(value))
+        return bind(statement, index, value);
+    const QString *text = static_cast<const QString *>(value.constData());
+    return sqlite3_bind_text64(statement, index, reinterpret_cast<const char *>(text->constData()),
+                               sqlite3_uint64(text->size()) * sizeof(QChar), SQLITE_STATIC, SQLITE_UTF16);
+}
+
 bool SqliteCellReader::origin(const QSqlQuery &query, int column, ColumnOrigin *origin)
 {
     // The statement handle means something only to the engine linked here.

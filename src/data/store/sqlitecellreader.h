@@ -35,6 +35,9 @@ public:
     // text goes in as it is and must stay until the statement is stepped.
     static int bindCell(sqlite3_stmt *statement, int index, const Field &field, qint64 number, const Dialect &dialect);
     static int bindText(sqlite3_stmt *statement, int index, QByteArrayView utf8);
+    // The same for a value that stays as it is until the statement is
+    // finalized: its text is bound where it is, not copied first.
+    static int bindKeptValue(sqlite3_stmt *statement, int index, const QVariant &value);
 
     SqliteCellReader(const QSqlDatabase &db, const Dialect &dialect) : EngineCellReader(db, dialect) {}
     // Runs `sql` with `params` (storage values, bound as the driver binds

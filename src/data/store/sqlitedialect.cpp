@@ -54,7 +54,11 @@ QString SqliteDialect::nullSafeEquals(const QString &a, const QString &b) const
 
 QVariant SqliteDialect::toStorage(const Field &field, const QVariant &value) const
 {
-    const QVariant v = fieldvalue::normalize(field, value);
+    return canonicalToStorage(field, fieldvalue::normalize(field, value));
+}
+
+QVariant SqliteDialect::canonicalToStorage(const Field &field, const QVariant &v) const
+{
     switch (field.type) {
     case FieldType::Integer: return v.toLongLong();
     case FieldType::Decimal: return v.value<Decimal>().unitsAt(field.decimals);

@@ -19,6 +19,7 @@ public:
     QString blankLiteral(const Field &field) const override;
     QString nullSafeEquals(const QString &a, const QString &b) const override;
     QVariant toStorage(const Field &field, const QVariant &value) const override;
+    QVariant canonicalToStorage(const Field &field, const QVariant &canonical) const override;
     QVariant fromStorage(const Field &field, const QVariant &stored) const override;
     QVariant stampFromStorage(const Field &field, const QVariant &stored) const override;
     QString listTablesSql() const override;

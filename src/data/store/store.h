@@ -99,6 +99,10 @@ public:
     // Appends rows without buffering (generators, copies, default rows).
     bool insertRows(const TableDef &def, const QList<StoredRow> &rows, bool keepIdentity = false);
     bool insertRows(const TableDef &def, const RowBatch &rows, bool keepIdentity = false);
+    // The same for rows whose values are in the stored form already
+    // (dialect().toStorage of each), converted by the caller, e.g. while
+    // the store takes the rows before.
+    bool insertStoredRows(const TableDef &def, const QList<StoredRow> &rows);
     bool zap(const QString &table);
     // Physically removes deleted rows.
     bool pack(const QString &table);

@@ -337,7 +337,9 @@ bool Store::insertEach(const TableDef &def, const QString &insert, const QString
         const bool cells = rows.holdsCells();
         for (int i = 0; rc == SQLITE_OK && i < def.fields.size(); ++i) {
             const Field &field = def.fields[i];
-            if (!cells)
+            if (const QVariant *stored = rows.storedValue(r, i))
+                rc = SqliteCellReader::bindKeptValue(s, p++, *stored);
+            else if (!cells)
                 rc = SqliteCellReader::bindValue(s, p++, m_dialect->toStorage(field, rows.value(r, i)));
             else if (cellcode::isText(field.type))
                 rc = SqliteCellReader::bindText(s, p++, rows.text(r, i));
@@ -393,8 +395,10 @@ bool Store::insertEach(const TableDef &def, const QString &insert, const QString
         q.addBindValue(rows.deleted(r) ? 1 : 0);
         if (keepIdentity)
             q.addBindValue(rows.rowid(r));
-        for (int i = 0; i < def.fields.size(); ++i)
-            q.addBindValue(m_dialect->toStorage(def.fields[i], rows.value(r, i)));
+        for (int i = 0; i < def.fields.size(); ++i) {
+            const QVariant *stored = rows.storedValue(r, i);
+            q.addBindValue(stored ? *stored : m_dialect->toStorage(def.fields[i], rows.value(r, i)));
+        }
         if (!q.exec()) {
             fail(q.lastError());
             return false;
@@ -405,17 +409,26 @@ bool Store::insertEach(const TableDef &def, const QString &insert, const QString
 
 namespace {
 
-// Stored rows as a batch of canonical values.
+// Stored rows as a batch of canonical values, or of values in the stored form.
 class StoredRowBatch : public RowBatch {
 public:
-    explicit StoredRowBatch(const QList<StoredRow> &rows) : m_rows(rows) {}
+    explicit StoredRowBatch(const QList<StoredRow> &rows, bool storedForm = false)
+        : m_rows(rows), m_storedForm(storedForm)
+    {
+    }
     qsizetype size() const override { return m_rows.size(); }
     qint64 rowid(qsizetype row) const override { return m_rows[row].rowid; }
     bool deleted(qsizetype row) const override { return m_rows[row].deleted; }
     QVariant value(qsizetype row, int field) const override { return m_rows[row].values.value(field); }
+    const QVariant *storedValue(qsizetype row, int field) const override
+    {
+        const QVariantList &values = m_rows[row].values;
+        return m_storedForm && field < values.size() ? &values[field] : nullptr;
+    }
 
 private:
     const QList<StoredRow> &m_rows;
+    bool m_storedForm;
 };
 
 } // namespace
@@ -423,6 +436,11 @@ private:
 bool Store::insertRows(const TableDef &def, const QList<StoredRow> &rowsIn, bool keepIdentity)
 {
     return insertRows(def, StoredRowBatch(rowsIn), keepIdentity);
+}
+
+bool Store::insertStoredRows(const TableDef &def, const QList<StoredRow> &rows)
+{
+    return insertRows(def, StoredRowBatch(rows, true), false);
 }
 
 bool Store::insertRows(const TableDef &def, const RowBatch &rowsIn, bool keepIdentity)

@@ -2,8 +2,9 @@
 
 #include "maint/defaultrows/defaultrows.h"
 
+#include "tablereader.h"
+
 #include "data/core/callstack.h"
-#include "data/dbf/dbftable.h"
 #include "data/schema/schema.h"
 #include "data/store/store.h"
 #include "data/store/storedpages.h"
@@ -14,7 +15,12 @@
 #include <QSet>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <limits>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace bw {
 
@@ -36,82 +42,131 @@ QString findFile(const QDir &dir, const QString &table)
     return {};
 }
 
-// The records of `file` as rows of `def`; false when the file cannot be
-// used at all.
-bool readTable(const TableDef &def, const QSet<qint64> &stored, ImportTableReport &report, QList<StoredRow> *rows)
-{
-    const DbfTable file = DbfTable::open(report.file);
-    if (!file.isOpen()) {
-        report.failed = QCoreApplication::translate("bw::dbfimport", "the file cannot be read: %1").arg(file.errorString());
-        return false;
+// One table of the folder on its way into the store.
+struct TableJob {
+    const TableDef *def = nullptr;
+    ImportTableReport read; // what reading the file found; the reader's until its last batch is taken
+    QSet<qint64> stored;    // keys already in the database
+    bool skip = false;      // not to be read: the database could not say which keys it holds
+};
+
+// A batch of a table's rows; the table's first batch says whether its file
+// can be used (no rows), the last one ends it.
+struct Batch {
+    int job = -1;
+    QList<StoredRow> rows;
+    bool end = false;
+};
+
+// Reads the tables' files one after another on a thread of its own, a few
+// batches ahead of the store: reading and converting the values costs
+// about as much as storing them, and the two then take place at once.
+class Reader {
+public:
+    static constexpr int BatchRows = 2048;
+    static constexpr int Ahead = 8;
+
+    Reader(std::vector<TableJob> &jobs, const Dialect &dialect) : m_jobs(jobs), m_dialect(dialect)
+    {
+        m_thread = std::thread([this] { run(); });
     }
-    if (!file.problems().isEmpty()) {
-        report.failed = QCoreApplication::translate("bw::dbfimport", "the file is damaged: %1").arg(file.problems().join(QStringLiteral("; ")));
-        return false;
+    ~Reader()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
     }
-    const QHash<int, QString> columns = defaultrows::columnsIn(def, file);
-    const int key = def.autoKeyIndex();
-    if (columns.isEmpty() || (key >= 0 && !columns.contains(key))) {
-        report.failed = QCoreApplication::translate("bw::dbfimport", "the file is not the table %1: its fields do not match").arg(def.name.toUpper());
-        return false;
+    Reader(const Reader &) = delete;
+    Reader &operator=(const Reader &) = delete;
+
+    Batch take()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_queue.empty(); });
+        Batch batch = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_changed.notify_all();
+        return batch;
     }
-    // Per field of the table, its column in the file (-1: not there).
-    QList<int> fileColumn(def.fields.size(), -1);
-    for (auto it = columns.constBegin(); it != columns.constEnd(); ++it)
-        fileColumn[it.key()] = file.fieldIndex(it.value());
-    QSet<qint64> keys;
-    report.read = file.recordCount();
-    rows->reserve(file.recordCount());
-    QVariantList record;
-    for (int r = 0; r < file.recordCount(); ++r) {
-        QStringList problems;
-        bool deleted = false;
-        const bool readable = file.recordValues(r, &record, &deleted, &problems);
-        if (readable && deleted) {
-            ++report.deleted;
-            continue;
-        }
-        if (!readable || !problems.isEmpty()) {
-            report.refused << QStringLiteral("record %1: %2")
-                                  .arg(r + 1)
-                                  .arg(problems.isEmpty() ? QCoreApplication::translate("bw::dbfimport", "it cannot be read") : problems.join(QStringLiteral("; ")));
-            continue;
-        }
-        StoredRow row;
-        row.values.reserve(def.fields.size());
-        QString problem;
-        for (int f = 0; f < def.fields.size() && problem.isEmpty(); ++f) {
-            const Field &field = def.fields[f];
-            QVariant value = field.initialValue();
-            if (fileColumn[f] >= 0)
-                defaultrows::checkedValue(field, record.at(fileColumn[f]), &value, &problem);
-            row.values << value;
-        }
-        if (problem.isEmpty() && key >= 0) {
-            const qint64 k = row.values.value(key).toLongLong();
-            if (k <= 0)
-                problem = QCoreApplication::translate("bw::dbfimport", "it has no key");
-            else if (stored.contains(k))
-                problem = QCoreApplication::translate("bw::dbfimport", "its key %1 is already in the database").arg(k);
-            else if (keys.contains(k))
-                problem = QCoreApplication::translate("bw::dbfimport", "its key %1 is taken by an earlier record").arg(k);
-            keys.insert(k);
-        }
-        if (!problem.isEmpty()) {
-            report.refused << QStringLiteral("record %1: %2").arg(r + 1).arg(problem);
-            continue;
-        }
-        *rows << std::move(row);
+
+    // Rows the store has taken are freed here too, not on the store's time.
+    void giveBack(QList<StoredRow> &&rows)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_spent.push_back(std::move(rows));
     }
-    return true;
-}
+
+private:
+    // False when the import stopped waiting for the batches.
+    bool put(Batch &&batch)
+    {
+        std::deque<QList<StoredRow>> spent;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_stop || int(m_queue.size()) < Ahead; });
+            if (m_stop)
+                return false;
+            m_queue.push_back(std::move(batch));
+            spent.swap(m_spent);
+        }
+        m_changed.notify_all();
+        return true;
+    }
+
+    void run()
+    {
+        for (int j = 0; j < int(m_jobs.size()); ++j) {
+            TableJob &job = m_jobs[j];
+            if (job.skip) {
+                if (!put(Batch{j, {}, true}))
+                    return;
+                continue;
+            }
+            TableReader reader(*job.def, m_dialect, job.stored, job.read);
+            const bool usable = reader.open();
+            if (!put(Batch{j, {}, !usable}))
+                return;
+            if (!usable)
+                continue;
+            Batch batch{j, {}, false};
+            while (reader.next(BatchRows, &batch.rows)) {
+                if (!batch.rows.isEmpty() && !put(std::move(batch)))
+                    return;
+                batch = Batch{j, {}, false};
+            }
+            if (!put(Batch{j, {}, true}))
+                return;
+        }
+    }
+
+    std::vector<TableJob> &m_jobs;
+    const Dialect &m_dialect;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Batch> m_queue;
+    std::deque<QList<StoredRow>> m_spent;
+    bool m_stop = false;
+    std::thread m_thread;
+};
 
 // The rows go in as one transaction; a lookup table's own rows give way
-// to the folder's, and come back when the import fails.
-void storeTable(Store &store, const TableDef &def, QList<StoredRow> &rows, ImportTableReport &report)
+// to the folder's, and come back when the import fails. `next` hands over
+// the rows batch by batch, false after the last; every batch is taken,
+// whether stored or not.
+void storeTable(Store &store, const TableDef &def, const std::function<bool(QList<StoredRow> *)> &next,
+                ImportTableReport &report)
 {
+    QList<StoredRow> rows;
+    const auto drain = [&] {
+        while (next(&rows)) {
+        }
+    };
     if (!store.hasTable(def.name) && !(store.createTable(def) && store.createIndexes(def))) {
         report.failed = QCoreApplication::translate("bw::dbfimport", "the table could not be created: %1").arg(store.lastError());
+        drain();
         return;
     }
     QList<StoredRow> previous;
@@ -119,10 +174,12 @@ void storeTable(Store &store, const TableDef &def, QList<StoredRow> &rows, Impor
     if (replace) {
         if (!store.loadPage(def, 0, std::numeric_limits<int>::max(), [&](StoredRow &&r) { previous << std::move(r); })) {
             report.failed = store.lastError();
+            drain();
             return;
         }
         if (!previous.isEmpty() && !store.zap(def.name)) {
             report.failed = store.lastError();
+            drain();
             return;
         }
     }
@@ -130,12 +187,20 @@ void storeTable(Store &store, const TableDef &def, QList<StoredRow> &rows, Impor
     // same transaction: cheaper than keeping them up to date row by row.
     qint64 held = 0, version = 0;
     const bool rebuild = store.tableState(def.name, &held, &version) && held == 0 && store.hasIndexes(def.name);
-    const bool stored = rebuild ? store.transaction([&] {
-        return store.dropIndexes(def.name) && store.insertRows(def, rows) && store.createIndexes(def);
-    })
-                                : store.insertRows(def, rows);
+    int imported = 0;
+    const bool stored = store.transaction([&] {
+        if (rebuild && !store.dropIndexes(def.name))
+            return false;
+        while (next(&rows)) {
+            if (!store.insertStoredRows(def, rows))
+                return false;
+            imported += int(rows.size());
+        }
+        return !rebuild || store.createIndexes(def);
+    });
+    drain();
     if (stored) {
-        report.imported = int(rows.size());
+        report.imported = imported;
         return;
     }
     report.failed = QCoreApplication::translate("bw::dbfimport", "the rows could not be stored: %1").arg(store.lastError());
@@ -250,31 +315,52 @@ ImportReport importDbfFolder(Store &store, const QString &folder, const std::fun
         report.problems << QCoreApplication::translate("bw::dbfimport", "The database already holds clients, sessions or invoices; nothing was imported.");
         return report;
     }
+    // Keys already given stay with their rows: links to them must not change.
+    std::vector<TableJob> jobs;
     for (const TableDef *def : std::as_const(present)) {
-        ImportTableReport table;
-        table.table = def->name;
-        table.file = findFile(dir, def->name);
-        if (progress)
-            progress(QCoreApplication::translate("bw::dbfimport", "Importing %1--please wait...").arg(def->name.toUpper()));
-        // Keys already given stay with their rows: links to them must not change.
-        QSet<qint64> stored;
+        TableJob job;
+        job.def = def;
+        job.read.table = def->name;
+        job.read.file = findFile(dir, def->name);
         const int key = def->autoKeyIndex();
         if (key >= 0 && isBusinessTable(def->name) && store.hasTable(def->name)) {
             const QueryResult keys = store.select(
                 QStringLiteral("SELECT %1 FROM %2").arg(def->fields[key].name, Store::rowsTable(def->name)));
             if (!keys.ok) {
-                table.failed = keys.error;
-                report.tables << table;
-                continue;
+                job.skip = true;
+                job.read.failed = keys.error;
             }
             for (const QVariantList &row : keys.rows)
-                stored.insert(row.value(0).toLongLong());
+                job.stored.insert(row.value(0).toLongLong());
         }
-        QList<StoredRow> rows;
-        if (readTable(*def, stored, table, &rows))
-            storeTable(store, *def, rows, table);
+        jobs.push_back(std::move(job));
+    }
+    Reader reader(jobs, store.dialect());
+    for (int j = 0; j < int(jobs.size()); ++j) {
+        const TableDef &def = *jobs[j].def;
+        if (progress)
+            progress(QCoreApplication::translate("bw::dbfimport", "Importing %1--please wait...").arg(def.name.toUpper()));
+        ImportTableReport stored;
+        bool ended = reader.take().end;
+        if (!ended) {
+            storeTable(store, def, [&](QList<StoredRow> *rows) {
+                reader.giveBack(std::move(*rows));
+                if (ended)
+                    return false;
+                Batch batch = reader.take();
+                *rows = std::move(batch.rows);
+                ended = batch.end;
+                return !ended;
+            }, stored);
+        }
+        // The reader is done with the table: its findings are to be read now.
+        ImportTableReport table = std::move(jobs[j].read);
+        if (table.failed.isEmpty()) {
+            table.failed = stored.failed;
+            table.imported = stored.imported;
+        }
         if (table.failed.isEmpty())
-            raiseKeyTable(store, *def, report);
+            raiseKeyTable(store, def, report);
         report.tables << table;
     }
     if (progress)
