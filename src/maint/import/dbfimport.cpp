@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 
@@ -27,6 +28,8 @@ namespace bw {
 namespace {
 
 constexpr const char *KeyTable = "tblnextkeys";
+// How often the note of a long table is shown again, in milliseconds.
+constexpr qint64 NoteRepaintMs = 250;
 
 bool isBusinessTable(const QString &table)
 {
@@ -338,8 +341,12 @@ ImportReport importDbfFolder(Store &store, const QString &folder, const std::fun
     Reader reader(jobs, store.dialect());
     for (int j = 0; j < int(jobs.size()); ++j) {
         const TableDef &def = *jobs[j].def;
+        const QString note = QCoreApplication::translate("bw::dbfimport", "Importing %1--please wait...").arg(def.name.toUpper());
         if (progress)
-            progress(QCoreApplication::translate("bw::dbfimport", "Importing %1--please wait...").arg(def.name.toUpper()));
+            progress(note);
+        // A long table shows its note again now and then, so the window keeps painting.
+        QElapsedTimer shown;
+        shown.start();
         ImportTableReport stored;
         bool ended = reader.take().end;
         if (!ended) {
@@ -350,6 +357,10 @@ ImportReport importDbfFolder(Store &store, const QString &folder, const std::fun
                 Batch batch = reader.take();
                 *rows = std::move(batch.rows);
                 ended = batch.end;
+                if (progress && shown.elapsed() >= NoteRepaintMs) {
+                    progress(note);
+                    shown.restart();
+                }
                 return !ended;
             }, stored);
         }
