@@ -1,5 +1,6 @@
 #include "output/engine/bandlayout.h"
 
+#include "output/engine/glyphsink.h"
 #include "output/engine/pagesource.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -168,8 +169,10 @@ public:
     {
         painter.save();
         painter.setPen(Qt::black);
+        GlyphSink *sink = glyphSinkOf(painter);
         for (size_t i = 0; i < m_layouts.size(); ++i)
-            m_layouts[i]->draw(&painter, QPointF(0, y));
+            if (!sink || !sink->drawTextLayout(*m_layouts[i], QPointF(0, y)))
+                m_layouts[i]->draw(&painter, QPointF(0, y));
         painter.restore();
     }
 

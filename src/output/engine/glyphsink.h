@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPointF>
+
+class QPainter;
+class QTextLayout;
+
+namespace bw::output {
+
+// A paint engine that takes laid-out text as it is, glyphs and positions,
+// instead of having every text item shaped once more (a PDF writer). The
+// bands paint their cells through it when the painter has one.
+class GlyphSink {
+public:
+    virtual ~GlyphSink() = default;
+    // Paints the layout at `position` with the painter's state, as
+    // QTextLayout::draw would; false (nothing painted) when the layout has
+    // formats the sink leaves to the painter.
+    virtual bool drawTextLayout(const QTextLayout &layout, const QPointF &position) = 0;
+};
+
+// The painter's glyph sink, or null.
+GlyphSink *glyphSinkOf(QPainter &painter);
+
+} // namespace bw::output

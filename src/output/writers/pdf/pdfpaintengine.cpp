@@ -1,0 +1,634 @@
+#include "output/writers/pdf/pdfpaintengine.h"
+
+#include "output/writers/pdf/pdffile.h"
+#include "output/writers/pdf/pdffonts.h"
+#include "output/writers/pdf/pdfpages.h"
+
+#include <QCoreApplication>
+#include <QPixmap>
+#include <QRawFont>
+#include <QTextLayout>
+#include <QVarLengthArray>
+
+#include <cmath>
+
+namespace bw::output {
+
+namespace {
+
+// Text items shaped again, kept for texts that repeat (page headings).
+constexpr int KeptShapes = 2000;
+// Below this (thousandths of the em) a glyph sits where its width puts it.
+constexpr double NegligibleShift = 0.5;
+
+constexpr int Opaque = 255 * 256 + 255;
+
+QPaintEngine::PaintEngineFeatures features()
+{
+    return QPaintEngine::PaintEngineFeatures(QPaintEngine::AllFeatures) & ~QPaintEngine::PorterDuff
+           & ~QPaintEngine::PerspectiveTransform & ~QPaintEngine::ObjectBoundingModeGradients
+           & ~QPaintEngine::LinearGradientFill & ~QPaintEngine::RadialGradientFill
+           & ~QPaintEngine::ConicalGradientFill & ~QPaintEngine::BlendModes & ~QPaintEngine::RasterOpModes;
+}
+
+bool isRect(const QPainterPath &path, QRectF *rect)
+{
+    if (path.elementCount() != 5)
+        return false;
+    QPainterPath plain;
+    plain.addRect(path.boundingRect());
+    if (!(plain == path))
+        return false;
+    *rect = path.boundingRect();
+    return true;
+}
+
+void appendMatrix(QByteArray &out, const QTransform &m)
+{
+    for (double v : {m.m11(), m.m12(), m.m21(), m.m22()}) {
+        appendNumber(out, v, 4);
+        out += ' ';
+    }
+    appendNumber(out, m.dx());
+    out += ' ';
+    appendNumber(out, m.dy());
+}
+
+void appendColor(QByteArray &out, const QColor &color, const char *gray, const char *rgb)
+{
+    if (color.red() == color.green() && color.green() == color.blue()) {
+        appendNumber(out, color.redF(), 3);
+        out += gray;
+        return;
+    }
+    appendNumber(out, color.redF(), 3);
+    out += ' ';
+    appendNumber(out, color.greenF(), 3);
+    out += ' ';
+    appendNumber(out, color.blueF(), 3);
+    out += rgb;
+}
+
+void appendGlyph(QByteArray &out, quint32 glyph)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    const char hex[4] = {digits[(glyph >> 12) & 15], digits[(glyph >> 8) & 15], digits[(glyph >> 4) & 15], digits[glyph & 15]};
+    out.append(hex, 4);
+}
+
+quint32 cmapGlyph(const QRawFont &font, QChar c)
+{
+    quint32 glyph = 0;
+    int count = 1;
+    font.glyphIndexesForChars(&c, 1, &glyph, &count);
+    return count == 1 ? glyph : 0;
+}
+
+} // namespace
+
+PdfPaintEngine::PdfPaintEngine(PdfPages &pages, const QTransform &base, int resolution)
+    : QPaintEngine(features())
+    , m_pages(pages)
+    , m_base(base)
+    , m_measure(1, 1, QImage::Format_ARGB32)
+{
+    const int dotsPerMeter = qRound(resolution / 0.0254);
+    m_measure.setDotsPerMeterX(dotsPerMeter);
+    m_measure.setDotsPerMeterY(dotsPerMeter);
+}
+
+PdfPaintEngine::~PdfPaintEngine() = default;
+
+QPaintEngine::Type PdfPaintEngine::type() const
+{
+    return Type(User + 1);
+}
+
+bool PdfPaintEngine::begin(QPaintDevice *)
+{
+    startPage();
+    return true;
+}
+
+bool PdfPaintEngine::end()
+{
+    finishPage();
+    return true;
+}
+
+void PdfPaintEngine::newPage()
+{
+    finishPage();
+    startPage();
+}
+
+void PdfPaintEngine::startPage()
+{
+    m_content.clear();
+    m_content.reserve(64 * 1024);
+    appendMatrix(m_content, m_base);
+    m_content += " cm\nq\n";
+    m_clipDirty = true;
+}
+
+void PdfPaintEngine::finishPage()
+{
+    m_content += "Q\n";
+    m_pages.finishPage(std::move(m_content));
+    m_content = QByteArray();
+}
+
+void PdfPaintEngine::refuse(const QString &what)
+{
+    if (m_unsupported.isEmpty())
+        m_unsupported = what;
+}
+
+void PdfPaintEngine::updateState(const QPaintEngineState &state)
+{
+    const DirtyFlags flags = state.state();
+    if (flags & DirtyTransform)
+        m_matrix = state.transform();
+    if (flags & DirtyPen)
+        m_pen = state.pen();
+    if (flags & DirtyBrush)
+        m_brush = state.brush();
+    if (flags & DirtyOpacity)
+        m_opacity = state.opacity();
+    if (flags & DirtyClipEnabled) {
+        m_clipOn = state.isClipEnabled();
+        m_clipDirty = true;
+    }
+    if (flags & (DirtyClipRegion | DirtyClipPath)) {
+        QPainterPath path;
+        if (flags & DirtyClipPath) {
+            path = state.clipPath();
+        } else {
+            path.addRegion(state.clipRegion());
+        }
+        path = m_matrix.map(path);
+        const Qt::ClipOperation op = state.clipOperation();
+        QRectF a;
+        QRectF b;
+        if (op == Qt::NoClip) {
+            m_clip = QPainterPath();
+            m_clipOn = false;
+        } else if (op == Qt::ReplaceClip || !m_clipOn) {
+            m_clip = path;
+            m_clipOn = true;
+        } else if (op == Qt::IntersectClip) {
+            if (isRect(m_clip, &a) && isRect(path, &b)) {
+                m_clip = QPainterPath();
+                m_clip.addRect(a.intersected(b));
+            } else {
+                m_clip = m_clip.intersected(path);
+            }
+        } else {
+            m_clip = m_clip.united(path);
+        }
+        m_clipDirty = true;
+    }
+}
+
+void PdfPaintEngine::prepare(int fillAlpha, int strokeAlpha)
+{
+    if (m_clipDirty) {
+        // The clip can only shrink within a saved state: the state is
+        // restored to the page's and the clip set anew.
+        m_content += "Q q\n";
+        m_fillKnown = m_strokeKnown = m_dashKnown = false;
+        m_lineWidth = -1;
+        m_cap = m_join = -1;
+        m_alpha = Opaque;
+        if (m_clipOn) {
+            if (m_clip.isEmpty())
+                m_content += "0 0 0 0 re";
+            else
+                pathOps(m_clip);
+            m_content += m_clip.fillRule() == Qt::WindingFill ? " W n\n" : " W* n\n";
+        }
+        m_clipDirty = false;
+    }
+    const int alpha = fillAlpha * 256 + strokeAlpha;
+    if (alpha != m_alpha) {
+        m_content += "/" + m_pages.opacityName(fillAlpha, strokeAlpha) + " gs\n";
+        m_alpha = alpha;
+    }
+}
+
+void PdfPaintEngine::setFillColor(const QColor &color)
+{
+    const QRgb rgb = color.rgb();
+    if (m_fillKnown && rgb == m_fillColor)
+        return;
+    appendColor(m_content, color, " g\n", " rg\n");
+    m_fillColor = rgb;
+    m_fillKnown = true;
+}
+
+bool PdfPaintEngine::setFill(const QBrush &brush)
+{
+    if (brush.style() == Qt::NoBrush)
+        return false;
+    if (brush.style() != Qt::SolidPattern) {
+        refuse(QCoreApplication::translate("bw::pdfpaintengine", "a fill of style %1").arg(int(brush.style())));
+        return false;
+    }
+    setFillColor(brush.color());
+    return true;
+}
+
+bool PdfPaintEngine::setStroke(const QPen &pen)
+{
+    if (pen.style() == Qt::NoPen)
+        return false;
+    if (pen.brush().style() != Qt::SolidPattern) {
+        refuse(QCoreApplication::translate("bw::pdfpaintengine", "a line of brush style %1").arg(int(pen.brush().style())));
+        return false;
+    }
+    const QColor color = pen.color();
+    if (!m_strokeKnown || color.rgb() != m_strokeColor) {
+        appendColor(m_content, color, " G\n", " RG\n");
+        m_strokeColor = color.rgb();
+        m_strokeKnown = true;
+    }
+    qreal width = pen.widthF();
+    if (pen.isCosmetic())
+        width = width > 0 ? width : 1;
+    else
+        width *= std::sqrt(std::abs(m_matrix.determinant()));
+    if (width != m_lineWidth) {
+        appendNumber(m_content, width);
+        m_content += " w\n";
+        m_lineWidth = width;
+    }
+    const int cap = pen.capStyle() == Qt::RoundCap ? 1 : pen.capStyle() == Qt::SquareCap ? 2 : 0;
+    if (cap != m_cap) {
+        m_content += QByteArray::number(cap) + " J\n";
+        m_cap = cap;
+    }
+    const int join = pen.joinStyle() == Qt::RoundJoin ? 1 : pen.joinStyle() == Qt::BevelJoin ? 2 : 0;
+    if (join != m_join) {
+        m_content += QByteArray::number(join) + " j\n";
+        m_join = join;
+    }
+    QList<qreal> dash;
+    if (pen.style() != Qt::SolidLine) {
+        const qreal unit = width > 0 ? width : 1;
+        for (qreal v : pen.dashPattern())
+            dash.append(v * unit);
+        dash.append(pen.dashOffset() * unit);
+    }
+    if (!m_dashKnown || dash != m_dash) {
+        m_content += '[';
+        for (qsizetype i = 0; i + 1 < dash.size(); ++i) {
+            appendNumber(m_content, dash[i]);
+            m_content += ' ';
+        }
+        m_content += "] ";
+        appendNumber(m_content, dash.isEmpty() ? 0 : dash.back());
+        m_content += " d\n";
+        m_dash = dash;
+        m_dashKnown = true;
+    }
+    return true;
+}
+
+void PdfPaintEngine::point(const QPointF &p)
+{
+    appendNumber(m_content, p.x());
+    m_content += ' ';
+    appendNumber(m_content, p.y());
+    m_content += ' ';
+}
+
+void PdfPaintEngine::pathOps(const QPainterPath &path)
+{
+    QPointF start;
+    QPointF last;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            if (i > 0 && last == start)
+                m_content += "h ";
+            start = last = e;
+            point(e);
+            m_content += "m ";
+        } else if (e.isLineTo()) {
+            last = e;
+            point(e);
+            m_content += "l ";
+        } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+            point(e);
+            point(path.elementAt(i + 1));
+            last = path.elementAt(i + 2);
+            point(last);
+            m_content += "c ";
+            i += 2;
+        }
+    }
+    if (path.elementCount() > 1 && last == start)
+        m_content += "h ";
+}
+
+void PdfPaintEngine::paint(bool fill, bool stroke, bool oddEven)
+{
+    if (fill && stroke)
+        m_content += oddEven ? "B*\n" : "B\n";
+    else if (fill)
+        m_content += oddEven ? "f*\n" : "f\n";
+    else
+        m_content += "S\n";
+}
+
+void PdfPaintEngine::drawRects(const QRectF *rects, int count)
+{
+    bool fill = m_brush.style() != Qt::NoBrush;
+    bool stroke = m_pen.style() != Qt::NoPen;
+    if (!fill && !stroke)
+        return;
+    prepare(qRound(m_brush.color().alpha() * m_opacity), qRound(m_pen.color().alpha() * m_opacity));
+    fill = setFill(m_brush);
+    stroke = setStroke(m_pen);
+    if (!fill && !stroke)
+        return;
+    for (int i = 0; i < count; ++i) {
+        if (m_matrix.type() <= QTransform::TxScale) {
+            const QRectF r = m_matrix.mapRect(rects[i]);
+            point(r.topLeft());
+            appendNumber(m_content, r.width());
+            m_content += ' ';
+            appendNumber(m_content, r.height());
+            m_content += " re ";
+        } else {
+            const QPolygonF corners = m_matrix.map(QPolygonF(rects[i]));
+            for (int k = 0; k < 4; ++k) {
+                point(corners[k]);
+                m_content += k ? "l " : "m ";
+            }
+            m_content += "h ";
+        }
+    }
+    paint(fill, stroke, false);
+}
+
+void PdfPaintEngine::drawLines(const QLineF *lines, int count)
+{
+    if (m_pen.style() == Qt::NoPen)
+        return;
+    prepare(m_alpha / 256, qRound(m_pen.color().alpha() * m_opacity));
+    if (!setStroke(m_pen))
+        return;
+    for (int i = 0; i < count; ++i) {
+        point(m_matrix.map(lines[i].p1()));
+        m_content += "m ";
+        point(m_matrix.map(lines[i].p2()));
+        m_content += "l ";
+    }
+    m_content += "S\n";
+}
+
+void PdfPaintEngine::drawPath(const QPainterPath &path)
+{
+    bool fill = m_brush.style() != Qt::NoBrush;
+    bool stroke = m_pen.style() != Qt::NoPen;
+    if ((!fill && !stroke) || path.isEmpty())
+        return;
+    prepare(qRound(m_brush.color().alpha() * m_opacity), qRound(m_pen.color().alpha() * m_opacity));
+    fill = setFill(m_brush);
+    stroke = setStroke(m_pen);
+    if (!fill && !stroke)
+        return;
+    pathOps(m_matrix.map(path));
+    paint(fill, stroke, path.fillRule() == Qt::OddEvenFill);
+}
+
+void PdfPaintEngine::drawPolygon(const QPointF *points, int count, PolygonDrawMode mode)
+{
+    if (count < 2)
+        return;
+    const bool polyline = mode == PolylineMode;
+    bool fill = !polyline && m_brush.style() != Qt::NoBrush;
+    bool stroke = m_pen.style() != Qt::NoPen;
+    if (!fill && !stroke)
+        return;
+    prepare(qRound(m_brush.color().alpha() * m_opacity), qRound(m_pen.color().alpha() * m_opacity));
+    fill = fill && setFill(m_brush);
+    stroke = setStroke(m_pen);
+    if (!fill && !stroke)
+        return;
+    for (int i = 0; i < count; ++i) {
+        point(m_matrix.map(points[i]));
+        m_content += i ? "l " : "m ";
+    }
+    if (!polyline)
+        m_content += "h ";
+    paint(fill, stroke, mode == OddEvenMode);
+}
+
+void PdfPaintEngine::drawPixmap(const QRectF &r, const QPixmap &pixmap, const QRectF &sr)
+{
+    drawImage(r, pixmap.toImage(), sr, Qt::AutoColor);
+}
+
+void PdfPaintEngine::drawImage(const QRectF &r, const QImage &image, const QRectF &sr, Qt::ImageConversionFlags)
+{
+    if (image.isNull() || r.isEmpty())
+        return;
+    const bool whole = sr.toAlignedRect() == image.rect();
+    const QImage part = whole ? image : image.copy(sr.toAlignedRect());
+    if (part.isNull())
+        return;
+    const QByteArray name = m_pages.imageName(part, whole ? image.cacheKey() : 0);
+    const int alpha = qRound(255 * m_opacity);
+    prepare(alpha, alpha);
+    m_content += "q ";
+    appendMatrix(m_content, QTransform(r.width(), 0, 0, -r.height(), r.x(), r.y() + r.height()) * m_matrix);
+    m_content += " cm /" + name + " Do Q\n";
+}
+
+void PdfPaintEngine::drawTextItem(const QPointF &p, const QTextItem &textItem)
+{
+    const QString text = textItem.text();
+    if (text.isEmpty() || m_pen.style() == Qt::NoPen)
+        return;
+    const QFont font = textItem.font();
+    const bool rtl = textItem.renderFlags() & QTextItem::RightToLeft;
+    const QString key = font.key() + (rtl ? QLatin1Char('<') : QLatin1Char('>')) + text;
+    auto found = m_shaped.constFind(key);
+    if (found == m_shaped.cend()) {
+        QTextLayout layout(text, font, &m_measure);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setPosition(QPointF(0, 0));
+        layout.endLayout();
+        if (m_shaped.size() >= KeptShapes)
+            m_shaped.clear();
+        found = m_shaped.insert(key, Shaped{layout.glyphRuns(), line.ascent()});
+    }
+    emitText(found->runs, text, p - QPointF(0, found->ascent), m_pen.color());
+}
+
+bool PdfPaintEngine::drawTextLayout(const QTextLayout &layout, const QPointF &position)
+{
+    // The painter hands its state over before each drawing call only.
+    if (state && state->state())
+        updateState(*state);
+    const QList<QTextLayout::FormatRange> formats = layout.formats();
+    bool colored = false;
+    for (const QTextLayout::FormatRange &range : formats) {
+        const QTextCharFormat &f = range.format;
+        if (f.fontUnderline() || f.fontOverline() || f.fontStrikeOut() || f.underlineStyle() != QTextCharFormat::NoUnderline
+            || f.background().style() != Qt::NoBrush || f.hasProperty(QTextFormat::TextOutline)
+            || (f.foreground().style() != Qt::NoBrush && f.foreground().style() != Qt::SolidPattern))
+            return false;
+        colored |= f.foreground().style() == Qt::SolidPattern;
+    }
+    const QString &text = layout.text();
+    const QPointF origin = position + layout.position();
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const int from = line.textStart();
+        const int to = from + line.textLength();
+        if (!colored) {
+            emitText(line.glyphRuns(), QStringView(text).mid(from, to - from), origin, m_pen.color());
+            continue;
+        }
+        // Pieces of one colour each: a later format wins, as in the layout.
+        std::vector<int> cuts{from, to};
+        for (const QTextLayout::FormatRange &range : formats) {
+            cuts.push_back(qBound(from, range.start, to));
+            cuts.push_back(qBound(from, range.start + range.length, to));
+        }
+        std::sort(cuts.begin(), cuts.end());
+        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+        for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+            const int a = cuts[k];
+            const int b = cuts[k + 1];
+            QColor color = m_pen.color();
+            for (const QTextLayout::FormatRange &range : formats)
+                if (range.start <= a && range.start + range.length >= b && range.format.foreground().style() == Qt::SolidPattern)
+                    color = range.format.foreground().color();
+            emitText(line.glyphRuns(a, b - a), QStringView(text).mid(a, b - a), origin, color);
+        }
+    }
+    return true;
+}
+
+bool PdfPaintEngine::textMapped(const QList<QGlyphRun> &runs, const std::vector<PdfFont *> &fonts, QStringView text)
+{
+    const qsizetype n = text.size();
+    QVarLengthArray<bool, 256> covered(n);
+    std::fill(covered.begin(), covered.end(), false);
+    for (QChar c : text)
+        if (c.isSurrogate())
+            return false;
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        PdfFont *font = fonts[size_t(r)];
+        const QRawFont raw = runs[r].rawFont();
+        const QList<quint32> glyphs = runs[r].glyphIndexes();
+        qsizetype j = 0;
+        for (quint32 g : glyphs) {
+            bool found = false;
+            // Glyphs follow their characters; characters drawn by another
+            // run's font are passed over.
+            for (; j < n; ++j) {
+                const char16_t c = text[j].unicode();
+                if (font->stands(int(g), c) || cmapGlyph(raw, text[j]) == g) {
+                    if (!font->map(int(g), c))
+                        return false;
+                    covered[j] = true;
+                    ++j;
+                    found = true;
+                    break;
+                }
+            }
+            if (!found)
+                return false;
+        }
+    }
+    for (qsizetype j = 0; j < n; ++j)
+        if (!covered[j] && !text[j].isSpace())
+            return false;
+    return true;
+}
+
+void PdfPaintEngine::emitText(const QList<QGlyphRun> &runs, QStringView text, const QPointF &origin, const QColor &color)
+{
+    if (runs.isEmpty())
+        return;
+    std::vector<PdfFont *> fonts;
+    fonts.reserve(size_t(runs.size()));
+    for (const QGlyphRun &run : runs) {
+        PdfFont *font = m_pages.fonts().fontFor(run.rawFont());
+        if (!font) {
+            refuse(QCoreApplication::translate("bw::pdfpaintengine", "the font %1, which has no TrueType outlines")
+                       .arg(run.rawFont().familyName()));
+            return;
+        }
+        fonts.push_back(font);
+    }
+    // Glyphs whose characters cannot be told apart by the font's map carry
+    // the text beside them.
+    const bool mapped = textMapped(runs, fonts, text);
+    if (!mapped)
+        m_content += "/Span<</ActualText " + pdfTextString(text.toString()) + ">>BDC\n";
+    const int alpha = qRound(color.alpha() * m_opacity);
+    prepare(alpha, alpha);
+    setFillColor(color);
+    m_content += "BT\n";
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        PdfFont *font = fonts[size_t(r)];
+        const QGlyphRun &run = runs[r];
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        if (glyphs.isEmpty() || positions.size() != glyphs.size())
+            continue;
+        const double size = run.rawFont().pixelSize();
+        if (size <= 0)
+            continue;
+        m_content += "/" + font->resourceName + " ";
+        appendNumber(m_content, size);
+        m_content += " Tf\n";
+        double penX = 0;
+        double lineY = 0;
+        bool open = false; // inside "[<..."
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            const QPointF at = positions[i] + origin;
+            const quint32 g = glyphs[i];
+            font->use(int(g));
+            if (i == 0 || std::abs(at.y() - lineY) > 0.01) {
+                if (open)
+                    m_content += ">]TJ\n";
+                appendMatrix(m_content, QTransform(1, 0, 0, -1, at.x(), at.y()) * m_matrix);
+                m_content += " Tm[<";
+                open = true;
+                lineY = at.y();
+                penX = at.x();
+            } else {
+                // penX is where the reader's pen stands; a shift is written
+                // only where the layout put the glyph noticeably elsewhere.
+                const double shift = (penX - at.x()) * 1000.0 / size;
+                if (std::abs(shift) > NegligibleShift) {
+                    m_content += '>';
+                    appendNumber(m_content, shift, 1);
+                    m_content += '<';
+                    penX = at.x();
+                }
+            }
+            appendGlyph(m_content, g);
+            penX += font->width(int(g)) * size / 1000.0;
+        }
+        if (open)
+            m_content += ">]TJ\n";
+    }
+    m_content += "ET\n";
+    if (!mapped)
+        m_content += "EMC\n";
+}
+
+} // namespace bw::output
