@@ -4,6 +4,7 @@
 #include "output/engine/pagesource.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTextBlock>
@@ -64,6 +65,9 @@ QFont reportFont()
     // Any letter spacing turns the shaper's ligatures off; this one is far
     // below a dot.
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.02);
+    // Widths are the glyphs' own, so that a cell measured from the font's
+    // advances is laid out as the shaper would.
+    font.setKerning(false);
     return font;
 }
 
@@ -160,6 +164,12 @@ void DocumentBand::paint(QPainter &painter, qreal y, qreal from, qreal visible) 
     painter.restore();
 }
 
+struct CellTemplate::DirectLine {
+    QGlyphRun run;
+    QString text;
+    QColor color;
+};
+
 namespace {
 
 class CellBand : public LaidBand {
@@ -170,15 +180,124 @@ public:
         painter.save();
         painter.setPen(Qt::black);
         GlyphSink *sink = glyphSinkOf(painter);
-        for (size_t i = 0; i < m_layouts.size(); ++i)
-            if (!sink || !sink->drawTextLayout(*m_layouts[i], QPointF(0, y)))
-                m_layouts[i]->draw(&painter, QPointF(0, y));
+        const QPointF at(0, y);
+        for (const auto &layout : m_layouts)
+            if (!sink || !sink->drawTextLayout(*layout, at))
+                layout->draw(&painter, at);
+        for (const auto &line : m_lines) {
+            painter.setPen(line->color.isValid() ? line->color : QColor(Qt::black));
+            if (sink)
+                sink->drawGlyphRun(at, line->run, line->text);
+            else
+                painter.drawGlyphRun(at, line->run);
+        }
         painter.restore();
     }
 
     std::vector<std::shared_ptr<QTextLayout>> m_layouts;
+    std::vector<std::shared_ptr<const CellTemplate::DirectLine>> m_lines;
     qreal m_height = 0;
 };
+
+// Letters the shaper maps one to one onto the font's glyphs, with nothing
+// to combine, reorder or join.
+bool plainLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x20 && u <= 0x7e) || (u >= 0xa0 && u <= 0x24f && u != 0xad) || (u >= 0x370 && u <= 0x3ff)
+           || (u >= 0x400 && u <= 0x482) || (u >= 0x48a && u <= 0x4ff);
+}
+
+bool plainFormat(const QTextCharFormat &f)
+{
+    return !f.fontUnderline() && !f.fontOverline() && !f.fontStrikeOut() && f.underlineStyle() == QTextCharFormat::NoUnderline
+           && f.background().style() == Qt::NoBrush && !f.hasProperty(QTextFormat::TextOutline)
+           && (f.foreground().style() == Qt::NoBrush || f.foreground().style() == Qt::SolidPattern)
+           && f.verticalAlignment() != QTextCharFormat::AlignSuperScript
+           && f.verticalAlignment() != QTextCharFormat::AlignSubScript;
+}
+
+// Whether the cell's text can be placed directly, and the font's measures
+// for it, taken from a layout of two letters.
+void prepareDirect(CellTemplate::Cell &cell, const QFont &font, QImage &device)
+{
+    const Qt::Alignment h = cell.option.alignment() & Qt::AlignHorizontal_Mask;
+    if (cell.option.textDirection() == Qt::RightToLeft || (h & Qt::AlignJustify))
+        return;
+    QTextCharFormat format;
+    for (const QTextLayout::FormatRange &range : cell.formats) {
+        if (!(range.format == cell.formats.first().format) || !plainFormat(range.format))
+            return;
+        format = range.format;
+    }
+    QTextLayout probe(QStringLiteral("xx"), font, &device);
+    probe.setFormats({QTextLayout::FormatRange{0, 2, format}});
+    QTextOption option = cell.option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setAlignment(Qt::AlignLeft);
+    probe.setTextOption(option);
+    probe.beginLayout();
+    QTextLine line = probe.createLine();
+    line.setPosition(QPointF(0, 0));
+    probe.endLayout();
+    const QList<QGlyphRun> runs = probe.glyphRuns();
+    if (runs.size() != 1 || runs.first().glyphIndexes().size() != 2)
+        return;
+    const QGlyphRun &run = runs.first();
+    const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
+    cell.spacing = run.positions().at(1).x() - run.positions().at(0).x() - advances.at(0).x();
+    if (std::abs(line.naturalTextWidth() - 2 * (advances.at(0).x() + cell.spacing)) > 0.01)
+        return;
+    cell.raw = run.rawFont();
+    cell.ascent = run.positions().at(0).y(); // the baseline in the line
+    cell.lineHeight = line.height();
+    if (format.foreground().style() == Qt::SolidPattern)
+        cell.color = format.foreground().color();
+    cell.direct = true;
+}
+
+// The cell's text placed from the font's advances; null when it is not
+// plain letters of the font or does not fit on one line.
+std::shared_ptr<const CellTemplate::DirectLine> directLine(const CellTemplate::Cell &cell, const QString &text, qreal *bottom)
+{
+    for (QChar c : text)
+        if (!plainLetter(c))
+            return nullptr;
+    QList<quint32> glyphs(text.size());
+    int count = int(glyphs.size());
+    if (!cell.raw.glyphIndexesForChars(text.constData(), int(text.size()), glyphs.data(), &count) || count != text.size())
+        return nullptr;
+    for (quint32 g : glyphs)
+        if (g == 0)
+            return nullptr; // drawn by another font
+    const QList<QPointF> advances = cell.raw.advancesForGlyphIndexes(glyphs);
+    QList<QPointF> positions(glyphs.size());
+    qreal x = 0;
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        positions[i] = QPointF(x, 0);
+        x += advances[i].x() + cell.spacing;
+    }
+    // Near the edge the layout decides whether it breaks.
+    if (x > cell.lineWidth - 0.01)
+        return nullptr;
+    const Qt::Alignment h = cell.option.alignment() & Qt::AlignHorizontal_Mask;
+    qreal offset = 0;
+    if (h & (Qt::AlignRight | Qt::AlignTrailing))
+        offset = cell.lineWidth - x;
+    else if (h & Qt::AlignHCenter)
+        offset = (cell.lineWidth - x) / 2;
+    const QPointF shift(cell.origin.x() + offset, cell.origin.y() + cell.ascent);
+    for (QPointF &p : positions)
+        p += shift;
+    auto line = std::make_shared<CellTemplate::DirectLine>();
+    line->run.setRawFont(cell.raw);
+    line->run.setGlyphIndexes(glyphs);
+    line->run.setPositions(positions);
+    line->text = text;
+    line->color = cell.color;
+    *bottom = cell.origin.y() + cell.lineHeight;
+    return line;
+}
 
 // Lays out `text` as a cell's lines from its origin; the bottom of the
 // last line, or -1 when it takes more lines than are laid out directly.
@@ -288,6 +407,7 @@ std::unique_ptr<CellTemplate> CellTemplate::make(const QString &html, const QStr
         if (probe.lineCount() != 1)
             return nullptr;
         entry.lineGap = first.height() - line.height();
+        prepareDirect(entry, tmpl->m_font, tmpl->m_device);
         lowest = qMax(lowest, entry.origin.y() + first.height());
         tmpl->m_cells.push_back(std::move(entry));
     }
@@ -337,8 +457,21 @@ std::unique_ptr<LaidBand> CellTemplate::layOut(const std::vector<QString> &value
         const auto kept = m_laid[c].constFind(text);
         if (kept != m_laid[c].cend()) {
             bottom = qMax(bottom, kept->bottom);
-            band->m_layouts.push_back(kept->layout);
+            if (kept->line)
+                band->m_lines.push_back(kept->line);
+            else
+                band->m_layouts.push_back(kept->layout);
             continue;
+        }
+        if (cell.direct) {
+            qreal end = 0;
+            if (auto line = directLine(cell, text, &end)) {
+                bottom = qMax(bottom, end);
+                m_laid[c].insert(text, Laid{nullptr, line, end});
+                ++m_laidCount;
+                band->m_lines.push_back(std::move(line));
+                continue;
+            }
         }
         at[size_t(cell.text.size())] = int(text.size());
         QList<QTextLayout::FormatRange> formats;
@@ -356,7 +489,7 @@ std::unique_ptr<LaidBand> CellTemplate::layOut(const std::vector<QString> &value
         if (end < 0)
             return nullptr;
         bottom = qMax(bottom, end);
-        m_laid[c].insert(text, Laid{layout, end});
+        m_laid[c].insert(text, Laid{layout, nullptr, end});
         ++m_laidCount;
         band->m_layouts.push_back(std::move(layout));
     }

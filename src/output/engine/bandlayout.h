@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QFont>
+#include <QColor>
 #include <QHash>
 #include <QImage>
+#include <QRawFont>
 #include <QString>
 #include <QTextLayout>
 
@@ -70,11 +72,24 @@ public:
         QTextOption option;
         QString text; // with markers
         QList<QTextLayout::FormatRange> formats;
+        // A text of plain letters in one font that fits the line is placed
+        // from the font's advances, without shaping: they are what the
+        // layout would give (reports have no kerning nor ligatures).
+        bool direct = false;
+        QRawFont raw;
+        QColor color; // invalid: the painter's
+        qreal ascent = 0;
+        qreal lineHeight = 0;
+        qreal spacing = 0; // the font's letter spacing
     };
+
+    // A cell's line placed directly.
+    struct DirectLine;
 
 private:
     struct Laid {
         std::shared_ptr<QTextLayout> layout;
+        std::shared_ptr<const DirectLine> line;
         qreal bottom = 0;
     };
     // Values repeat from row to row (dates, types, Yes and No): their

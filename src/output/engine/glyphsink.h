@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QPointF>
+#include <QStringView>
 
+class QGlyphRun;
 class QPainter;
 class QTextLayout;
 
@@ -17,6 +19,9 @@ public:
     // QTextLayout::draw would; false (nothing painted) when the layout has
     // formats the sink leaves to the painter.
     virtual bool drawTextLayout(const QTextLayout &layout, const QPointF &position) = 0;
+    // Paints glyphs placed for `text` (one glyph per character, in order)
+    // in the painter's pen.
+    virtual void drawGlyphRun(const QPointF &position, const QGlyphRun &run, QStringView text) = 0;
 };
 
 // The painter's glyph sink, or null.

@@ -473,11 +473,24 @@ void PdfPaintEngine::drawTextItem(const QPointF &p, const QTextItem &textItem)
     emitText(found->runs, text, p - QPointF(0, found->ascent), m_pen.color());
 }
 
-bool PdfPaintEngine::drawTextLayout(const QTextLayout &layout, const QPointF &position)
+void PdfPaintEngine::drawGlyphRun(const QPointF &position, const QGlyphRun &run, QStringView text)
 {
-    // The painter hands its state over before each drawing call only.
+    takeState();
+    if (m_pen.style() != Qt::NoPen)
+        emitText({run}, text, position, m_pen.color());
+}
+
+void PdfPaintEngine::takeState()
+{
+    // The painter hands its state over before each of its own drawing
+    // calls only.
     if (state && state->state())
         updateState(*state);
+}
+
+bool PdfPaintEngine::drawTextLayout(const QTextLayout &layout, const QPointF &position)
+{
+    takeState();
     const QList<QTextLayout::FormatRange> formats = layout.formats();
     bool colored = false;
     for (const QTextLayout::FormatRange &range : formats) {

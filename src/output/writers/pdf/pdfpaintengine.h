@@ -41,6 +41,7 @@ public:
     Type type() const override;
 
     bool drawTextLayout(const QTextLayout &layout, const QPointF &position) override;
+    void drawGlyphRun(const QPointF &position, const QGlyphRun &run, QStringView text) override;
 
     // Ends the page being painted and starts the next.
     void newPage();
@@ -50,6 +51,7 @@ private:
     void startPage();
     void finishPage();
     void refuse(const QString &what);
+    void takeState();
     // Brings the clip and opacity of the content up to the painter's.
     void prepare(int fillAlpha, int strokeAlpha);
     bool setFill(const QBrush &brush);
