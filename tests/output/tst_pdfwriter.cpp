@@ -111,8 +111,10 @@ MemoryRows rowsFor(const QString &layoutText, int count, const std::function<QSt
 
 const QStringList &names()
 {
-    static const QStringList list{QStringLiteral("Zoë Ångström"), QStringLiteral("Łódź Office"),
-                                  QStringLiteral("Σωκράτης Παππάς"), QStringLiteral("Affluent Waffle"),
+    // Short enough to fit the client column: a wrapped name reads back in
+    // pieces wherever the reader puts the next line.
+    static const QStringList list{QStringLiteral("Zoë Åström"), QStringLiteral("Łódź Office"),
+                                  QStringLiteral("Σωκράτης"), QStringLiteral("Waffle ffi"),
                                   QStringLiteral("Plain Row")};
     return list;
 }

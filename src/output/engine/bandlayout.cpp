@@ -181,21 +181,29 @@ public:
         painter.setPen(Qt::black);
         GlyphSink *sink = glyphSinkOf(painter);
         const QPointF at(0, y);
-        for (const auto &layout : m_layouts)
-            if (!sink || !sink->drawTextLayout(*layout, at))
-                layout->draw(&painter, at);
-        for (const auto &line : m_lines) {
-            painter.setPen(line->color.isValid() ? line->color : QColor(Qt::black));
+        // In the order of the cells, which is the order the text reads in.
+        for (const Piece &piece : m_pieces) {
+            if (const auto &layout = piece.layout) {
+                painter.setPen(Qt::black);
+                if (!sink || !sink->drawTextLayout(*layout, at))
+                    layout->draw(&painter, at);
+                continue;
+            }
+            const CellTemplate::DirectLine &line = *piece.line;
+            painter.setPen(line.color.isValid() ? line.color : QColor(Qt::black));
             if (sink)
-                sink->drawGlyphRun(at, line->run, line->text);
+                sink->drawGlyphRun(at, line.run, line.text);
             else
-                painter.drawGlyphRun(at, line->run);
+                painter.drawGlyphRun(at, line.run);
         }
         painter.restore();
     }
 
-    std::vector<std::shared_ptr<QTextLayout>> m_layouts;
-    std::vector<std::shared_ptr<const CellTemplate::DirectLine>> m_lines;
+    struct Piece {
+        std::shared_ptr<QTextLayout> layout;
+        std::shared_ptr<const CellTemplate::DirectLine> line;
+    };
+    std::vector<Piece> m_pieces;
     qreal m_height = 0;
 };
 
@@ -457,10 +465,7 @@ std::unique_ptr<LaidBand> CellTemplate::layOut(const std::vector<QString> &value
         const auto kept = m_laid[c].constFind(text);
         if (kept != m_laid[c].cend()) {
             bottom = qMax(bottom, kept->bottom);
-            if (kept->line)
-                band->m_lines.push_back(kept->line);
-            else
-                band->m_layouts.push_back(kept->layout);
+            band->m_pieces.push_back({kept->layout, kept->line});
             continue;
         }
         if (cell.direct) {
@@ -469,7 +474,7 @@ std::unique_ptr<LaidBand> CellTemplate::layOut(const std::vector<QString> &value
                 bottom = qMax(bottom, end);
                 m_laid[c].insert(text, Laid{nullptr, line, end});
                 ++m_laidCount;
-                band->m_lines.push_back(std::move(line));
+                band->m_pieces.push_back({nullptr, std::move(line)});
                 continue;
             }
         }
@@ -491,7 +496,7 @@ std::unique_ptr<LaidBand> CellTemplate::layOut(const std::vector<QString> &value
         bottom = qMax(bottom, end);
         m_laid[c].insert(text, Laid{layout, nullptr, end});
         ++m_laidCount;
-        band->m_layouts.push_back(std::move(layout));
+        band->m_pieces.push_back({std::move(layout), nullptr});
     }
     band->m_height = bottom + m_bottom;
     return band;
