@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QGlyphRun>
+#include <QTextBoundaryFinder>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTextBlock>
@@ -164,9 +165,9 @@ void DocumentBand::paint(QPainter &painter, qreal y, qreal from, qreal visible) 
     painter.restore();
 }
 
-struct CellTemplate::DirectLine {
-    QGlyphRun run;
-    QString text;
+struct CellTemplate::DirectCell {
+    std::vector<QGlyphRun> lines;
+    QStringList texts; // of each line
     QColor color;
 };
 
@@ -189,19 +190,21 @@ public:
                     layout->draw(&painter, at);
                 continue;
             }
-            const CellTemplate::DirectLine &line = *piece.line;
-            painter.setPen(line.color.isValid() ? line.color : QColor(Qt::black));
-            if (sink)
-                sink->drawGlyphRun(at, line.run, line.text);
-            else
-                painter.drawGlyphRun(at, line.run);
+            const CellTemplate::DirectCell &cell = *piece.line;
+            painter.setPen(cell.color.isValid() ? cell.color : QColor(Qt::black));
+            for (size_t i = 0; i < cell.lines.size(); ++i) {
+                if (sink)
+                    sink->drawGlyphRun(at, cell.lines[i], cell.texts.at(qsizetype(i)));
+                else
+                    painter.drawGlyphRun(at, cell.lines[i]);
+            }
         }
         painter.restore();
     }
 
     struct Piece {
         std::shared_ptr<QTextLayout> layout;
-        std::shared_ptr<const CellTemplate::DirectLine> line;
+        std::shared_ptr<const CellTemplate::DirectCell> line;
     };
     std::vector<Piece> m_pieces;
     qreal m_height = 0;
@@ -264,9 +267,75 @@ void prepareDirect(CellTemplate::Cell &cell, const QFont &font, QImage &device)
     cell.direct = true;
 }
 
+// Where the cell's text breaks into lines, from the font's advances: the
+// ranges of the lines without their trailing spaces. False where the
+// layout might decide otherwise (a width near the edge, a word longer than
+// the line) or takes more lines than are laid out directly.
+bool breakLines(const CellTemplate::Cell &cell, const QString &text, const QList<quint32> &glyphs,
+                const std::vector<qreal> &advances, std::vector<std::pair<int, int>> &lines)
+{
+    // Widths closer to the edge than this are left to the layout.
+    constexpr qreal Margin = 0.5;
+    const qreal width = cell.lineWidth;
+    const int n = int(text.size());
+    std::vector<int> ends;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    for (qsizetype p = finder.toNextBoundary(); p > 0 && p < n; p = finder.toNextBoundary())
+        ends.push_back(int(p));
+    ends.push_back(n);
+    const QTextOption::WrapMode wrap = cell.option.wrapMode();
+    const bool wraps = wrap == QTextOption::WordWrap || wrap == QTextOption::WrapAtWordBoundaryOrAnywhere;
+    int lineFrom = 0;
+    int lineEnd = 0;     // without trailing spaces
+    qreal trailed = 0;   // the line's width with its trailing spaces
+    int from = 0;
+    for (int end : ends) {
+        int wordEnd = end;
+        while (wordEnd > from && text.at(wordEnd - 1) == QLatin1Char(' '))
+            --wordEnd;
+        qreal word = 0;
+        for (int i = from; i < wordEnd; ++i)
+            word += advances[size_t(i)];
+        qreal spaces = 0;
+        for (int i = wordEnd; i < end; ++i)
+            spaces += advances[size_t(i)];
+        // A glyph reaching past its advance counts at the end of a line.
+        qreal overhang = 0;
+        if (wordEnd > from) {
+            const quint32 g = glyphs[wordEnd - 1];
+            overhang = qMax<qreal>(0, cell.raw.boundingRect(g).right() - cell.raw.advancesForGlyphIndexes({g}).at(0).x());
+        }
+        const bool first = lineEnd == lineFrom && from == lineFrom;
+        bool newLine = false;
+        if (!first) {
+            const qreal tight = trailed + word;
+            if (tight > width + Margin)
+                newLine = true;
+            else if (tight + spaces + overhang > width - Margin)
+                return false;
+        }
+        if (newLine) {
+            if (!wraps)
+                return false;
+            lines.emplace_back(lineFrom, lineEnd);
+            lineFrom = from;
+            trailed = 0;
+        }
+        // A word longer than the line the layout breaks anywhere, or lets
+        // it run over.
+        if (lineFrom == from && word + overhang > width - Margin)
+            return false;
+        trailed += word + spaces;
+        lineEnd = wordEnd;
+        from = end;
+    }
+    lines.emplace_back(lineFrom, lineEnd);
+    return int(lines.size()) <= MaxDirectLines && (lines.size() == 1 || wraps);
+}
+
 // The cell's text placed from the font's advances; null when it is not
-// plain letters of the font or does not fit on one line.
-std::shared_ptr<const CellTemplate::DirectLine> directLine(const CellTemplate::Cell &cell, const QString &text, qreal *bottom)
+// plain letters of the font or the layout might break it otherwise.
+std::shared_ptr<const CellTemplate::DirectCell> directCell(const CellTemplate::Cell &cell, const QString &text, qreal *bottom)
 {
     for (QChar c : text)
         if (!plainLetter(c))
@@ -278,33 +347,44 @@ std::shared_ptr<const CellTemplate::DirectLine> directLine(const CellTemplate::C
     for (quint32 g : glyphs)
         if (g == 0)
             return nullptr; // drawn by another font
-    const QList<QPointF> advances = cell.raw.advancesForGlyphIndexes(glyphs);
-    QList<QPointF> positions(glyphs.size());
-    qreal x = 0;
-    for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        positions[i] = QPointF(x, 0);
-        x += advances[i].x() + cell.spacing;
-    }
-    // Near the edge the layout decides whether it breaks.
-    if (x > cell.lineWidth - 0.01)
+    const QList<QPointF> raw = cell.raw.advancesForGlyphIndexes(glyphs);
+    std::vector<qreal> advances(size_t(raw.size()));
+    for (qsizetype i = 0; i < raw.size(); ++i)
+        advances[size_t(i)] = raw[i].x() + cell.spacing;
+    std::vector<std::pair<int, int>> ranges;
+    if (!breakLines(cell, text, glyphs, advances, ranges))
         return nullptr;
     const Qt::Alignment h = cell.option.alignment() & Qt::AlignHorizontal_Mask;
-    qreal offset = 0;
-    if (h & (Qt::AlignRight | Qt::AlignTrailing))
-        offset = cell.lineWidth - x;
-    else if (h & Qt::AlignHCenter)
-        offset = (cell.lineWidth - x) / 2;
-    const QPointF shift(cell.origin.x() + offset, cell.origin.y() + cell.ascent);
-    for (QPointF &p : positions)
-        p += shift;
-    auto line = std::make_shared<CellTemplate::DirectLine>();
-    line->run.setRawFont(cell.raw);
-    line->run.setGlyphIndexes(glyphs);
-    line->run.setPositions(positions);
-    line->text = text;
-    line->color = cell.color;
-    *bottom = cell.origin.y() + cell.lineHeight;
-    return line;
+    const bool right = h & (Qt::AlignRight | Qt::AlignTrailing);
+    const bool centre = h & Qt::AlignHCenter;
+    // Lines after the first start where the layout's trailing spaces end;
+    // only left aligned text is broken here.
+    if (ranges.size() > 1 && (right || centre))
+        return nullptr;
+    auto laid = std::make_shared<CellTemplate::DirectCell>();
+    laid->color = cell.color;
+    qreal y = cell.origin.y();
+    for (const auto &[from, to] : ranges) {
+        QList<QPointF> positions(to - from);
+        qreal x = 0;
+        for (int i = from; i < to; ++i) {
+            positions[i - from] = QPointF(x, 0);
+            x += advances[size_t(i)];
+        }
+        const qreal offset = right ? cell.lineWidth - x : centre ? (cell.lineWidth - x) / 2 : 0;
+        const QPointF shift(cell.origin.x() + offset, y + cell.ascent);
+        for (QPointF &p : positions)
+            p += shift;
+        QGlyphRun run;
+        run.setRawFont(cell.raw);
+        run.setGlyphIndexes(glyphs.mid(from, to - from));
+        run.setPositions(positions);
+        laid->lines.push_back(run);
+        laid->texts.append(text.mid(from, to - from));
+        y += cell.lineHeight + cell.lineGap;
+    }
+    *bottom = y - cell.lineGap;
+    return laid;
 }
 
 // Lays out `text` as a cell's lines from its origin; the bottom of the
@@ -470,7 +550,7 @@ std::unique_ptr<LaidBand> CellTemplate::layOut(const std::vector<QString> &value
         }
         if (cell.direct) {
             qreal end = 0;
-            if (auto line = directLine(cell, text, &end)) {
+            if (auto line = directCell(cell, text, &end)) {
                 bottom = qMax(bottom, end);
                 m_laid[c].insert(text, Laid{nullptr, line, end});
                 ++m_laidCount;

@@ -72,9 +72,9 @@ public:
         QTextOption option;
         QString text; // with markers
         QList<QTextLayout::FormatRange> formats;
-        // A text of plain letters in one font that fits the line is placed
-        // from the font's advances, without shaping: they are what the
-        // layout would give (reports have no kerning nor ligatures).
+        // A text of plain letters in one font is placed and broken into
+        // lines from the font's advances, without shaping: they are what
+        // the layout would give (reports have no kerning nor ligatures).
         bool direct = false;
         QRawFont raw;
         QColor color; // invalid: the painter's
@@ -83,13 +83,13 @@ public:
         qreal spacing = 0; // the font's letter spacing
     };
 
-    // A cell's line placed directly.
-    struct DirectLine;
+    // A cell's lines placed directly.
+    struct DirectCell;
 
 private:
     struct Laid {
         std::shared_ptr<QTextLayout> layout;
-        std::shared_ptr<const DirectLine> line;
+        std::shared_ptr<const DirectCell> line;
         qreal bottom = 0;
     };
     // Values repeat from row to row (dates, types, Yes and No): their
