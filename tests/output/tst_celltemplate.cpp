@@ -51,6 +51,8 @@ class CellTemplateTest : public QObject {
 private slots:
     void rowLooksAsTheDocumentLaysItOut_data();
     void rowLooksAsTheDocumentLaysItOut();
+    void renumberedBandIsTheNewText_data();
+    void renumberedBandIsTheNewText();
 };
 
 void CellTemplateTest::rowLooksAsTheDocumentLaysItOut_data()
@@ -89,6 +91,40 @@ void CellTemplateTest::rowLooksAsTheDocumentLaysItOut()
     const int differ = differingPixels(paintBand(*direct, width), paintBand(document, width), &ink);
     QVERIFY(ink > 0 || values.join(QString()).isEmpty());
     QVERIFY2(differ <= ink / 100, qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(differ).arg(ink)));
+}
+
+void CellTemplateTest::renumberedBandIsTheNewText_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<bool>("renumbered");
+    const QString footer = QStringLiteral("<hr/><table width=\"100%\"><tr><td>Copper Room 2</td>"
+                                          "<td align=\"right\">Page %1 of %2</td></tr></table>");
+    QTest::newRow("page number") << footer.arg(3).arg(12) << footer.arg(4).arg(12) << true;
+    QTest::newRow("both numbers") << footer.arg(19).arg(20) << footer.arg(20).arg(20) << true;
+    QTest::newRow("longer number") << footer.arg(9).arg(12) << footer.arg(10).arg(12) << false;
+    QTest::newRow("digit of a tag") << QStringLiteral("<p style=\"margin-left: 10px\">Page 1</p>")
+                                    << QStringLiteral("<p style=\"margin-left: 90px\">Page 1</p>") << false;
+    QTest::newRow("character reference") << QStringLiteral("<p>&#8211; 1</p>") << QStringLiteral("<p>&#8212; 1</p>") << false;
+    QTest::newRow("text") << QStringLiteral("<p>Page 1</p>") << QStringLiteral("<p>Side 1</p>") << false;
+}
+
+void CellTemplateTest::renumberedBandIsTheNewText()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, next);
+    QFETCH(bool, renumbered);
+    const qreal width = 1500;
+    DocumentBand band(html, QString::fromLatin1(style), width, 0);
+    const QImage before = paintBand(band, width);
+    QCOMPARE(band.renumber(html, next), renumbered);
+    const DocumentBand fresh(renumbered ? next : html, QString::fromLatin1(style), width, 0);
+    QCOMPARE(band.height(), fresh.height());
+    int ink = 0;
+    QCOMPARE(differingPixels(paintBand(band, width), paintBand(fresh, width), &ink), 0);
+    QVERIFY(ink > 0);
+    if (renumbered)
+        QVERIFY(differingPixels(before, paintBand(band, width), &ink) > 0);
 }
 
 QTEST_MAIN(CellTemplateTest)

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
@@ -170,6 +171,71 @@ struct CellTemplate::DirectCell {
     QStringList texts; // of each line
     QColor color;
 };
+
+namespace {
+
+// Where the digits of an html text's own text are: not those of tags nor
+// of character references.
+std::vector<qsizetype> textDigits(const QString &html)
+{
+    std::vector<qsizetype> digits;
+    bool inTag = false;
+    bool inReference = false;
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        const QChar c = html.at(i);
+        if (inTag) {
+            inTag = c != QLatin1Char('>');
+        } else if (inReference) {
+            inReference = c.isLetterOrNumber() || c == QLatin1Char('#');
+        } else if (c == QLatin1Char('<')) {
+            inTag = true;
+        } else if (c == QLatin1Char('&')) {
+            inReference = true;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            digits.push_back(i);
+        }
+    }
+    return digits;
+}
+
+} // namespace
+
+bool DocumentBand::renumber(const QString &html, const QString &next)
+{
+    if (html.size() != next.size())
+        return false;
+    const std::vector<qsizetype> digits = textDigits(html);
+    std::vector<bool> digit(size_t(html.size()), false);
+    for (qsizetype at : digits)
+        digit[size_t(at)] = true;
+    for (qsizetype i = 0; i < html.size(); ++i)
+        if (html.at(i) != next.at(i) && (!digit[size_t(i)] || !next.at(i).isDigit()))
+            return false;
+    // The document's digits stand in the order of the html's.
+    const QString text = m_document->toRawText();
+    std::vector<int> positions;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'))
+            positions.push_back(int(i));
+    if (positions.size() != digits.size())
+        return false;
+    for (size_t k = 0; k < digits.size(); ++k)
+        if (m_document->characterAt(positions[k]) != html.at(digits[k]))
+            return false;
+    m_document->setUndoRedoEnabled(false);
+    QTextCursor cursor(m_document.get());
+    cursor.beginEditBlock();
+    for (size_t k = 0; k < digits.size(); ++k) {
+        const QChar now = next.at(digits[k]);
+        if (now == html.at(digits[k]))
+            continue;
+        cursor.setPosition(positions[k]);
+        cursor.setPosition(positions[k] + 1, QTextCursor::KeepAnchor);
+        cursor.insertText(QString(now));
+    }
+    cursor.endEditBlock();
+    return true;
+}
 
 namespace {
 

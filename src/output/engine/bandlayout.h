@@ -46,6 +46,11 @@ public:
     ~DocumentBand() override;
     qreal height() const override;
     void paint(QPainter &painter, qreal y, qreal from, qreal visible) const override;
+    // Makes the band laid out for `html` the band for `next`, which
+    // differs from it only in digits of the text (a page footer's "Page 3
+    // of 12"): only the changed lines are laid out again. False, the band
+    // unchanged, when they differ otherwise.
+    bool renumber(const QString &html, const QString &next);
 
 private:
     std::unique_ptr<QTextDocument> m_document;
