@@ -208,7 +208,7 @@ void PdfWriterTest::pagesLookAsQtWritesThem_data()
 {
     QTest::addColumn<QString>("layout");
     QTest::addColumn<int>("rows");
-    QTest::newRow("sessionlist") << "sessionlist" << 60;
+    QTest::newRow("sessionlist") << "sessionlist" << 70;
     QTest::newRow("invoice") << "invoice" << 30;
     QTest::newRow("clientlist") << "clientlist" << 60;
 }
@@ -224,7 +224,9 @@ void PdfWriterTest::pagesLookAsQtWritesThem()
     QString error;
     QVERIFY2(writePdf(*r.report, ours, layout, &error), qPrintable(error));
     QVERIFY(writeWithQt(*r.report, qts));
-    for (int page = 1; page <= qMin(2, r.report->pageCount()); ++page) {
+    // From the second page on, the page header and column heading are drawn
+    // from what the first pages kept.
+    for (int page = 1; page <= qMin(3, r.report->pageCount()); ++page) {
         const int mine = inkOf(ours, page, r.dir.path());
         const int theirs = inkOf(qts, page, r.dir.path());
         QVERIFY2(theirs > 1000, qPrintable(QString::number(theirs)));

@@ -373,9 +373,9 @@ struct BandedReport::Impl {
                 || pageBand(BandKind::PageFooter, page, pageTotal, &footer) < 0)
                 return false;
             if (header)
-                header->paint(*painter, 0, 0, qMin(header->height(), top));
+                header->paintRepeated(*painter, 0, 0, qMin(header->height(), top));
             if (footer)
-                footer->paint(*painter, height - footer->height(), 0, footer->height());
+                footer->paintRepeated(*painter, height - footer->height(), 0, footer->height());
         }
         following.top = top;
         following.bottom = bottom;
@@ -424,7 +424,7 @@ struct BandedReport::Impl {
                 if (!wantsColumn)
                     return;
                 if (painter)
-                    column->paint(*painter, y, 0, columnHeight);
+                    column->paintRepeated(*painter, y, 0, columnHeight);
                 y += columnHeight;
                 columnShown = true;
             };

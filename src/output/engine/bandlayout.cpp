@@ -16,6 +16,8 @@
 
 #include <QSet>
 
+#include <atomic>
+
 namespace bw::output {
 
 namespace {
@@ -138,8 +140,19 @@ bool checkBandHtml(const QString &html, QString *why)
     return false;
 }
 
+namespace {
+
+quint64 nextSerial()
+{
+    static std::atomic<quint64> serial{0};
+    return ++serial;
+}
+
+} // namespace
+
 DocumentBand::DocumentBand(const QString &html, const QString &style, qreal width, qreal pageHeight)
     : m_device(pageDevice())
+    , m_serial(nextSerial())
 {
     m_document = makeDocument(html, style, width, pageHeight, m_device);
 }
@@ -200,6 +213,19 @@ std::vector<qsizetype> textDigits(const QString &html)
 
 } // namespace
 
+void DocumentBand::paintRepeated(QPainter &painter, qreal y, qreal from, qreal visible) const
+{
+    GlyphSink *sink = glyphSinkOf(painter);
+    if (!sink) {
+        paint(painter, y, from, visible);
+        return;
+    }
+    QByteArray key = QByteArray::number(m_serial);
+    for (qreal v : {y, from, visible})
+        key += ' ' + QByteArray::number(v, 'f', 3);
+    sink->drawRepeatable(key, [&] { paint(painter, y, from, visible); });
+}
+
 bool DocumentBand::renumber(const QString &html, const QString &next)
 {
     if (html.size() != next.size())
@@ -234,6 +260,7 @@ bool DocumentBand::renumber(const QString &html, const QString &next)
         cursor.insertText(QString(now));
     }
     cursor.endEditBlock();
+    m_serial = nextSerial();
     return true;
 }
 

@@ -36,6 +36,12 @@ public:
     virtual qreal height() const = 0;
     // Paints the part [from, from + visible) of the band with its top at y.
     virtual void paint(QPainter &painter, qreal y, qreal from, qreal visible) const = 0;
+    // The same for a band painted on page after page (a page header): a
+    // device that can keep what was painted repeats it.
+    virtual void paintRepeated(QPainter &painter, qreal y, qreal from, qreal visible) const
+    {
+        paint(painter, y, from, visible);
+    }
 };
 
 // A band laid out by Qt's rich text. With a page height, the band is laid
@@ -46,6 +52,7 @@ public:
     ~DocumentBand() override;
     qreal height() const override;
     void paint(QPainter &painter, qreal y, qreal from, qreal visible) const override;
+    void paintRepeated(QPainter &painter, qreal y, qreal from, qreal visible) const override;
     // Makes the band laid out for `html` the band for `next`, which
     // differs from it only in digits of the text (a page footer's "Page 3
     // of 12"): only the changed lines are laid out again. False, the band
@@ -55,6 +62,7 @@ public:
 private:
     std::unique_ptr<QTextDocument> m_document;
     QImage m_device;
+    quint64 m_serial; // tells the band's text from any other
 };
 
 // A band that is one table row of plain text cells, laid out once with

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QPointF>
 #include <QStringView>
+
+#include <functional>
 
 class QGlyphRun;
 class QPainter;
@@ -22,6 +25,10 @@ public:
     // Paints glyphs placed for `text` (one glyph per character, in order)
     // in the painter's pen.
     virtual void drawGlyphRun(const QPointF &position, const QGlyphRun &run, QStringView text) = 0;
+    // Paints what `paint` paints with the painter; what is painted again
+    // under the same key, in the same state, the sink may repeat from what
+    // it kept instead.
+    virtual void drawRepeatable(const QByteArray &key, const std::function<void()> &paint) = 0;
 };
 
 // The painter's glyph sink, or null.

@@ -70,6 +70,18 @@ QByteArray PdfPages::imageName(const QImage &image, qint64 key)
     return name;
 }
 
+QByteArray PdfPages::formName(const QByteArray &content)
+{
+    const int id = m_file.reserve();
+    // In the coordinates of the page it is drawn in, which hold it whole.
+    m_file.writeCompressedStream(id, "/Type/XObject/Subtype/Form/BBox[-100000 -100000 100000 100000]/Resources "
+                                         + QByteArray::number(m_resourcesId) + " 0 R",
+                                 content);
+    const QByteArray name = "Fm" + QByteArray::number(++m_formCount);
+    m_imageResources += "/" + name + " " + QByteArray::number(id) + " 0 R";
+    return name;
+}
+
 QByteArray PdfPages::opacityName(int fill, int stroke)
 {
     const int key = fill * 256 + stroke;

@@ -26,6 +26,8 @@ public:
     // The resource name of an image, written the first time it is used;
     // `key` names images drawn again (0: not kept).
     QByteArray imageName(const QImage &image, qint64 key);
+    // The resource name of a form of this content, written at once.
+    QByteArray formName(const QByteArray &content);
     // The resource name of a graphics state with these opacities (0-255).
     QByteArray opacityName(int fill, int stroke);
     // Hands a page's content over; it is written once compressed.
@@ -46,6 +48,7 @@ private:
     QHash<qint64, QByteArray> m_images;
     QByteArray m_imageResources;
     int m_imageCount = 0;
+    int m_formCount = 0;
     QHash<int, QByteArray> m_opacities;
     QByteArray m_opacityResources;
     std::shared_ptr<Pending> m_pending;

@@ -22,6 +22,8 @@ constexpr int KeptShapes = 2000;
 constexpr double NegligibleShift = 0.5;
 
 constexpr int Opaque = 255 * 256 + 255;
+// Parts painted again kept as forms, at most.
+constexpr int KeptRepeats = 512;
 
 QPaintEngine::PaintEngineFeatures features()
 {
@@ -199,7 +201,7 @@ void PdfPaintEngine::prepare(int fillAlpha, int strokeAlpha)
         m_fillKnown = m_strokeKnown = m_dashKnown = false;
         m_lineWidth = -1;
         m_cap = m_join = -1;
-        m_alpha = Opaque;
+        m_alpha = m_baseAlpha;
         if (m_clipOn) {
             if (m_clip.isEmpty())
                 m_content += "0 0 0 0 re";
@@ -376,7 +378,7 @@ void PdfPaintEngine::drawLines(const QLineF *lines, int count)
 {
     if (m_pen.style() == Qt::NoPen)
         return;
-    prepare(m_alpha / 256, qRound(m_pen.color().alpha() * m_opacity));
+    prepare(m_alpha < 0 ? 255 : m_alpha / 256, qRound(m_pen.color().alpha() * m_opacity));
     if (!setStroke(m_pen))
         return;
     for (int i = 0; i < count; ++i) {
@@ -478,6 +480,59 @@ void PdfPaintEngine::drawGlyphRun(const QPointF &position, const QGlyphRun &run,
     takeState();
     if (m_pen.style() != Qt::NoPen)
         emitText({run}, text, position, m_pen.color());
+}
+
+void PdfPaintEngine::drawRepeatable(const QByteArray &key, const std::function<void()> &paint)
+{
+    takeState();
+    if (m_recording) {
+        paint();
+        return;
+    }
+    // Kept for the transform and clip it was painted in.
+    QByteArray full = key + '|';
+    appendMatrix(full, m_matrix);
+    if (m_clipOn) {
+        const QRectF box = m_clip.boundingRect();
+        for (qreal v : {box.x(), box.y(), box.width(), box.height(), qreal(m_clip.elementCount())}) {
+            full += ' ';
+            appendNumber(full, v);
+        }
+    }
+    if (m_repeats.size() > KeptRepeats) {
+        for (auto it = m_repeats.begin(); it != m_repeats.end();)
+            it = it->name.isEmpty() ? m_repeats.erase(it) : std::next(it);
+        if (m_repeats.size() > KeptRepeats) {
+            paint();
+            return;
+        }
+    }
+    Repeat &repeat = m_repeats[full];
+    ++repeat.count;
+    // What is painted once stays in the page; from the second time it is
+    // a form the pages draw.
+    if (repeat.name.isEmpty() && repeat.count < 2) {
+        paint();
+        return;
+    }
+    prepare(m_alpha / 256, m_alpha % 256);
+    if (repeat.name.isEmpty()) {
+        QByteArray page = std::move(m_content);
+        m_content = "q\n";
+        m_recording = true;
+        m_baseAlpha = -1;
+        m_alpha = -1;
+        m_clipDirty = true;
+        paint();
+        m_content += "Q\n";
+        repeat.name = m_pages.formName(m_content);
+        m_content = std::move(page);
+        m_recording = false;
+        m_baseAlpha = Opaque;
+    }
+    m_content += "/" + repeat.name + " Do\n";
+    // The form leaves the page's state as it was; the painter's may differ.
+    m_clipDirty = true;
 }
 
 void PdfPaintEngine::takeState()

@@ -42,6 +42,7 @@ public:
 
     bool drawTextLayout(const QTextLayout &layout, const QPointF &position) override;
     void drawGlyphRun(const QPointF &position, const QGlyphRun &run, QStringView text) override;
+    void drawRepeatable(const QByteArray &key, const std::function<void()> &paint) override;
 
     // Ends the page being painted and starts the next.
     void newPage();
@@ -88,6 +89,17 @@ private:
     QList<qreal> m_dash;
     bool m_dashKnown = false;
     int m_alpha = 255 * 256 + 255;
+    // What a restore brings the opacity back to: opaque on a page, not
+    // known inside a form (it is the page's where the form is drawn).
+    int m_baseAlpha = 255 * 256 + 255;
+
+    // Parts painted again and again (page headers), kept as forms.
+    struct Repeat {
+        int count = 0;
+        QByteArray name; // of the form, once kept
+    };
+    QHash<QByteArray, Repeat> m_repeats;
+    bool m_recording = false;
 
     struct Shaped {
         QList<QGlyphRun> runs;
