@@ -59,6 +59,12 @@ bool writePdf(PageSource &report, const QString &path, const QString &title, QSt
         const bool cancelled = !painted && why.isEmpty();
         if (document.unsupported().isEmpty() || cancelled) {
             if (!painted) {
+                // A page refused because a write failed says so.
+                if (!cancelled && file.error() != QFileDevice::NoError) {
+                    cannotWrite(path, file, error);
+                    file.cancelWriting();
+                    return false;
+                }
                 file.cancelWriting();
                 if (error)
                     *error = why;

@@ -343,16 +343,23 @@ void PdfPaintEngine::paint(bool fill, bool stroke, bool oddEven)
         m_content += "S\n";
 }
 
+bool PdfPaintEngine::startShape(bool filled, bool &fill, bool &stroke)
+{
+    fill = filled && m_brush.style() != Qt::NoBrush;
+    stroke = m_pen.style() != Qt::NoPen;
+    if (!fill && !stroke)
+        return false;
+    prepare(qRound(m_brush.color().alpha() * m_opacity), qRound(m_pen.color().alpha() * m_opacity));
+    fill = fill && setFill(m_brush);
+    stroke = setStroke(m_pen);
+    return fill || stroke;
+}
+
 void PdfPaintEngine::drawRects(const QRectF *rects, int count)
 {
-    bool fill = m_brush.style() != Qt::NoBrush;
-    bool stroke = m_pen.style() != Qt::NoPen;
-    if (!fill && !stroke)
-        return;
-    prepare(qRound(m_brush.color().alpha() * m_opacity), qRound(m_pen.color().alpha() * m_opacity));
-    fill = setFill(m_brush);
-    stroke = setStroke(m_pen);
-    if (!fill && !stroke)
+    bool fill = false;
+    bool stroke = false;
+    if (!startShape(true, fill, stroke))
         return;
     for (int i = 0; i < count; ++i) {
         if (m_matrix.type() <= QTransform::TxScale) {
@@ -392,14 +399,9 @@ void PdfPaintEngine::drawLines(const QLineF *lines, int count)
 
 void PdfPaintEngine::drawPath(const QPainterPath &path)
 {
-    bool fill = m_brush.style() != Qt::NoBrush;
-    bool stroke = m_pen.style() != Qt::NoPen;
-    if ((!fill && !stroke) || path.isEmpty())
-        return;
-    prepare(qRound(m_brush.color().alpha() * m_opacity), qRound(m_pen.color().alpha() * m_opacity));
-    fill = setFill(m_brush);
-    stroke = setStroke(m_pen);
-    if (!fill && !stroke)
+    bool fill = false;
+    bool stroke = false;
+    if (path.isEmpty() || !startShape(true, fill, stroke))
         return;
     pathOps(m_matrix.map(path));
     paint(fill, stroke, path.fillRule() == Qt::OddEvenFill);
@@ -410,14 +412,9 @@ void PdfPaintEngine::drawPolygon(const QPointF *points, int count, PolygonDrawMo
     if (count < 2)
         return;
     const bool polyline = mode == PolylineMode;
-    bool fill = !polyline && m_brush.style() != Qt::NoBrush;
-    bool stroke = m_pen.style() != Qt::NoPen;
-    if (!fill && !stroke)
-        return;
-    prepare(qRound(m_brush.color().alpha() * m_opacity), qRound(m_pen.color().alpha() * m_opacity));
-    fill = fill && setFill(m_brush);
-    stroke = setStroke(m_pen);
-    if (!fill && !stroke)
+    bool fill = false;
+    bool stroke = false;
+    if (!startShape(!polyline, fill, stroke))
         return;
     for (int i = 0; i < count; ++i) {
         point(m_matrix.map(points[i]));

@@ -55,6 +55,9 @@ private:
     void takeState();
     // Brings the clip and opacity of the content up to the painter's.
     void prepare(int fillAlpha, int strokeAlpha);
+    // Sets the content up for a shape of the painter's pen and (when
+    // `filled`) brush; false when nothing is to be painted.
+    bool startShape(bool filled, bool &fill, bool &stroke);
     bool setFill(const QBrush &brush);
     bool setStroke(const QPen &pen);
     void setFillColor(const QColor &color);
