@@ -112,10 +112,11 @@ MemoryRows rowsFor(const QString &layoutText, int count, const std::function<QSt
 const QStringList &names()
 {
     // Short enough to fit the client column: a wrapped name reads back in
-    // pieces wherever the reader puts the next line.
+    // pieces wherever the reader puts the next line. The last has a mark
+    // the shaper combines, so its text goes beside the glyphs.
     static const QStringList list{QStringLiteral("Zoë Åström"), QStringLiteral("Łódź Office"),
                                   QStringLiteral("Σωκράτης"), QStringLiteral("Waffle ffi"),
-                                  QStringLiteral("Plain Row")};
+                                  QStringLiteral("Plain Row"), QStringLiteral("Dvořák e\u0301")};
     return list;
 }
 
