@@ -6,7 +6,8 @@
 
 namespace bw::output {
 
-struct PdfPages::Pending {
+// A page being compressed on the worker.
+struct PdfPendingPage {
     int content = 0;
     int page = 0;
     QByteArray packed;
@@ -118,7 +119,7 @@ void PdfPages::writePending()
 
 void PdfPages::finishPage(QByteArray content)
 {
-    auto next = std::make_shared<Pending>();
+    auto next = std::make_shared<PdfPendingPage>();
     next->content = m_file.reserve();
     next->page = m_file.reserve();
     m_worker.start([next, content = std::move(content)] {

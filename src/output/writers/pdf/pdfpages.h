@@ -14,6 +14,8 @@ class QImage;
 
 namespace bw::output {
 
+struct PdfPendingPage;
+
 // The document level of a PDF being written: pages streamed to the file as
 // they are finished (each compressed on a worker while the next one is
 // painted), the images and fonts they share, and the trailer.
@@ -36,7 +38,6 @@ public:
     bool failed() const { return m_file.failed(); }
 
 private:
-    struct Pending;
     void writePending();
 
     PdfFile m_file;
@@ -51,7 +52,7 @@ private:
     int m_formCount = 0;
     QHash<int, QByteArray> m_opacities;
     QByteArray m_opacityResources;
-    std::shared_ptr<Pending> m_pending;
+    std::shared_ptr<PdfPendingPage> m_pending;
     QThreadPool m_worker;
 };
 
