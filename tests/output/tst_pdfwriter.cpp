@@ -158,6 +158,7 @@ private slots:
     void pagesLookAsQtWritesThem_data();
     void pagesLookAsQtWritesThem();
     void imageWrittenOnceForEveryPage();
+    void boldMadeUpByTheFontEngineTakesQtsWriter();
     void fontWithoutOutlinesTakesQtsWriter();
 };
 
@@ -282,6 +283,27 @@ void PdfWriterTest::imageWrittenOnceForEveryPage()
     QVERIFY(tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).contains(QStringLiteral("smask")));
     const int ink = inkOf(pdf, 1, r.dir.path());
     QVERIFY(ink > 0);
+}
+
+void PdfWriterTest::boldMadeUpByTheFontEngineTakesQtsWriter()
+{
+    // A family of one regular face: its bold is drawn by emboldening the
+    // outlines, which an embedded subset would not show.
+    const QString family = QStringLiteral("DejaVu Math TeX Gyre");
+    if (!QFontDatabase::families().contains(family))
+        QSKIP("DejaVu Math TeX Gyre is not installed (scripts/install-deps.sh).");
+    Report r;
+    const auto name = [](int row) { return QStringLiteral("Ångström %1").arg(row, 3, 10, QLatin1Char('0')); };
+    build(r, QStringLiteral("sessionlist"), 40, name,
+          QStringLiteral("td, th, body { font-family: \"%1\"; font-weight: bold; }").arg(family));
+    const QString pdf = r.dir.filePath(QStringLiteral("out.pdf"));
+    QString error;
+    QVERIFY2(writePdf(*r.report, pdf, QStringLiteral("Session List"), &error), qPrintable(error));
+    const QString info = tool(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY2(!info.contains(QRegularExpression(QStringLiteral("Producer:\\s+Brindlework"))), qPrintable(info));
+    const QString text = pdfText(pdf);
+    for (int row = 0; row < 40; ++row)
+        QVERIFY2(text.count(name(row)) == 1, qPrintable(name(row)));
 }
 
 void PdfWriterTest::fontWithoutOutlinesTakesQtsWriter()

@@ -27,6 +27,15 @@ QByteArray nameOf(const QRawFont &raw)
     return name.isEmpty() ? QByteArray("Font") : name;
 }
 
+// Made bold or slanted by the font engine, or of varying outlines: the
+// embedded outlines would not be the glyphs shown.
+bool embeddable(const QRawFont &raw, const TrueTypeFont &font)
+{
+    const bool madeBold = raw.weight() >= QFont::Bold && !font.boldFace();
+    const bool madeSlanted = raw.style() != QFont::StyleNormal && !font.italic();
+    return !madeBold && !madeSlanted && !font.variable();
+}
+
 QByteArray hex4(unsigned value)
 {
     char text[8];
@@ -52,7 +61,7 @@ PdfFont *PdfFonts::fontFor(const QRawFont &raw)
     PdfFont *font = m_byName.value(key);
     if (!font && !m_refused.contains(key)) {
         auto made = std::make_unique<PdfFont>();
-        if (made->font.load(raw)) {
+        if (made->font.load(raw) && embeddable(raw, made->font)) {
             made->resourceName = "F" + QByteArray::number(qsizetype(m_fonts.size() + 1));
             made->id = m_file.reserve();
             made->baseName = nameOf(raw);

@@ -63,7 +63,8 @@ public:
     explicit PdfFonts(PdfFile &file);
     ~PdfFonts();
 
-    // Null when the font cannot be embedded (no TrueType outlines).
+    // Null when the font cannot be embedded as it is drawn (no TrueType
+    // outlines, a bold or slant made up by the font engine).
     PdfFont *fontFor(const QRawFont &raw);
     // Entries of the /Font resource dictionary.
     QByteArray resources() const;

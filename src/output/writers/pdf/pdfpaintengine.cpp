@@ -631,7 +631,7 @@ void PdfPaintEngine::emitText(const QList<QGlyphRun> &runs, QStringView text, co
     for (const QGlyphRun &run : runs) {
         PdfFont *font = m_pages.fonts().fontFor(run.rawFont());
         if (!font) {
-            refuse(QCoreApplication::translate("bw::pdfpaintengine", "the font %1, which has no TrueType outlines")
+            refuse(QCoreApplication::translate("bw::pdfpaintengine", "the font %1, whose glyphs cannot be embedded as they are drawn")
                        .arg(run.rawFont().familyName()));
             return;
         }

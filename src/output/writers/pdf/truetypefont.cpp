@@ -80,7 +80,12 @@ bool TrueTypeFont::load(const QRawFont &font)
     if (m_unitsPerEm <= 0)
         return false;
     m_box = QRect(QPoint(s16(m_head, 36), s16(m_head, 38)), QPoint(s16(m_head, 40), s16(m_head, 42)));
-    m_italic = u16(m_head, 44) & 0x2;
+    // macStyle, and the OS/2 table's fsSelection.
+    const QByteArray os2 = font.fontTable("OS/2");
+    const quint16 selection = os2.size() >= 64 ? u16(os2, 62) : 0;
+    m_italic = (u16(m_head, 44) & 0x2) || (selection & 0x1);
+    m_boldFace = (u16(m_head, 44) & 0x1) || (selection & 0x20);
+    m_variable = !font.fontTable("fvar").isEmpty();
     const bool longOffsets = s16(m_head, 50) == 1;
     const int glyphs = u16(m_maxp, 4);
     m_ascent = s16(m_hhea, 4);

@@ -24,6 +24,12 @@ public:
     int ascent() const { return m_ascent; }
     int descent() const { return m_descent; }
     bool italic() const { return m_italic; }
+    // As the font file says of itself; a bold or italic drawn from a face
+    // without it is made up by the font engine, not in the outlines.
+    bool boldFace() const { return m_boldFace; }
+    // Outlines that vary by weight or width: the file holds only the
+    // default ones.
+    bool variable() const { return m_variable; }
 
     // The font file with the glyphs marked in `used` and those their
     // composites are built from; every other glyph is left empty.
@@ -39,6 +45,8 @@ private:
     int m_ascent = 0;
     int m_descent = 0;
     bool m_italic = false;
+    bool m_boldFace = false;
+    bool m_variable = false;
 };
 
 } // namespace bw::output
