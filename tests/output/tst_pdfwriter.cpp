@@ -158,8 +158,8 @@ private slots:
     void pagesLookAsQtWritesThem_data();
     void pagesLookAsQtWritesThem();
     void imageWrittenOnceForEveryPage();
-    void boldMadeUpByTheFontEngineTakesQtsWriter();
-    void fontWithoutOutlinesTakesQtsWriter();
+    void fontTheWriterCannotEmbedTakesQtsWriter_data();
+    void fontTheWriterCannotEmbedTakesQtsWriter();
 };
 
 void PdfWriterTest::everyRowOnceInReadingOrder()
@@ -285,37 +285,30 @@ void PdfWriterTest::imageWrittenOnceForEveryPage()
     QVERIFY(ink > 0);
 }
 
-void PdfWriterTest::boldMadeUpByTheFontEngineTakesQtsWriter()
+void PdfWriterTest::fontTheWriterCannotEmbedTakesQtsWriter_data()
 {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<QString>("name");
+    // Noto Sans CJK keeps its outlines as CFF, which this writer does not
+    // embed.
+    QTest::newRow("outlines in CFF") << "Noto Sans CJK SC" << "normal" << "佐藤健";
     // A family of one regular face: its bold is drawn by emboldening the
     // outlines, which an embedded subset would not show.
-    const QString family = QStringLiteral("DejaVu Math TeX Gyre");
-    if (!QFontDatabase::families().contains(family))
-        QSKIP("DejaVu Math TeX Gyre is not installed (scripts/install-deps.sh).");
-    Report r;
-    const auto name = [](int row) { return QStringLiteral("Ångström %1").arg(row, 3, 10, QLatin1Char('0')); };
-    build(r, QStringLiteral("sessionlist"), 40, name,
-          QStringLiteral("td, th, body { font-family: \"%1\"; font-weight: bold; }").arg(family));
-    const QString pdf = r.dir.filePath(QStringLiteral("out.pdf"));
-    QString error;
-    QVERIFY2(writePdf(*r.report, pdf, QStringLiteral("Session List"), &error), qPrintable(error));
-    const QString info = tool(QStringLiteral("pdfinfo"), {pdf});
-    QVERIFY2(!info.contains(QRegularExpression(QStringLiteral("Producer:\\s+Brindlework"))), qPrintable(info));
-    const QString text = pdfText(pdf);
-    for (int row = 0; row < 40; ++row)
-        QVERIFY2(text.count(name(row)) == 1, qPrintable(name(row)));
+    QTest::newRow("bold made up") << "DejaVu Math TeX Gyre" << "bold" << "Ångström";
 }
 
-void PdfWriterTest::fontWithoutOutlinesTakesQtsWriter()
+void PdfWriterTest::fontTheWriterCannotEmbedTakesQtsWriter()
 {
-    // Noto Sans CJK keeps its outlines as CFF, which this writer does not
-    // embed: the document is written by Qt's writer instead, text intact.
-    const QString family = QStringLiteral("Noto Sans CJK SC");
+    QFETCH(QString, family);
+    QFETCH(QString, weight);
+    QFETCH(QString, name);
     if (!QFontDatabase::families().contains(family))
-        QSKIP("Noto Sans CJK is not installed (scripts/install-deps.sh).");
+        QSKIP(qPrintable(family + QStringLiteral(" is not installed (scripts/install-deps.sh).")));
     Report r;
-    const auto name = [](int row) { return QStringLiteral("佐藤健 %1").arg(row, 3, 10, QLatin1Char('0')); };
-    build(r, QStringLiteral("sessionlist"), 40, name, QStringLiteral("td, th, body { font-family: \"%1\"; }").arg(family));
+    const auto nameOfRow = [&name](int row) -> QString { return name + QStringLiteral(" %1").arg(row, 3, 10, QLatin1Char('0')); };
+    build(r, QStringLiteral("sessionlist"), 40, nameOfRow,
+          QStringLiteral("td, th, body { font-family: \"%1\"; font-weight: %2; }").arg(family, weight));
     const QString pdf = r.dir.filePath(QStringLiteral("out.pdf"));
     QString error;
     int painted = 0;
@@ -324,12 +317,13 @@ void PdfWriterTest::fontWithoutOutlinesTakesQtsWriter()
                  return true;
              }),
              qPrintable(error));
+    // Written by Qt's writer instead, every page told, the text intact.
     QVERIFY(painted >= r.report->pageCount());
     const QString info = tool(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(!info.contains(QRegularExpression(QStringLiteral("Producer:\\s+Brindlework"))), qPrintable(info));
     const QString text = pdfText(pdf);
     for (int row = 0; row < 40; ++row)
-        QVERIFY2(text.count(name(row)) == 1, qPrintable(name(row)));
+        QVERIFY2(text.count(nameOfRow(row)) == 1, qPrintable(nameOfRow(row)));
 }
 
 QTEST_MAIN(PdfWriterTest)

@@ -54,6 +54,17 @@ void appendNumber(QByteArray &out, double value, int decimals)
     out.append(p, end - p);
 }
 
+void appendMatrix(QByteArray &out, const QTransform &m)
+{
+    for (double v : {m.m11(), m.m12(), m.m21(), m.m22()}) {
+        appendNumber(out, v, 4);
+        out += ' ';
+    }
+    appendNumber(out, m.dx());
+    out += ' ';
+    appendNumber(out, m.dy());
+}
+
 QByteArray pdfTextString(const QString &text)
 {
     QByteArray out("<FEFF");

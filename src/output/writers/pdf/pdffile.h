@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QTransform>
 
 #include <vector>
 
@@ -10,6 +11,8 @@ namespace bw::output {
 
 // Numbers as PDF writes them: at most `decimals` places, no exponent.
 void appendNumber(QByteArray &out, double value, int decimals = 2);
+// A matrix as the cm and Tm operators take it.
+void appendMatrix(QByteArray &out, const QTransform &m);
 // A text string for the document's information: UTF-16BE in hex.
 QByteArray pdfTextString(const QString &text);
 
