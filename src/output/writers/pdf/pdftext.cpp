@@ -173,11 +173,12 @@ void PdfPaintEngine::emitText(const QList<QGlyphRun> &runs, QStringView text, co
     // Glyphs whose characters cannot be told apart by the font's map carry
     // the text beside them.
     const bool mapped = textMapped(runs, fonts, text);
-    if (!mapped)
-        m_content += "/Span<</ActualText " + pdfTextString(text.toString()) + ">>BDC\n";
+    // The state first: a marked span holds whole saves and restores only.
     const int alpha = qRound(color.alpha() * m_opacity);
     prepare(alpha, alpha);
     setFillColor(color);
+    if (!mapped)
+        m_content += "/Span<</ActualText " + pdfTextString(text.toString()) + ">>BDC\n";
     m_content += "BT\n";
     for (qsizetype r = 0; r < runs.size(); ++r) {
         PdfFont *font = fonts[size_t(r)];
