@@ -23,6 +23,8 @@ if [ "${1:-}" = "--tests" ]; then
         postgresql postgresql-client
         python3 python3-dbf python3-dbfread python3-xlrd python3-aiosmtpd python3-icalendar
         poppler-utils libreoffice-calc xdg-utils xvfb xauth clang
+        # Checks the structure of the PDF files the program writes.
+        qpdf
         # The off-screen platform most tests run on (X11's comes with Qt's GUI library).
         qt6-qpa-plugins
         # A desktop for the tests that need real windows

@@ -10,6 +10,7 @@
 //   bench_reportoutput scale [runs=3]        1k, 10k, 100k, 200k rows: time and peak memory
 //   bench_reportoutput preview [rows=200000] first page of the preview, in process
 //   bench_reportoutput phases [rows=10000]   in process: print set, layout, painting, memory above the print set
+//   bench_reportoutput folder rows dir       only makes the working folder, to look at the output by hand
 
 #include "../generator.h"
 
@@ -407,5 +408,7 @@ int main(int argc, char **argv)
         return phases(number(2, 10000));
     if (mode == QLatin1String("preview"))
         return preview(number(2, 200000));
+    if (mode == QLatin1String("folder") && argc > 3)
+        return makeFolder(QString::fromLocal8Bit(argv[3]), number(2, 1000)) ? 0 : 1;
     return compare(number(2, 10000), number(3, 3));
 }

@@ -99,6 +99,11 @@ struct BandedReport::Impl {
     qreal height;
     QHash<QString, std::shared_ptr<LaidBand>> cache;
     QHash<QString, qreal> pageBandHeights;
+    struct Numbered {
+        std::shared_ptr<DocumentBand> band;
+        QString html; // it is laid out for
+    };
+    QHash<QString, Numbered> numbered;
     bool cellTemplateTried = false;
     std::unique_ptr<CellTemplate> cellTemplate;
     std::vector<int> cellFields; // field of each marker; -1 for rownumber
@@ -126,17 +131,22 @@ struct BandedReport::Impl {
         return true;
     }
 
+    bool layable(BandKind kind, const QString &html)
+    {
+        QString why;
+        if (checkBandHtml(html, &why))
+            return true;
+        return fail(QCoreApplication::translate("bw::bandedreport", "The %1 of the report layout %2 cannot be laid out: %3")
+                        .arg(bandName(kind), layout.name, why));
+    }
+
     std::shared_ptr<LaidBand> document(BandKind kind, const QString &html, qreal pageHeight = 0)
     {
         const QString key = pageHeight > 0 ? html + QStringLiteral("\n@") + QString::number(pageHeight) : html;
         if (auto found = cache.value(key))
             return found;
-        QString why;
-        if (!checkBandHtml(html, &why)) {
-            fail(QCoreApplication::translate("bw::bandedreport", "The %1 of the report layout %2 cannot be laid out: %3")
-                     .arg(bandName(kind), layout.name, why));
+        if (!layable(kind, html))
             return nullptr;
-        }
         auto band = std::make_shared<DocumentBand>(html, layout.style, width, pageHeight);
         if (cache.size() >= CachedBands)
             cache.clear();
@@ -227,12 +237,12 @@ struct BandedReport::Impl {
         QString html;
         if (!render(kind, nullptr, &extra, html))
             return -1;
-        if (paint) {
-            *paint = document(kind, html);
-            return *paint ? (*paint)->height() : -1;
-        }
         static const QRegularExpression digits(QStringLiteral("[0-9]"));
         const QString key = QString(html).replace(digits, QStringLiteral("0"));
+        if (paint) {
+            *paint = numberedBand(kind, html, key);
+            return *paint ? (*paint)->height() : -1;
+        }
         const auto found = pageBandHeights.constFind(key);
         if (found != pageBandHeights.cend())
             return *found;
@@ -241,6 +251,25 @@ struct BandedReport::Impl {
             return -1;
         pageBandHeights.insert(key, laid->height());
         return laid->height();
+    }
+
+    // A page band painted: the last one with the same text but its
+    // numbers, renumbered, rather than one laid out anew for every page.
+    std::shared_ptr<LaidBand> numberedBand(BandKind kind, const QString &html, const QString &key)
+    {
+        Numbered &last = numbered[key];
+        if (last.band && last.band.use_count() == 1 && last.band->renumber(last.html, html)) {
+            last.html = html;
+            return last.band;
+        }
+        if (!layable(kind, html))
+            return nullptr;
+        if (numbered.size() >= CachedBands)
+            numbered.clear();
+        Numbered &slot = numbered[key];
+        slot.band = std::make_shared<DocumentBand>(html, layout.style, width, 0);
+        slot.html = html;
+        return slot.band;
     }
 
     bool startsGroup(int row) const
@@ -344,9 +373,9 @@ struct BandedReport::Impl {
                 || pageBand(BandKind::PageFooter, page, pageTotal, &footer) < 0)
                 return false;
             if (header)
-                header->paint(*painter, 0, 0, qMin(header->height(), top));
+                header->paintRepeated(*painter, 0, 0, qMin(header->height(), top));
             if (footer)
-                footer->paint(*painter, height - footer->height(), 0, footer->height());
+                footer->paintRepeated(*painter, height - footer->height(), 0, footer->height());
         }
         following.top = top;
         following.bottom = bottom;
@@ -395,7 +424,7 @@ struct BandedReport::Impl {
                 if (!wantsColumn)
                     return;
                 if (painter)
-                    column->paint(*painter, y, 0, columnHeight);
+                    column->paintRepeated(*painter, y, 0, columnHeight);
                 y += columnHeight;
                 columnShown = true;
             };

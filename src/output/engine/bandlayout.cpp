@@ -1,16 +1,22 @@
 #include "output/engine/bandlayout.h"
 
+#include "output/engine/glyphsink.h"
 #include "output/engine/pagesource.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QGlyphRun>
+#include <QTextBoundaryFinder>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
 
 #include <QSet>
+
+#include <atomic>
 
 namespace bw::output {
 
@@ -63,6 +69,9 @@ QFont reportFont()
     // Any letter spacing turns the shaper's ligatures off; this one is far
     // below a dot.
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.02);
+    // Widths are the glyphs' own, so that a cell measured from the font's
+    // advances is laid out as the shaper would.
+    font.setKerning(false);
     return font;
 }
 
@@ -131,8 +140,19 @@ bool checkBandHtml(const QString &html, QString *why)
     return false;
 }
 
+namespace {
+
+quint64 nextSerial()
+{
+    static std::atomic<quint64> serial{0};
+    return ++serial;
+}
+
+} // namespace
+
 DocumentBand::DocumentBand(const QString &html, const QString &style, qreal width, qreal pageHeight)
     : m_device(pageDevice())
+    , m_serial(nextSerial())
 {
     m_document = makeDocument(html, style, width, pageHeight, m_device);
 }
@@ -159,6 +179,91 @@ void DocumentBand::paint(QPainter &painter, qreal y, qreal from, qreal visible) 
     painter.restore();
 }
 
+struct CellTemplate::DirectCell {
+    std::vector<QGlyphRun> lines;
+    QStringList texts; // of each line
+    QColor color;
+};
+
+namespace {
+
+// Where the digits of an html text's own text are: not those of tags nor
+// of character references.
+std::vector<qsizetype> textDigits(const QString &html)
+{
+    std::vector<qsizetype> digits;
+    bool inTag = false;
+    bool inReference = false;
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        const QChar c = html.at(i);
+        if (inTag) {
+            inTag = c != QLatin1Char('>');
+        } else if (inReference) {
+            inReference = c.isLetterOrNumber() || c == QLatin1Char('#');
+        } else if (c == QLatin1Char('<')) {
+            inTag = true;
+        } else if (c == QLatin1Char('&')) {
+            inReference = true;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            digits.push_back(i);
+        }
+    }
+    return digits;
+}
+
+} // namespace
+
+void DocumentBand::paintRepeated(QPainter &painter, qreal y, qreal from, qreal visible) const
+{
+    GlyphSink *sink = glyphSinkOf(painter);
+    if (!sink) {
+        paint(painter, y, from, visible);
+        return;
+    }
+    QByteArray key = QByteArray::number(m_serial);
+    for (qreal v : {y, from, visible})
+        key += ' ' + QByteArray::number(v, 'f', 3);
+    sink->drawRepeatable(key, [&] { paint(painter, y, from, visible); });
+}
+
+bool DocumentBand::renumber(const QString &html, const QString &next)
+{
+    if (html.size() != next.size())
+        return false;
+    const std::vector<qsizetype> digits = textDigits(html);
+    std::vector<bool> digit(size_t(html.size()), false);
+    for (qsizetype at : digits)
+        digit[size_t(at)] = true;
+    for (qsizetype i = 0; i < html.size(); ++i)
+        if (html.at(i) != next.at(i) && (!digit[size_t(i)] || !next.at(i).isDigit()))
+            return false;
+    // The document's digits stand in the order of the html's.
+    const QString text = m_document->toRawText();
+    std::vector<int> positions;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'))
+            positions.push_back(int(i));
+    if (positions.size() != digits.size())
+        return false;
+    for (size_t k = 0; k < digits.size(); ++k)
+        if (m_document->characterAt(positions[k]) != html.at(digits[k]))
+            return false;
+    m_document->setUndoRedoEnabled(false);
+    QTextCursor cursor(m_document.get());
+    cursor.beginEditBlock();
+    for (size_t k = 0; k < digits.size(); ++k) {
+        const QChar now = next.at(digits[k]);
+        if (now == html.at(digits[k]))
+            continue;
+        cursor.setPosition(positions[k]);
+        cursor.setPosition(positions[k] + 1, QTextCursor::KeepAnchor);
+        cursor.insertText(QString(now));
+    }
+    cursor.endEditBlock();
+    m_serial = nextSerial();
+    return true;
+}
+
 namespace {
 
 class CellBand : public LaidBand {
@@ -168,14 +273,212 @@ public:
     {
         painter.save();
         painter.setPen(Qt::black);
-        for (size_t i = 0; i < m_layouts.size(); ++i)
-            m_layouts[i]->draw(&painter, QPointF(0, y));
+        GlyphSink *sink = glyphSinkOf(painter);
+        const QPointF at(0, y);
+        // In the order of the cells, which is the order the text reads in.
+        for (const Piece &piece : m_pieces) {
+            if (const auto &layout = piece.layout) {
+                painter.setPen(Qt::black);
+                if (!sink || !sink->drawTextLayout(*layout, at))
+                    layout->draw(&painter, at);
+                continue;
+            }
+            const CellTemplate::DirectCell &cell = *piece.line;
+            painter.setPen(cell.color.isValid() ? cell.color : QColor(Qt::black));
+            for (size_t i = 0; i < cell.lines.size(); ++i) {
+                if (sink)
+                    sink->drawGlyphRun(at, cell.lines[i], cell.texts.at(qsizetype(i)));
+                else
+                    painter.drawGlyphRun(at, cell.lines[i]);
+            }
+        }
         painter.restore();
     }
 
-    std::vector<std::shared_ptr<QTextLayout>> m_layouts;
+    struct Piece {
+        std::shared_ptr<QTextLayout> layout;
+        std::shared_ptr<const CellTemplate::DirectCell> line;
+    };
+    std::vector<Piece> m_pieces;
     qreal m_height = 0;
 };
+
+// Letters the shaper maps one to one onto the font's glyphs, with nothing
+// to combine, reorder or join.
+bool plainLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x20 && u <= 0x7e) || (u >= 0xa0 && u <= 0x24f && u != 0xad) || (u >= 0x370 && u <= 0x3ff)
+           || (u >= 0x400 && u <= 0x482) || (u >= 0x48a && u <= 0x4ff);
+}
+
+bool plainFormat(const QTextCharFormat &f)
+{
+    return !f.fontUnderline() && !f.fontOverline() && !f.fontStrikeOut() && f.underlineStyle() == QTextCharFormat::NoUnderline
+           && f.background().style() == Qt::NoBrush && !f.hasProperty(QTextFormat::TextOutline)
+           && (f.foreground().style() == Qt::NoBrush || f.foreground().style() == Qt::SolidPattern)
+           && f.verticalAlignment() != QTextCharFormat::AlignSuperScript
+           && f.verticalAlignment() != QTextCharFormat::AlignSubScript;
+}
+
+// Whether the cell's text can be placed directly, and the font's measures
+// for it, taken from a layout of two letters.
+void prepareDirect(CellTemplate::Cell &cell, const QFont &font, QImage &device)
+{
+    const Qt::Alignment h = cell.option.alignment() & Qt::AlignHorizontal_Mask;
+    if (cell.option.textDirection() == Qt::RightToLeft || (h & Qt::AlignJustify))
+        return;
+    QTextCharFormat format;
+    for (const QTextLayout::FormatRange &range : cell.formats) {
+        if (!(range.format == cell.formats.first().format) || !plainFormat(range.format))
+            return;
+        format = range.format;
+    }
+    QTextLayout probe(QStringLiteral("xx"), font, &device);
+    probe.setFormats({QTextLayout::FormatRange{0, 2, format}});
+    QTextOption option = cell.option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setAlignment(Qt::AlignLeft);
+    probe.setTextOption(option);
+    probe.beginLayout();
+    QTextLine line = probe.createLine();
+    line.setPosition(QPointF(0, 0));
+    probe.endLayout();
+    const QList<QGlyphRun> runs = probe.glyphRuns();
+    if (runs.size() != 1 || runs.first().glyphIndexes().size() != 2)
+        return;
+    const QGlyphRun &run = runs.first();
+    const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
+    cell.spacing = run.positions().at(1).x() - run.positions().at(0).x() - advances.at(0).x();
+    if (std::abs(line.naturalTextWidth() - 2 * (advances.at(0).x() + cell.spacing)) > 0.01)
+        return;
+    cell.raw = run.rawFont();
+    cell.ascent = run.positions().at(0).y(); // the baseline in the line
+    cell.lineHeight = line.height();
+    if (format.foreground().style() == Qt::SolidPattern)
+        cell.color = format.foreground().color();
+    cell.direct = true;
+}
+
+// Where the cell's text breaks into lines, from the font's advances: the
+// ranges of the lines without their trailing spaces. False where the
+// layout might decide otherwise (a width near the edge, a word longer than
+// the line) or takes more lines than are laid out directly.
+bool breakLines(const CellTemplate::Cell &cell, const QString &text, const QList<quint32> &glyphs,
+                const std::vector<qreal> &advances, std::vector<std::pair<int, int>> &lines)
+{
+    // Widths closer to the edge than this are left to the layout.
+    constexpr qreal Margin = 0.5;
+    const qreal width = cell.lineWidth;
+    const int n = int(text.size());
+    std::vector<int> ends;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    for (qsizetype p = finder.toNextBoundary(); p > 0 && p < n; p = finder.toNextBoundary())
+        ends.push_back(int(p));
+    ends.push_back(n);
+    const QTextOption::WrapMode wrap = cell.option.wrapMode();
+    const bool wraps = wrap == QTextOption::WordWrap || wrap == QTextOption::WrapAtWordBoundaryOrAnywhere;
+    int lineFrom = 0;
+    int lineEnd = 0;     // without trailing spaces
+    qreal trailed = 0;   // the line's width with its trailing spaces
+    int from = 0;
+    for (int end : ends) {
+        int wordEnd = end;
+        while (wordEnd > from && text.at(wordEnd - 1) == QLatin1Char(' '))
+            --wordEnd;
+        qreal word = 0;
+        for (int i = from; i < wordEnd; ++i)
+            word += advances[size_t(i)];
+        qreal spaces = 0;
+        for (int i = wordEnd; i < end; ++i)
+            spaces += advances[size_t(i)];
+        // A glyph reaching past its advance counts at the end of a line.
+        qreal overhang = 0;
+        if (wordEnd > from) {
+            const quint32 g = glyphs[wordEnd - 1];
+            overhang = qMax<qreal>(0, cell.raw.boundingRect(g).right() - cell.raw.advancesForGlyphIndexes({g}).at(0).x());
+        }
+        const bool first = lineEnd == lineFrom && from == lineFrom;
+        bool newLine = false;
+        if (!first) {
+            const qreal tight = trailed + word;
+            if (tight > width + Margin)
+                newLine = true;
+            else if (tight + spaces + overhang > width - Margin)
+                return false;
+        }
+        if (newLine) {
+            if (!wraps)
+                return false;
+            lines.emplace_back(lineFrom, lineEnd);
+            lineFrom = from;
+            trailed = 0;
+        }
+        // A word longer than the line the layout breaks anywhere, or lets
+        // it run over.
+        if (lineFrom == from && word + overhang > width - Margin)
+            return false;
+        trailed += word + spaces;
+        lineEnd = wordEnd;
+        from = end;
+    }
+    lines.emplace_back(lineFrom, lineEnd);
+    return int(lines.size()) <= MaxDirectLines && (lines.size() == 1 || wraps);
+}
+
+// The cell's text placed from the font's advances; null when it is not
+// plain letters of the font or the layout might break it otherwise.
+std::shared_ptr<const CellTemplate::DirectCell> directCell(const CellTemplate::Cell &cell, const QString &text, qreal *bottom)
+{
+    for (QChar c : text)
+        if (!plainLetter(c))
+            return nullptr;
+    QList<quint32> glyphs(text.size());
+    int count = int(glyphs.size());
+    if (!cell.raw.glyphIndexesForChars(text.constData(), int(text.size()), glyphs.data(), &count) || count != text.size())
+        return nullptr;
+    for (quint32 g : glyphs)
+        if (g == 0)
+            return nullptr; // drawn by another font
+    const QList<QPointF> raw = cell.raw.advancesForGlyphIndexes(glyphs);
+    std::vector<qreal> advances(size_t(raw.size()));
+    for (qsizetype i = 0; i < raw.size(); ++i)
+        advances[size_t(i)] = raw[i].x() + cell.spacing;
+    std::vector<std::pair<int, int>> ranges;
+    if (!breakLines(cell, text, glyphs, advances, ranges))
+        return nullptr;
+    const Qt::Alignment h = cell.option.alignment() & Qt::AlignHorizontal_Mask;
+    const bool right = h & (Qt::AlignRight | Qt::AlignTrailing);
+    const bool centre = h & Qt::AlignHCenter;
+    // Lines after the first start where the layout's trailing spaces end;
+    // only left aligned text is broken here.
+    if (ranges.size() > 1 && (right || centre))
+        return nullptr;
+    auto laid = std::make_shared<CellTemplate::DirectCell>();
+    laid->color = cell.color;
+    qreal y = cell.origin.y();
+    for (const auto &[from, to] : ranges) {
+        QList<QPointF> positions(to - from);
+        qreal x = 0;
+        for (int i = from; i < to; ++i) {
+            positions[i - from] = QPointF(x, 0);
+            x += advances[size_t(i)];
+        }
+        const qreal offset = right ? cell.lineWidth - x : centre ? (cell.lineWidth - x) / 2 : 0;
+        const QPointF shift(cell.origin.x() + offset, y + cell.ascent);
+        for (QPointF &p : positions)
+            p += shift;
+        QGlyphRun run;
+        run.setRawFont(cell.raw);
+        run.setGlyphIndexes(glyphs.mid(from, to - from));
+        run.setPositions(positions);
+        laid->lines.push_back(run);
+        laid->texts.append(text.mid(from, to - from));
+        y += cell.lineHeight + cell.lineGap;
+    }
+    *bottom = y - cell.lineGap;
+    return laid;
+}
 
 // Lays out `text` as a cell's lines from its origin; the bottom of the
 // last line, or -1 when it takes more lines than are laid out directly.
@@ -285,6 +588,7 @@ std::unique_ptr<CellTemplate> CellTemplate::make(const QString &html, const QStr
         if (probe.lineCount() != 1)
             return nullptr;
         entry.lineGap = first.height() - line.height();
+        prepareDirect(entry, tmpl->m_font, tmpl->m_device);
         lowest = qMax(lowest, entry.origin.y() + first.height());
         tmpl->m_cells.push_back(std::move(entry));
     }
@@ -334,8 +638,18 @@ std::unique_ptr<LaidBand> CellTemplate::layOut(const std::vector<QString> &value
         const auto kept = m_laid[c].constFind(text);
         if (kept != m_laid[c].cend()) {
             bottom = qMax(bottom, kept->bottom);
-            band->m_layouts.push_back(kept->layout);
+            band->m_pieces.push_back({kept->layout, kept->line});
             continue;
+        }
+        if (cell.direct) {
+            qreal end = 0;
+            if (auto line = directCell(cell, text, &end)) {
+                bottom = qMax(bottom, end);
+                m_laid[c].insert(text, Laid{nullptr, line, end});
+                ++m_laidCount;
+                band->m_pieces.push_back({nullptr, std::move(line)});
+                continue;
+            }
         }
         at[size_t(cell.text.size())] = int(text.size());
         QList<QTextLayout::FormatRange> formats;
@@ -353,9 +667,9 @@ std::unique_ptr<LaidBand> CellTemplate::layOut(const std::vector<QString> &value
         if (end < 0)
             return nullptr;
         bottom = qMax(bottom, end);
-        m_laid[c].insert(text, Laid{layout, end});
+        m_laid[c].insert(text, Laid{layout, nullptr, end});
         ++m_laidCount;
-        band->m_layouts.push_back(std::move(layout));
+        band->m_pieces.push_back({std::move(layout), nullptr});
     }
     band->m_height = bottom + m_bottom;
     return band;

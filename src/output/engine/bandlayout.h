@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QFont>
+#include <QColor>
 #include <QHash>
 #include <QImage>
+#include <QRawFont>
 #include <QString>
 #include <QTextLayout>
 
@@ -34,6 +36,12 @@ public:
     virtual qreal height() const = 0;
     // Paints the part [from, from + visible) of the band with its top at y.
     virtual void paint(QPainter &painter, qreal y, qreal from, qreal visible) const = 0;
+    // The same for a band painted on page after page (a page header): a
+    // device that can keep what was painted repeats it.
+    virtual void paintRepeated(QPainter &painter, qreal y, qreal from, qreal visible) const
+    {
+        paint(painter, y, from, visible);
+    }
 };
 
 // A band laid out by Qt's rich text. With a page height, the band is laid
@@ -44,10 +52,17 @@ public:
     ~DocumentBand() override;
     qreal height() const override;
     void paint(QPainter &painter, qreal y, qreal from, qreal visible) const override;
+    void paintRepeated(QPainter &painter, qreal y, qreal from, qreal visible) const override;
+    // Makes the band laid out for `html` the band for `next`, which
+    // differs from it only in digits of the text (a page footer's "Page 3
+    // of 12"): only the changed lines are laid out again. False, the band
+    // unchanged, when they differ otherwise.
+    bool renumber(const QString &html, const QString &next);
 
 private:
     std::unique_ptr<QTextDocument> m_document;
     QImage m_device;
+    quint64 m_serial; // tells the band's text from any other
 };
 
 // A band that is one table row of plain text cells, laid out once with
@@ -70,11 +85,24 @@ public:
         QTextOption option;
         QString text; // with markers
         QList<QTextLayout::FormatRange> formats;
+        // A text of plain letters in one font is placed and broken into
+        // lines from the font's advances, without shaping: they are what
+        // the layout would give (reports have no kerning nor ligatures).
+        bool direct = false;
+        QRawFont raw;
+        QColor color; // invalid: the painter's
+        qreal ascent = 0;
+        qreal lineHeight = 0;
+        qreal spacing = 0; // the font's letter spacing
     };
+
+    // A cell's lines placed directly.
+    struct DirectCell;
 
 private:
     struct Laid {
         std::shared_ptr<QTextLayout> layout;
+        std::shared_ptr<const DirectCell> line;
         qreal bottom = 0;
     };
     // Values repeat from row to row (dates, types, Yes and No): their

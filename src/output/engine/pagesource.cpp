@@ -43,6 +43,12 @@ QImage pageImage(PageSource &source, int index, int width)
 
 bool printPages(PageSource &source, QPagedPaintDevice &device, QString *error, const PageProgress &progress)
 {
+    return paintPages(source, device, [&device] { return device.newPage(); }, error, progress);
+}
+
+bool paintPages(PageSource &source, QPaintDevice &device, const std::function<bool()> &newPage, QString *error,
+                const PageProgress &progress)
+{
     const auto fail = [&](const QString &why) {
         if (error)
             *error = why;
@@ -72,7 +78,7 @@ bool printPages(PageSource &source, QPagedPaintDevice &device, QString *error, c
         return fail(QCoreApplication::translate("bw::pagesource", "The output device could not be opened for painting."));
     const qreal scale = qreal(device.logicalDpiX()) / PageDpi;
     for (int i = 0; i < pages; ++i) {
-        if (i > 0 && !device.newPage()) {
+        if (i > 0 && !newPage()) {
             painter.end();
             return fail(QCoreApplication::translate("bw::pagesource", "A new page could not be started."));
         }

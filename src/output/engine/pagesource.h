@@ -8,6 +8,7 @@
 #include <functional>
 
 class QPagedPaintDevice;
+class QPaintDevice;
 class QPainter;
 
 namespace bw::output {
@@ -58,6 +59,10 @@ using PageProgress = std::function<bool(int done, int pages)>;
 // dots to the device. False with the reason when a page could not be
 // painted or the progress asked to stop (the reason is then empty).
 bool printPages(PageSource &source, QPagedPaintDevice &device, QString *error,
+                const PageProgress &progress = {});
+// The same on any paint device, `newPage` starting each page after the
+// first (false: the device cannot go on).
+bool paintPages(PageSource &source, QPaintDevice &device, const std::function<bool()> &newPage, QString *error,
                 const PageProgress &progress = {});
 
 } // namespace bw::output
